@@ -1,0 +1,107 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "Usage: dunkdash [options]\n"
+           "\n"
+           "A one-finger arcade basketball game. Hold the mouse button (or a finger) to run,\n"
+           "drag to steer, reach the hoop with the ball to dunk.\n"
+           "\n"
+           "Options:\n"
+           "  --help               show this text and exit\n"
+           "  --headless           run without a window or sound device\n"
+           "  --autoplay           let a bot play through touches\n"
+           "  --frames N           stop after N frames\n"
+           "  --levels N           with --autoplay: stop after N finished levels\n"
+           "  --seed S             seed of the random generator (repeatable runs)\n"
+           "  --frame-time SEC     real seconds per frame in headless mode (default 1/60)\n"
+           "  --data-dir DIR       folder of the save file (default $XDG_DATA_HOME/dunkdash)\n"
+           "  --assets DIR         folder of the game's data files (default: next to the binary)\n"
+           "  --screenshot FILE    render --frames frames (default 60), write FILE as PNG, exit\n"
+           "  --window WxH         window size in pixels (default 540x960)\n"
+           "  --variant NAME       force an A/B variant without touching the save\n"
+           "  --ads MODE           rewarded videos: watched, closed or none\n"
+           "  --lang NAME          language of the texts (English, French, ...)\n"
+           "  --demo NAME          run an engine demo headless (ragdoll)\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames" || a == "--levels" || a == "--seed" || a == "--frame-time" || a == "--window") {
+            if (!value(v)) return r;
+            bool ok = false;
+            if (a == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
+            if (a == "--levels") ok = ParseNumber(v, o.levels) && o.levels >= 0;
+            if (a == "--seed") ok = o.seedGiven = ParseNumber(v, o.seed);
+            if (a == "--frame-time") ok = ParseNumber(v, o.frameTime) && o.frameTime > 0.0f && o.frameTime <= 1.0f;
+            if (a == "--window") ok = ParseSize(v, o.windowWidth, o.windowHeight);
+            if (!ok) {
+                r.error = "invalid value for " + a + ": " + v;
+                return r;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--variant") {
+            if (!value(o.variant)) return r;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return r;
+            if (o.ads != "watched" && o.ads != "closed" && o.ads != "none") {
+                r.error = "invalid value for --ads: " + o.ads + " (watched, closed or none)";
+                return r;
+            }
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return r;
+        } else if (a == "--demo") {
+            if (!value(o.demo)) return r;
+        } else {
+            r.error = "unknown option: " + a;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

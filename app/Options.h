@@ -1,0 +1,38 @@
+#pragma once
+// The command line of the dunkdash binary.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool autoplay = false;
+    int frames = -1;          // -1: run until quit (windowed) or until the bot is done (headless)
+    int levels = -1;          // with --autoplay: stop after this many finished levels
+    std::uint32_t seed = 0;   // 0: seed from the clock
+    bool seedGiven = false;
+    float frameTime = 1.0f / 60.0f;  // headless real frame time
+    std::string dataDir;      // persistent data folder; empty: the platform default
+    std::string assetsDir;    // shipped data; empty: next to the binary
+    std::string screenshot;   // write a PNG after `frames` frames and exit
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string variant;      // force an A/B variant for testing
+    std::string ads;          // rewarded-video service behaviour: watched, closed or none
+    std::string lang;         // override the system language
+    std::string demo;         // a headless engine demo by name
+};
+
+struct ParseResult {
+    Options options;
+    std::optional<std::string> error;  // set: print it with the usage and exit 2
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

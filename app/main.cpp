@@ -1,0 +1,22 @@
+// dunkdash: parses the command line and runs the game windowed or headless.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessDriver.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseOptions(args);
+    if (parsed.error) {
+        std::fprintf(stderr, "dunkdash: %s\n\n%s", parsed.error->c_str(), app::Usage().c_str());
+        return 2;
+    }
+    const app::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(app::Usage().c_str(), stdout);
+        return 0;
+    }
+    return app::RunHeadless(options);
+}

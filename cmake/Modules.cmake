@@ -1,0 +1,68 @@
+# Helpers that turn the folder layout into targets: every engine area is a library named
+# engine_<area>; the game is one library; every test folder is one test binary.
+
+set(DD_ENGINE_MODULES "" CACHE INTERNAL "")
+
+function(dd_engine_module area)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${area}/*.cpp)
+  set(target engine_${area})
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC glm::glm ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE glm::glm ${ARG_DEPS})
+  endif()
+  set(DD_ENGINE_MODULES ${DD_ENGINE_MODULES} ${target} CACHE INTERNAL "")
+endfunction()
+
+function(dd_game_library)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+  if(srcs)
+    add_library(game STATIC ${srcs})
+    target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(game PUBLIC engine PkgConfig::PUGIXML nlohmann_json::nlohmann_json)
+  else()
+    add_library(game INTERFACE)
+    target_link_libraries(game INTERFACE engine PkgConfig::PUGIXML nlohmann_json::nlohmann_json)
+  endif()
+endfunction()
+
+# tests/engine/<area>/*.cpp -> test_engine_<area>, tests/game/<sub>/*.cpp -> test_game_<sub>,
+# and tests/*.cpp (end-to-end) -> test_app. Every binary shares tests/support.
+function(dd_tests)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  file(GLOB groups LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/engine/* ${CMAKE_SOURCE_DIR}/tests/game/*)
+  foreach(dir ${groups})
+    if(NOT IS_DIRECTORY ${dir})
+      continue()
+    endif()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT srcs)
+      continue()
+    endif()
+    get_filename_component(leaf ${dir} NAME)
+    get_filename_component(parent ${dir} DIRECTORY)
+    get_filename_component(kind ${parent} NAME)
+    dd_test_binary(test_${kind}_${leaf} ${srcs} ${support})
+  endforeach()
+  file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  if(top)
+    dd_test_binary(test_app ${top} ${support})
+    add_dependencies(test_app dunkdash)
+  endif()
+endfunction()
+
+function(dd_test_binary name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE game engine GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    DD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    DD_BINARY="$<TARGET_FILE:dunkdash>")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -1,0 +1,207 @@
+#include "engine/core/Coroutine.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle finished) noexcept {
+    promise_type& p = finished.promise();
+    if (p.parent) {
+        // Hand control back to the sequence that awaited this one inline.
+        Handle parent = Handle::from_address(p.parent.address());
+        if (p.entry) p.entry->leaf = parent;
+        return parent;
+    }
+    return std::noop_coroutine();
+}
+
+void Co::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error("Unhandled exception in a timed sequence: ", e.what());
+    } catch (...) {
+        Log::Error("Unhandled exception in a timed sequence");
+    }
+    std::abort();
+}
+
+std::coroutine_handle<> Co::InlineAwaiter::await_suspend(Handle parent) noexcept {
+    promise_type& c = child.promise();
+    c.entry = parent.promise().entry;
+    c.parent = parent;
+    if (c.entry) c.entry->leaf = child;
+    return child;
+}
+
+void Coroutine::await_suspend(Co::Handle h) const noexcept {
+    WaitState w(WaitKind::Sequence);
+    w.other = id;
+    detail::SetWait(h, std::move(w));
+}
+
+void detail::SetWait(Co::Handle h, WaitState wait) {
+    CoroutineEntry* entry = h.promise().entry;
+    if (!entry) {
+        Log::Error("A timed sequence waited without being started on a component");
+        return;
+    }
+    entry->scheduler->Arm(*entry, std::move(wait));
+}
+
+// ---- scheduler -------------------------------------------------------------------------------
+
+namespace {
+// Clock sums are doubles of float steps; this keeps a wait of exactly N frames from slipping one.
+constexpr double kTimeEpsilon = 1e-6;
+}
+
+CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
+
+Coroutine CoroutineScheduler::Start(const void* owner, Co co) {
+    if (!co.Valid()) return {};
+    auto entry = std::make_unique<CoroutineEntry>();
+    entry->id = ++nextId;
+    entry->owner = owner;
+    entry->scheduler = this;
+    entry->root = std::move(co);
+    entry->leaf = entry->root.handle;
+    entry->root.handle.promise().entry = entry.get();
+    CoroutineEntry& e = *entry;
+    entries.push_back(std::move(entry));
+    ++passDepth;  // keep `e` in place while it runs
+    Resume(e);
+    --passDepth;
+    const Coroutine result = e.dead ? Coroutine{} : Coroutine{e.id};
+    Compact();
+    return result;
+}
+
+void CoroutineScheduler::Arm(CoroutineEntry& entry, WaitState wait) {
+    switch (wait.kind) {
+        case WaitKind::GameSeconds: wait.until += time.time; break;
+        case WaitKind::RealSeconds: wait.until += time.unscaledTime; break;
+        case WaitKind::NextFrame: wait.mark = time.frameCount; break;
+        case WaitKind::FixedStep: wait.mark = time.fixedStepCount; break;
+        default: break;
+    }
+    entry.wait = std::move(wait);
+}
+
+void CoroutineScheduler::Resume(CoroutineEntry& entry) {
+    if (entry.dead || entry.running) return;
+    entry.wait = WaitState{};
+    entry.running = true;
+    entry.leaf.resume();
+    entry.running = false;
+    const bool finished = entry.root.handle.done();
+    if (finished || entry.stopRequested) {
+        Kill(entry);
+    }
+}
+
+void CoroutineScheduler::Kill(CoroutineEntry& entry) {
+    if (entry.dead) return;
+    if (entry.running) {
+        entry.stopRequested = true;
+        return;
+    }
+    entry.dead = true;
+    // Destroying the root frame destroys every inline child frame it holds.
+    entry.root.Reset();
+    WakeWaitersOf(entry.id);
+}
+
+void CoroutineScheduler::WakeWaitersOf(std::uint64_t id) {
+    ++passDepth;
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CoroutineEntry& e = *entries[i];
+        if (!e.dead && !e.running && e.wait.kind == WaitKind::Sequence && e.wait.other == id) Resume(e);
+    }
+    --passDepth;
+}
+
+void CoroutineScheduler::Stop(Coroutine handle) {
+    if (CoroutineEntry* e = FindEntry(handle.id)) Kill(*e);
+    Compact();
+}
+
+void CoroutineScheduler::StopOwner(const void* owner) {
+    ++passDepth;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i]->owner == owner) Kill(*entries[i]);
+    }
+    --passDepth;
+    Compact();
+}
+
+void CoroutineScheduler::StopAll() {
+    ++passDepth;
+    for (std::size_t i = 0; i < entries.size(); ++i) Kill(*entries[i]);
+    --passDepth;
+    Compact();
+}
+
+bool CoroutineScheduler::IsRunning(Coroutine handle) const {
+    const CoroutineEntry* e = FindEntry(handle.id);
+    return e && !e->dead && !e->stopRequested;
+}
+
+std::size_t CoroutineScheduler::RunningCount() const {
+    std::size_t n = 0;
+    for (const auto& e : entries) n += e->dead ? 0 : 1;
+    return n;
+}
+
+void CoroutineScheduler::ResumeFixed() {
+    ++passDepth;
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CoroutineEntry& e = *entries[i];
+        if (!e.dead && e.wait.kind == WaitKind::FixedStep && e.wait.mark < time.fixedStepCount) Resume(e);
+    }
+    --passDepth;
+    Compact();
+}
+
+void CoroutineScheduler::ResumeFrame() {
+    ++passDepth;
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CoroutineEntry& e = *entries[i];
+        if (e.dead || e.running) continue;
+        bool ready = false;
+        switch (e.wait.kind) {
+            case WaitKind::NextFrame: ready = e.wait.mark < time.frameCount; break;
+            case WaitKind::GameSeconds: ready = time.time + kTimeEpsilon >= e.wait.until; break;
+            case WaitKind::RealSeconds: ready = time.unscaledTime + kTimeEpsilon >= e.wait.until; break;
+            case WaitKind::Until: ready = e.wait.predicate && e.wait.predicate(); break;
+            case WaitKind::Sequence: ready = !IsRunning(Coroutine{e.wait.other}); break;
+            default: break;
+        }
+        if (ready) Resume(e);
+    }
+    --passDepth;
+    Compact();
+}
+
+CoroutineEntry* CoroutineScheduler::FindEntry(std::uint64_t id) const {
+    if (id == 0) return nullptr;
+    for (const auto& e : entries) {
+        if (e->id == id) return e.get();
+    }
+    return nullptr;
+}
+
+void CoroutineScheduler::Compact() {
+    if (passDepth > 0) return;
+    std::erase_if(entries, [](const auto& e) { return e->dead; });
+}
+
+}  // namespace engine

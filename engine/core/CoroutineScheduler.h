@@ -1,0 +1,62 @@
+#pragma once
+// Runs the timed sequences of one world. Entries are resumed in the order they were started;
+// a sequence started during a pass first runs inside StartCoroutine and is not resumed again by
+// that pass. Stopping a sequence that is executing right now is deferred until it suspends.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+
+namespace engine {
+
+struct Time;
+
+struct CoroutineEntry {
+    std::uint64_t id = 0;
+    const void* owner = nullptr;
+    CoroutineScheduler* scheduler = nullptr;
+    Co root;
+    Co::Handle leaf;  // innermost running sequence of an inline chain: the one to resume
+    WaitState wait;
+    bool running = false;
+    bool stopRequested = false;
+    bool dead = false;
+};
+
+class CoroutineScheduler {
+public:
+    explicit CoroutineScheduler(const Time& time) : time(time) {}
+    ~CoroutineScheduler();
+    CoroutineScheduler(const CoroutineScheduler&) = delete;
+    CoroutineScheduler& operator=(const CoroutineScheduler&) = delete;
+
+    // Runs the sequence at once until it first waits; returns a null handle if it finished already.
+    Coroutine Start(const void* owner, Co co);
+    void Stop(Coroutine handle);
+    void StopOwner(const void* owner);
+    void StopAll();
+    bool IsRunning(Coroutine handle) const;
+    std::size_t RunningCount() const;
+
+    // Resumes the sequences waiting for a physics step (called inside each fixed step).
+    void ResumeFixed();
+    // Resumes the sequences waiting for a frame, for time or for a condition (called after Update).
+    void ResumeFrame();
+
+    void Arm(CoroutineEntry& entry, WaitState wait);
+
+private:
+    void Resume(CoroutineEntry& entry);
+    void Kill(CoroutineEntry& entry);
+    void WakeWaitersOf(std::uint64_t id);
+    void Compact();
+    CoroutineEntry* FindEntry(std::uint64_t id) const;
+
+    const Time& time;
+    std::vector<std::unique_ptr<CoroutineEntry>> entries;
+    std::uint64_t nextId = 0;
+    int passDepth = 0;
+};
+
+}  // namespace engine

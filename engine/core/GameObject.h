@@ -1,0 +1,130 @@
+#pragma once
+// A named node of the world: a transform, a tag, a layer, an active flag and components.
+// Objects are owned by their World and created through it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return transformData; }
+    const Transform& transform() const { return transformData; }
+    World& world() const { return *owningWorld; }
+
+    bool activeSelf() const { return active; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool IsDestroyed() const { return destroyed; }
+
+    template <class T, class... A>
+    T& AddComponent(A&&... args);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    // This object first, then its subtree depth first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+
+private:
+    friend class World;
+    friend class Transform;
+    Component& Attach(std::unique_ptr<Component> component);
+    // Called after something changed that may have flipped activeInHierarchy of this subtree.
+    void OnHierarchyActiveChanged(bool wasActiveInHierarchy);
+
+    World* owningWorld;
+    Transform transformData;
+    std::vector<std::unique_ptr<Component>> componentList;
+    bool active = true;
+    bool destroyed = false;
+    bool keepOnLoad = false;
+};
+
+template <class T, class... A>
+T& GameObject::AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<A>(args)...);
+    return static_cast<T&>(Attach(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : componentList) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : componentList) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const Transform* child : transformData.children()) {
+        if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    out = GetComponents<T>();
+    for (const Transform* child : transformData.children()) {
+        auto more = child->gameObject().GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transformData; t; t = t->parent()) {
+        if (T* found = t->gameObject().GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

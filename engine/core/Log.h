@@ -1,0 +1,43 @@
+#pragma once
+// Plain leveled logging to standard error. Tests can swap the sink to read what was logged.
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log {
+public:
+    enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
+    using Sink = std::function<void(Level, std::string_view)>;
+
+    // Messages below this level are dropped before they are formatted.
+    static void SetLevel(Level level);
+    static Level GetLevel();
+    // Replaces the standard-error sink; an empty sink restores it. Returns the previous sink.
+    static Sink SetSink(Sink sink);
+
+    template <class... A>
+    static void Debug(const A&... parts) { Write(Level::Debug, parts...); }
+    template <class... A>
+    static void Info(const A&... parts) { Write(Level::Info, parts...); }
+    template <class... A>
+    static void Warning(const A&... parts) { Write(Level::Warning, parts...); }
+    template <class... A>
+    static void Error(const A&... parts) { Write(Level::Error, parts...); }
+
+    template <class... A>
+    static void Write(Level level, const A&... parts) {
+        if (level < threshold) return;
+        std::ostringstream out;
+        (out << ... << parts);
+        Emit(level, out.str());
+    }
+
+private:
+    static void Emit(Level level, std::string_view message);
+    static inline Level threshold = Level::Info;
+};
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+World::World(std::uint32_t seed) : rng(seed) {}
+
+World::~World() {
+    ++frameDepth;
+    for (auto& o : objectList) {
+        if (!o->destroyed && !o->transform().parent()) DestroyNow(*o);
+    }
+    --frameDepth;
+    Purge();
+    scheduler.StopAll();
+    // Systems go after the objects: components release their physics bodies and renderers in OnDestroy.
+    while (!systems.empty()) systems.pop_back();
+}
+
+// ---- objects ------------------------------------------------------------------------------------
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    objectList.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objectList.back();
+    if (parent) o.transform().SetParent(parent, false);
+    return o;
+}
+
+Component& World::Register(GameObject& object, std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner = &object;
+    c.registryIndex = registry.size();
+    registry.push_back(&c);
+    object.componentList.push_back(std::move(component));
+    pendingStart.push_back(&c);
+    if (buildDepth > 0) {
+        pendingAwake.push_back(&c);
+    } else if (object.activeInHierarchy()) {
+        AwakeAndEnable(c);
+    }
+    return c;
+}
+
+void World::AwakeAndEnable(Component& c) {
+    if (c.destroyed) return;
+    if (!c.awoken) {
+        c.awoken = true;
+        c.Awake();
+    }
+    if (c.isEnabled && !c.enabledCalled && !c.destroyed && c.owner->activeInHierarchy()) {
+        c.enabledCalled = true;
+        c.OnEnable();
+    }
+}
+
+void World::SetEnabledState(Component& c, bool active) {
+    if (active && !c.enabledCalled) {
+        c.enabledCalled = true;
+        c.OnEnable();
+    } else if (!active && c.enabledCalled) {
+        c.enabledCalled = false;
+        c.OnDisable();
+    }
+}
+
+void World::ActivationChanged(GameObject& object, bool nowActive) {
+    // Only the objects whose own active flag is set change state with their parent.
+    std::vector<Component*> comps;
+    for (const auto& c : object.componentList) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->destroyed) continue;
+        if (nowActive) {
+            if (!c->awoken && buildDepth > 0) {
+                if (std::find(pendingAwake.begin(), pendingAwake.end(), c) == pendingAwake.end())
+                    pendingAwake.push_back(c);
+            } else {
+                AwakeAndEnable(*c);
+            }
+        } else {
+            if (c->enabledCalled) SetEnabledState(*c, false);
+            scheduler.StopOwner(c);
+        }
+    }
+    const std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children) {
+        if (child->gameObject().active) ActivationChanged(child->gameObject(), nowActive);
+    }
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed) return;
+    if (std::find(destroyQueue.begin(), destroyQueue.end(), &object) == destroyQueue.end())
+        destroyQueue.push_back(&object);
+    if (!InFrame()) ProcessDestroyQueue();
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyed) return;
+    componentDestroyQueue.push_back(&component);
+    if (!InFrame()) ProcessDestroyQueue();
+}
+
+void World::DestroyImmediate(GameObject& object) {
+    DestroyNow(object);
+    Purge();
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    if (object.transform().parent()) object.transform().SetParent(nullptr, true);
+    object.keepOnLoad = true;
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (object.destroyed) return;
+    object.destroyed = true;
+    const std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children) DestroyNow(child->gameObject());
+    for (const auto& c : object.componentList) DestroyComponentNow(*c);
+    for (auto& s : systems) s->ObjectDestroyed(*this, object);
+    object.transform().DetachFromParent();
+    needsPurge = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed) return;
+    if (c.enabledCalled) SetEnabledState(c, false);
+    scheduler.StopOwner(&c);
+    if (c.awoken) c.OnDestroy();
+    c.destroyed = true;
+    registry[c.registryIndex] = nullptr;
+    needsPurge = true;
+}
+
+void World::ProcessDestroyQueue() {
+    // Destroying can queue more (an OnDestroy that destroys another object); drain until empty.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        auto objects = std::exchange(destroyQueue, {});
+        auto comps = std::exchange(componentDestroyQueue, {});
+        for (Component* c : comps) DestroyComponentNow(*c);
+        for (GameObject* o : objects) DestroyNow(*o);
+    }
+    Purge();
+}
+
+void World::Purge() {
+    if (!needsPurge || InFrame()) return;
+    needsPurge = false;
+    auto dead = [](Component* c) { return c == nullptr || c->destroyed; };
+    std::erase_if(pendingStart, dead);
+    std::erase_if(pendingAwake, dead);
+    std::erase_if(registry, [](Component* c) { return c == nullptr; });
+    for (std::size_t i = 0; i < registry.size(); ++i) registry[i]->registryIndex = i;
+    for (auto& o : objectList) {
+        if (o->destroyed) continue;
+        std::erase_if(o->componentList, [](const auto& c) { return c->destroyed; });
+    }
+    std::erase_if(objectList, [](const auto& o) { return o->destroyed; });
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objectList) {
+        if (!o->destroyed && o->name == name && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objectList) {
+        if (!o->destroyed && o->tag == tag && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objectList) {
+        if (!o->destroyed && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::size_t World::ObjectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(objectList.begin(), objectList.end(), [](const auto& o) { return !o->destroyed; }));
+}
+
+// ---- templates and scenes -----------------------------------------------------------------------
+
+void World::RegisterTemplate(std::string name, Recipe recipe) { templates[std::move(name)] = std::move(recipe); }
+
+bool World::HasTemplate(std::string_view name) const { return templates.contains(std::string(name)); }
+
+GameObject& World::Instantiate(std::string_view templateName, Transform* parent) {
+    auto it = templates.find(std::string(templateName));
+    if (it == templates.end()) throw std::runtime_error("unknown template \"" + std::string(templateName) + "\"");
+    // Copy: the recipe may register templates itself, which can rehash the map.
+    Recipe recipe = it->second;
+    BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        root = &recipe(*this, parent);
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    EndBuild();
+    return *root;
+}
+
+void World::EndBuild() {
+    if (--buildDepth > 0) return;
+    // Awake may build more objects; those are appended and handled by this same loop.
+    for (std::size_t i = 0; i < pendingAwake.size(); ++i) {
+        Component* c = pendingAwake[i];
+        if (!c->destroyed && c->owner->activeInHierarchy()) AwakeAndEnable(*c);
+    }
+    pendingAwake.clear();
+}
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes[std::move(name)] = std::move(builder); }
+
+bool World::HasScene(std::string_view name) const { return scenes.contains(std::string(name)); }
+
+void World::LoadScene(std::string_view name, LoadSceneMode mode) {
+    if (!HasScene(name)) {
+        Log::Error("Scene \"", name, "\" is not registered");
+        return;
+    }
+    pendingLoads.emplace_back(std::string(name), mode);
+}
+
+bool World::IsSceneLoaded(std::string_view name) const {
+    return std::find(sceneNames.begin(), sceneNames.end(), name) != sceneNames.end();
+}
+
+void World::ProcessSceneLoads() {
+    auto loads = std::exchange(pendingLoads, {});
+    for (auto& [name, mode] : loads) {
+        if (mode == LoadSceneMode::Single) {
+            std::vector<GameObject*> roots;
+            for (auto& o : objectList) {
+                if (!o->destroyed && !o->transform().parent() && !o->keepOnLoad) roots.push_back(o.get());
+            }
+            for (GameObject* o : roots) DestroyNow(*o);
+            sceneNames.clear();
+            clock.levelLoadTime = clock.time;
+        }
+        sceneNames.push_back(name);
+        SceneBuilder builder = scenes[name];
+        BeginBuild();
+        builder(*this);
+        EndBuild();
+    }
+}
+
+// ---- frame loop ---------------------------------------------------------------------------------
+
+template <class F>
+void World::Walk(F&& call) {
+    // Components added during the walk are appended and have not started, so they are skipped.
+    const std::size_t count = registry.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = registry[i];
+        if (c && c->started && !c->destroyed && c->isEnabled && c->owner->activeInHierarchy()) call(*c);
+    }
+}
+
+void World::RunStarts() {
+    auto batch = std::exchange(pendingStart, {});
+    for (Component* c : batch) {
+        if (c->destroyed || c->started) continue;
+        if (c->awoken && c->isActiveAndEnabled()) {
+            c->started = true;
+            c->Start();
+        } else {
+            pendingStart.push_back(c);
+        }
+    }
+}
+
+void World::Tick(float realDeltaTime) {
+    ++frameDepth;
+    const float dt = std::clamp(realDeltaTime, 0.0f, clock.maximumDeltaTime);
+    clock.unscaledDeltaTime = dt;
+    clock.frameDeltaTime = dt * clock.timeScale;
+    clock.unscaledTime += dt;
+    clock.time += clock.frameDeltaTime;
+    ++clock.frameCount;
+
+    ProcessSceneLoads();
+    for (auto& s : systems) s->BeginFrame(*this);
+    RunStarts();
+
+    // Tiny slack: 1/60 s frames must give exactly 50 steps of 0.02 s per second despite rounding.
+    fixedAccumulator += clock.frameDeltaTime;
+    while (clock.fixedDeltaTime > 0.0f && fixedAccumulator + 1e-7 >= clock.fixedDeltaTime) {
+        const float step = clock.fixedDeltaTime;
+        fixedAccumulator -= step;
+        ++clock.fixedStepCount;
+        clock.fixedTime += step;
+        clock.inFixedStep = true;
+        Walk([](Component& c) { c.FixedUpdate(); });
+        scheduler.ResumeFixed();
+        for (auto& s : systems) s->FixedStep(*this, step);
+        clock.inFixedStep = false;
+    }
+    if (fixedAccumulator < 0.0) fixedAccumulator = 0.0;
+
+    Walk([](Component& c) { c.Update(); });
+    scheduler.ResumeFrame();
+    for (auto& s : systems) s->UpdateTweens(*this);
+    for (auto& s : systems) s->UpdateAnimation(*this);
+    Walk([](Component& c) { c.LateUpdate(); });
+    for (auto& s : systems) s->Render(*this);
+
+    --frameDepth;
+    ProcessDestroyQueue();
+    Purge();
+}
+
+}  // namespace engine

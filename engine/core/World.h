@@ -1,0 +1,169 @@
+#pragma once
+// The world: every object, the scenes and templates that build them, the engine systems, the
+// clocks, the random generator and the frame loop.
+//
+// One frame (Tick):
+//   pending scene loads -> systems' BeginFrame (input) -> Start of components created since the
+//   last frame -> fixed steps (FixedUpdate, sequences waiting for a step, systems' FixedStep:
+//   physics and its contact callbacks) -> Update -> sequences -> tweens -> animation ->
+//   LateUpdate -> Render -> deferred destroys.
+// The walks survive changes made by what they call: components created during a frame start on the
+// next one, Destroy takes effect at the end of the frame, and DestroyImmediate runs the object's
+// OnDestroy at once but frees its memory only when no walk is under way.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+enum class LoadSceneMode { Single, Additive };
+
+class World {
+public:
+    // A template: builds an object tree under `parent` (may be null) and returns its root.
+    using Recipe = std::function<GameObject&(World&, Transform* parent)>;
+    // A scene: creates the objects of the scene.
+    using SceneBuilder = std::function<void(World&)>;
+
+    explicit World(std::uint32_t seed = 5489u);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return clock; }
+    const Time& time() const { return clock; }
+    Random& random() { return rng; }
+    CoroutineScheduler& coroutines() { return scheduler; }
+
+    // ---- objects
+    GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DestroyImmediate(GameObject& object);
+    // Keeps a root object (and its subtree) alive across single scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Active objects only, in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::size_t ObjectCount() const;
+
+    // ---- templates
+    void RegisterTemplate(std::string name, Recipe recipe);
+    bool HasTemplate(std::string_view name) const;
+    // Runs the recipe; the new components' Awake and OnEnable run after the whole tree exists.
+    // Throws std::runtime_error naming the template when it is not registered.
+    GameObject& Instantiate(std::string_view templateName, Transform* parent = nullptr);
+
+    // ---- scenes
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Completes at the start of the next frame. Single replaces every object not kept on load.
+    void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    bool IsSceneLoaded(std::string_view name) const;
+    const std::vector<std::string>& loadedScenes() const { return sceneNames; }
+
+    // ---- systems
+    template <class T, class... A>
+    T& AddSystem(A&&... args);
+    template <class T>
+    T* GetSystem() const;
+
+    // ---- frame loop
+    void Tick(float realDeltaTime);
+    bool InFrame() const { return frameDepth > 0; }
+    void RequestQuit() { quit = true; }
+    bool QuitRequested() const { return quit; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    Component& Register(GameObject& object, std::unique_ptr<Component> component);
+    void AwakeAndEnable(Component& c);
+    void SetEnabledState(Component& c, bool active);
+    void ActivationChanged(GameObject& object, bool nowActive);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void ProcessDestroyQueue();
+    void Purge();
+    void ProcessSceneLoads();
+    void RunStarts();
+    void BeginBuild() { ++buildDepth; }
+    void EndBuild();
+    template <class F>
+    void Walk(F&& call);
+
+    Time clock;
+    Random rng;
+    CoroutineScheduler scheduler{clock};
+    std::vector<std::unique_ptr<System>> systems;
+    std::vector<std::unique_ptr<GameObject>> objectList;
+    std::vector<Component*> registry;       // every live component, in creation order; null = removed
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> pendingAwake;   // components created while a template or scene builds
+    std::vector<GameObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::unordered_map<std::string, Recipe> templates;
+    std::unordered_map<std::string, SceneBuilder> scenes;
+    std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads;
+    std::vector<std::string> sceneNames;
+    double fixedAccumulator = 0.0;
+    int buildDepth = 0;
+    int frameDepth = 0;
+    bool needsPurge = false;
+    bool quit = false;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& o : objectList) {
+        if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& o : objectList) {
+        if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T, class... A>
+T& World::AddSystem(A&&... args) {
+    auto system = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *system;
+    systems.push_back(std::move(system));
+    return ref;
+}
+
+template <class T>
+T* World::GetSystem() const {
+    for (const auto& s : systems) {
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

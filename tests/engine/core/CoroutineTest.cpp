@@ -1,0 +1,159 @@
+// Timed sequences: the clocks they wait on, inline and separate sub-sequences, and stopping.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Sequencer : public Component {
+public:
+    std::vector<std::string> log;
+    int resumedAtFrame = -1;
+    double resumedAtRealTime = -1;
+
+    Co WaitGame(double seconds) {
+        co_await WaitForSeconds(seconds);
+        Mark("game");
+    }
+    Co WaitReal(double seconds) {
+        co_await WaitForSecondsRealtime(seconds);
+        Mark("real");
+    }
+    Co Frames(int n) {
+        for (int i = 0; i < n; ++i) co_await NextFrame();
+        Mark("frames");
+    }
+    Co Steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await WaitForFixedUpdate();
+            log.push_back("step" + std::to_string(world().time().fixedStepCount));
+        }
+    }
+    Co Child(std::string name) {
+        log.push_back(name + ">");
+        co_await NextFrame();
+        log.push_back(name + "<");
+    }
+    Co Parent() {
+        log.push_back("parent>");
+        co_await Child("a");
+        co_await Child("b");
+        Coroutine separate = StartCoroutine(Child("c"));
+        co_await separate;
+        log.push_back("parent<");
+    }
+    Co StopsItself() {
+        log.push_back("before");
+        StopAllCoroutines();
+        co_await NextFrame();
+        log.push_back("after");  // never reached
+    }
+    Co Forever() {
+        for (;;) {
+            co_await NextFrame();
+            log.push_back("tick");
+        }
+    }
+
+private:
+    void Mark(const char* what) {
+        log.push_back(what);
+        resumedAtFrame = static_cast<int>(world().time().frameCount);
+        resumedAtRealTime = world().time().unscaledTime;
+    }
+};
+
+struct Fixture : ::testing::Test {
+    World world;
+    Sequencer& seq = world.CreateGameObject("seq").AddComponent<Sequencer>();
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) world.Tick(kFrame);
+    }
+};
+
+}  // namespace
+
+TEST_F(Fixture, GameSecondsStretchWithTheTimeScale) {
+    world.time().timeScale = 0.25f;
+    seq.StartCoroutine(seq.WaitGame(1.0));
+    Run(239);
+    EXPECT_TRUE(seq.log.empty());
+    Run(1);
+    EXPECT_EQ(seq.log, std::vector<std::string>{"game"});
+    EXPECT_NEAR(seq.resumedAtRealTime, 4.0, 1e-4);
+}
+
+TEST_F(Fixture, RealSecondsGoOnWhileGameTimeStands) {
+    world.time().timeScale = 0.0f;
+    seq.StartCoroutine(seq.WaitGame(0.5));
+    seq.StartCoroutine(seq.WaitReal(0.5));
+    Run(120);
+    EXPECT_EQ(seq.log, std::vector<std::string>{"real"});
+    EXPECT_EQ(seq.resumedAtFrame, 30);
+    world.time().timeScale = 1.0f;
+    Run(30);
+    EXPECT_EQ(seq.log, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST_F(Fixture, NextFrameAndFixedStepWaits) {
+    seq.StartCoroutine(seq.Frames(3));
+    Run(3);
+    EXPECT_EQ(seq.log, std::vector<std::string>{"frames"});
+    EXPECT_EQ(seq.resumedAtFrame, 3);
+
+    seq.log.clear();
+    world.time().timeScale = 0.0f;
+    seq.StartCoroutine(seq.Steps(2));
+    Run(10);
+    EXPECT_TRUE(seq.log.empty());  // no physics step while time stands
+    world.time().timeScale = 1.0f;
+    const auto before = world.time().fixedStepCount;
+    Run(3);  // 0.05 s: two steps
+    EXPECT_EQ(seq.log, (std::vector<std::string>{"step" + std::to_string(before + 1),
+                                                 "step" + std::to_string(before + 2)}));
+}
+
+TEST_F(Fixture, InlineAndSeparateSubSequencesResumeTheirParent) {
+    seq.StartCoroutine(seq.Parent());
+    EXPECT_EQ(seq.log, (std::vector<std::string>{"parent>", "a>"}));
+    Run(4);
+    EXPECT_EQ(seq.log, (std::vector<std::string>{"parent>", "a>", "a<", "b>", "b<", "c>", "c<", "parent<"}));
+    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+}
+
+TEST_F(Fixture, SequencesStopWithTheirOwner) {
+    Coroutine h = seq.StartCoroutine(seq.Forever());
+    Run(2);
+    EXPECT_EQ(seq.log.size(), 2u);
+    seq.StopCoroutine(h);
+    Run(2);
+    EXPECT_EQ(seq.log.size(), 2u);
+
+    seq.StartCoroutine(seq.Forever());
+    seq.gameObject().SetActive(false);  // deactivation stops them
+    seq.gameObject().SetActive(true);
+    Run(2);
+    EXPECT_EQ(seq.log.size(), 2u);
+    EXPECT_FALSE(seq.StartCoroutine(seq.StopsItself()));
+    EXPECT_EQ(seq.log.back(), "before");
+
+    seq.StartCoroutine(seq.Forever());
+    seq.StartCoroutine(seq.Parent());
+    EXPECT_EQ(world.coroutines().RunningCount(), 2u);
+    world.Destroy(seq.gameObject());
+    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+    Run(2);
+}
+
+TEST_F(Fixture, InactiveObjectsCannotStartSequences) {
+    seq.gameObject().SetActive(false);
+    EXPECT_FALSE(seq.StartCoroutine(seq.Forever()));
+    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+}

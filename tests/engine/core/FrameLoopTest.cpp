@@ -1,0 +1,73 @@
+// Fixed steps under time scales, frame time clamping and the clocks.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+struct StepCounter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+}  // namespace
+
+TEST(FrameLoop, FixedStepsFollowTheScaledClock) {
+    struct Case {
+        float timeScale;
+        float fixedDeltaTime;
+        int expectedSteps;  // over 60 frames of 1/60 s
+    };
+    const Case cases[] = {
+        {1.0f, 0.02f, 50},
+        {0.25f, 0.02f, 12},          // a quarter of a second of game time
+        {0.25f, 0.02f * 0.25f, 50},  // slow motion with a proportional step keeps the step rate
+        {0.0f, 0.02f, 0},
+        {0.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto& counter = world.CreateGameObject().AddComponent<StepCounter>();
+        world.time().timeScale = c.timeScale;
+        world.time().fixedDeltaTime = c.fixedDeltaTime;
+        for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(counter.steps, c.expectedSteps) << "scale " << c.timeScale << " step " << c.fixedDeltaTime;
+        EXPECT_NEAR(world.time().unscaledTime, 1.0, 1e-5);
+        EXPECT_NEAR(world.time().time, c.timeScale, 1e-5);
+    }
+}
+
+TEST(FrameLoop, LongFramesAreClampedAndDeltaTimeIsTheStepInsideFixedUpdate) {
+    World world;
+    struct Probe : Component {
+        float seenInFixed = 0;
+        void FixedUpdate() override { seenInFixed = world().time().deltaTime(); }
+    };
+    auto& probe = world.CreateGameObject().AddComponent<Probe>();
+    world.time().maximumDeltaTime = 0.1f;
+    world.Tick(5.0f);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 0.1f);
+    EXPECT_FLOAT_EQ(world.time().deltaTime(), 0.1f);
+    EXPECT_FLOAT_EQ(probe.seenInFixed, 0.02f);
+    EXPECT_EQ(world.time().fixedStepCount, 5u);
+    EXPECT_EQ(world.time().frameCount, 1u);
+}
+
+TEST(Random, RangesAndDeterminism) {
+    Random a(42), b(42);
+    bool sawMinInt = false;
+    for (int i = 0; i < 2000; ++i) {
+        const float f = a.Range(2.0f, 3.0f);
+        EXPECT_GE(f, 2.0f);
+        EXPECT_LE(f, 3.0f);
+        const int n = a.Range(0, 3);
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, 3);  // the maximum is excluded
+        sawMinInt |= n == 0;
+        EXPECT_EQ(b.Range(2.0f, 3.0f), f);
+        EXPECT_EQ(b.Range(0, 3), n);
+    }
+    EXPECT_TRUE(sawMinInt);
+    EXPECT_EQ(a.Range(5, 5), 5);
+    EXPECT_EQ(a.Range(5, 1), 5);
+}

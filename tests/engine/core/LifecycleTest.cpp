@@ -1,0 +1,186 @@
+// Hook order, deferred and immediate destruction, activation and scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Writes every hook it receives into a shared journal as "name:Hook".
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string label) : journal(journal), label(std::move(label)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+    std::vector<std::string>& journal;
+    std::string label;
+
+private:
+    void Note(const char* hook) { journal.push_back(label + ":" + hook); }
+};
+
+// Runs a callback once, on its first Update.
+class OnFirstUpdate : public Component {
+public:
+    explicit OnFirstUpdate(std::function<void()> fn) : fn(std::move(fn)) {}
+    void Update() override {
+        if (fn) std::exchange(fn, {})();
+    }
+    std::function<void()> fn;
+};
+
+std::vector<std::string> Without(const std::vector<std::string>& journal, const std::string& hook) {
+    std::vector<std::string> out;
+    for (const auto& e : journal) {
+        if (!e.ends_with(":" + hook)) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Lifecycle, NewObjectRunsHooksInOrder) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    world.CreateGameObject("a").AddComponent<Recorder>(j, "a");
+    EXPECT_EQ(j, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    j.clear();
+    world.Tick(kFrame);  // 1/60 s: no physics step yet (0.02 s)
+    EXPECT_EQ(j, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+    j.clear();
+    world.Tick(kFrame);  // accumulated 2/60 s >= 0.02 s: one step, before Update
+    EXPECT_EQ(j, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(Lifecycle, TemplateBuiltMidFrameAwakesWholeTreeAndStartsNextFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    bool siblingSeenInAwake = false;
+    struct Probe : Component {
+        bool* seen;
+        explicit Probe(bool* s) : seen(s) {}
+        void Awake() override { *seen = transform().parent() && transform().parent()->Find("second") != nullptr; }
+    };
+    world.RegisterTemplate("pair", [&](World& w, Transform* parent) -> GameObject& {
+        GameObject& root = w.CreateGameObject("pair", parent);
+        root.AddComponent<Recorder>(j, "root");
+        GameObject& first = w.CreateGameObject("first", &root.transform());
+        first.AddComponent<Probe>(&siblingSeenInAwake);
+        // Nothing may have awoken yet: the recipe has not finished building the tree.
+        EXPECT_TRUE(j.empty());
+        w.CreateGameObject("second", &root.transform()).AddComponent<Recorder>(j, "second");
+        return root;
+    });
+    world.CreateGameObject("spawner").AddComponent<OnFirstUpdate>([&] { world.Instantiate("pair"); });
+    world.Tick(kFrame);
+    EXPECT_TRUE(siblingSeenInAwake);
+    EXPECT_EQ(j, (std::vector<std::string>{"root:Awake", "root:OnEnable", "second:Awake", "second:OnEnable"}));
+    j.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(Without(j, "FixedUpdate"), (std::vector<std::string>{"root:Start", "second:Start", "root:Update",
+                                                                    "second:Update", "root:LateUpdate",
+                                                                    "second:LateUpdate"}));
+    EXPECT_THROW(world.Instantiate("missing"), std::runtime_error);
+}
+
+TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    GameObject& victim = world.CreateGameObject("victim");
+    victim.AddComponent<Recorder>(j, "victim");
+    world.Tick(kFrame);
+    j.clear();
+    world.CreateGameObject("killer").AddComponent<OnFirstUpdate>([&] {
+        world.Destroy(victim);
+        EXPECT_NE(world.Find("victim"), nullptr);  // still there until the frame ends
+    });
+    world.Tick(kFrame);  // the victim still gets its Update and LateUpdate of this frame
+    EXPECT_EQ(world.Find("victim"), nullptr);
+    EXPECT_EQ(j, (std::vector<std::string>{"victim:FixedUpdate", "victim:Update", "victim:LateUpdate",
+                                           "victim:OnDisable", "victim:OnDestroy"}));
+    EXPECT_EQ(world.ObjectCount(), 1u);
+}
+
+TEST(Lifecycle, DestroyImmediateFromAHandlerLeavesTheWalkSafe) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    Event<> rebuild;
+    // The trigger walks first; the handler tears the level down and builds a new one while the
+    // Update walk is under way, before the old part's turn.
+    world.CreateGameObject("trigger").AddComponent<OnFirstUpdate>([&] { rebuild.Raise(); });
+    GameObject* level = &world.CreateGameObject("level");
+    world.CreateGameObject("part", &level->transform()).AddComponent<Recorder>(j, "part");
+    auto sub = rebuild.Connect([&] {
+        world.DestroyImmediate(*level);
+        level = &world.CreateGameObject("level");
+        world.CreateGameObject("part2", &level->transform()).AddComponent<Recorder>(j, "part2");
+    });
+    j.clear();
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(j, (std::vector<std::string>{"part:Start", "part:OnDisable", "part:OnDestroy", "part2:Awake",
+                                           "part2:OnEnable"}));
+    EXPECT_EQ(world.Find("part"), nullptr);
+    j.clear();
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(Without(j, "FixedUpdate"),
+              (std::vector<std::string>{"part2:Start", "part2:Update", "part2:LateUpdate"}));
+}
+
+TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    GameObject& parent = world.CreateGameObject("parent");
+    GameObject& child = world.CreateGameObject("child", &parent.transform());
+    child.AddComponent<Recorder>(j, "child");
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(world.Find("child"), nullptr);
+    EXPECT_EQ(parent.transform().FindDeep("child"), &child.transform());  // inactive objects can be found below a parent
+
+    GameObject& sleeper = world.CreateGameObject("sleeper", &parent.transform());
+    sleeper.AddComponent<Recorder>(j, "sleeper");  // inactive parent: no Awake yet
+    world.Tick(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"child:Awake", "child:OnEnable", "child:OnDisable"}));
+    j.clear();
+    parent.SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"child:OnEnable", "sleeper:Awake", "sleeper:OnEnable"}));
+    j.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(Without(Without(j, "FixedUpdate"), "LateUpdate"),
+              (std::vector<std::string>{"child:Start", "sleeper:Start", "child:Update", "sleeper:Update"}));
+}
+
+TEST(Lifecycle, SceneLoadsReplaceAddAndKeep) {
+    World world;
+    world.RegisterScene("boot", [](World& w) {
+        w.DontDestroyOnLoad(w.CreateGameObject("loader"));
+        w.CreateGameObject("bootOnly");
+    });
+    world.RegisterScene("Gameplay", [](World& w) { w.CreateGameObject("court"); });
+    world.RegisterScene("UI", [](World& w) { w.CreateGameObject("canvas"); });
+    world.LoadScene("boot");
+    EXPECT_EQ(world.Find("loader"), nullptr);  // loads complete on the next frame
+    world.Tick(kFrame);
+    world.LoadScene("Gameplay");
+    world.LoadScene("UI", LoadSceneMode::Additive);
+    world.Tick(kFrame);
+    EXPECT_NE(world.Find("loader"), nullptr);
+    EXPECT_EQ(world.Find("bootOnly"), nullptr);
+    EXPECT_NE(world.Find("court"), nullptr);
+    EXPECT_NE(world.Find("canvas"), nullptr);
+    EXPECT_EQ(world.loadedScenes(), (std::vector<std::string>{"Gameplay", "UI"}));
+}
