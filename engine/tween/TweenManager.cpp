@@ -1,0 +1,273 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/math/Math.h"
+#include "engine/tween/TweenState.h"
+
+namespace engine {
+
+namespace {
+
+double SanitizeDelta(float deltaTime) {
+    return std::isfinite(deltaTime) && deltaTime > 0.0f ? static_cast<double>(deltaTime) : 0.0;
+}
+
+// More loops than this ending in one update only happen with absurd delta times; capping keeps the
+// conversion to an integer defined.
+constexpr double kMaxLoopsPerUpdate = 1e12;
+
+// Calls a callback held in a tween's slot. The callback is moved out while it runs so that it can
+// replace itself through its handle without destroying the closure that is executing.
+void Invoke(std::function<void()>& slot) {
+    if (!slot) return;
+    std::function<void()> callback = std::move(slot);
+    slot = nullptr;
+    callback();
+    if (!slot) slot = std::move(callback);
+}
+
+}  // namespace
+
+TweenManager::TweenManager() : self(std::make_shared<TweenManager* const>(this)) {}
+
+TweenManager::~TweenManager() {
+    // Handles must see the manager as gone before any captured state is destroyed, and a destructor
+    // run from a callback's captures must find empty lists rather than half-destroyed ones.
+    self.reset();
+    auto activeTweens = std::move(active);
+    auto joiningTweens = std::move(joining);
+    active.clear();
+    joining.clear();
+    byId.clear();
+}
+
+Tween TweenManager::Add(const void* target, std::unique_ptr<TweenValue> value, float duration) {
+    auto state = std::make_unique<TweenState>();
+    state->id = TweenId{++lastId};
+    state->target = target;
+    state->value = std::move(value);
+    state->duration = duration > 0.0f && std::isfinite(duration) ? duration : 0.0f;
+    TweenId id = state->id;
+    byId[id.value] = state.get();
+    joining.push_back(std::move(state));
+    return Tween(self, id);
+}
+
+TweenState* TweenManager::Find(TweenId id) const {
+    auto it = byId.find(id.value);
+    if (it == byId.end() || !it->second->Alive()) return nullptr;
+    return it->second;
+}
+
+void TweenManager::FixEnds(TweenId id) {
+    if (TweenState* state = Find(id)) state->endsFixed = true;
+}
+
+Tween TweenManager::ToRotation(const void* target, std::function<glm::quat()> getter,
+                               std::function<void(glm::quat)> setter, const glm::vec3& endEuler,
+                               float duration) {
+    return To<glm::quat>(target, std::move(getter), std::move(setter), Math::Euler(endEuler), duration);
+}
+
+Tween TweenManager::DelayedCall(const void* target, float delay, std::function<void()> callback) {
+    Tween tween = Add(target, nullptr, 0.0f);
+    TweenState* state = Find(tween.Id());
+    state->delay = delay > 0.0f && std::isfinite(delay) ? delay : 0.0f;
+    state->onComplete = std::move(callback);
+    return tween;
+}
+
+void TweenManager::Update(float scaledDeltaTime, float unscaledDeltaTime) {
+    if (updating) return;
+
+    // Restores the flags even if a callback throws, so the manager stays usable.
+    struct WalkScope {
+        TweenManager& manager;
+        explicit WalkScope(TweenManager& m) : manager(m) {
+            manager.updating = true;
+            ++manager.walkDepth;
+        }
+        ~WalkScope() {
+            --manager.walkDepth;
+            manager.updating = false;
+            manager.Sweep();
+        }
+    } scope(*this);
+
+    double scaled = SanitizeDelta(scaledDeltaTime);
+    double unscaled = SanitizeDelta(unscaledDeltaTime);
+
+    for (auto& state : joining) active.push_back(std::move(state));
+    joining.clear();
+
+    // Tweens created by callbacks go to `joining` and nothing is erased during the walk, so the
+    // list and its elements stay put while the callbacks run.
+    const std::size_t count = active.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenState& tween = *active[i];
+        if (!tween.Alive()) continue;
+        Advance(tween, tween.useRealTime ? unscaled : scaled);
+    }
+}
+
+void TweenManager::Begin(TweenState& tween) {
+    tween.started = true;
+    if (tween.value) tween.value->Begin(tween.relative && !tween.endsFixed);
+    Invoke(tween.onStart);
+}
+
+void TweenManager::Advance(TweenState& tween, double deltaTime) {
+    if (!tween.started) {
+        tween.delayElapsed += deltaTime;
+        if (tween.delayElapsed < tween.delay) return;
+        // The part of this update beyond the delay already counts as play time.
+        deltaTime = tween.delayElapsed - tween.delay;
+        Begin(tween);
+        if (!tween.Alive()) return;
+    }
+
+    if (tween.duration <= 0.0f) {
+        Finish(tween);
+        return;
+    }
+
+    bool loopEnded = false;
+    tween.loopElapsed += deltaTime;
+    if (tween.loopElapsed >= tween.duration) {
+        double ended = std::min(std::floor(tween.loopElapsed / tween.duration), kMaxLoopsPerUpdate);
+        tween.loopElapsed = std::max(0.0, tween.loopElapsed - ended * tween.duration);
+        tween.completedLoops += static_cast<std::int64_t>(ended);
+        if (tween.loops >= 0 && tween.completedLoops >= std::max(tween.loops, 1)) {
+            Finish(tween);
+            return;
+        }
+        loopEnded = true;
+    }
+
+    float fraction = static_cast<float>(tween.loopElapsed / tween.duration);
+    // Odd loops of a yoyo play backwards: the same eased path, walked from its end.
+    if (tween.loopType == LoopType::Yoyo && tween.completedLoops % 2 == 1) fraction = 1.0f - fraction;
+    if (tween.value) tween.value->Apply(tween.EasedFraction(fraction));
+    if (!tween.Alive()) return;
+    Invoke(tween.onUpdate);
+    if (!tween.Alive()) return;
+    if (loopEnded) Invoke(tween.onStepComplete);
+}
+
+void TweenManager::Finish(TweenState& tween) {
+    if (!tween.Alive()) return;
+    if (!tween.started) {
+        Begin(tween);
+        if (!tween.Alive()) return;
+    }
+    tween.done = true;
+
+    // A yoyo ends at its start after an even number of loops. An endless one being completed ends
+    // where its current loop is heading.
+    bool endsAtStart = false;
+    if (tween.loopType == LoopType::Yoyo) {
+        std::int64_t lastLoop = tween.loops >= 0 ? std::max(tween.loops, 1) - 1 : tween.completedLoops;
+        endsAtStart = lastLoop % 2 == 1;
+    }
+    if (tween.value) tween.value->Apply(tween.EasedFraction(endsAtStart ? 0.0f : 1.0f));
+    if (tween.killed) return;
+    Invoke(tween.onUpdate);
+    if (tween.killed) return;
+    Invoke(tween.onComplete);
+}
+
+void TweenManager::CompleteWhere(const std::function<bool(const TweenState&)>& match) {
+    // Only tweens that exist now; those created by the on-complete callbacks run normally.
+    std::vector<TweenState*> matches;
+    for (auto* list : {&active, &joining}) {
+        for (auto& state : *list) {
+            if (state->Alive() && match(*state)) matches.push_back(state.get());
+        }
+    }
+    ++walkDepth;
+    for (TweenState* state : matches) Finish(*state);
+    --walkDepth;
+    Sweep();
+}
+
+void TweenManager::Complete(const void* target) {
+    if (target == nullptr) return;
+    CompleteWhere([target](const TweenState& state) { return state.target == target; });
+}
+
+void TweenManager::Complete(TweenId id) {
+    CompleteWhere([id](const TweenState& state) { return state.id == id; });
+}
+
+void TweenManager::Kill(const void* target) {
+    if (target == nullptr) return;
+    // Tweens that are finishing right now are marked too, so a kill from their own on-update stops
+    // their on-complete.
+    for (auto* list : {&active, &joining}) {
+        for (auto& state : *list) {
+            if (state->target == target) state->killed = true;
+        }
+    }
+    Sweep();
+}
+
+void TweenManager::Kill(TweenId id) {
+    auto it = byId.find(id.value);
+    if (it == byId.end()) return;
+    it->second->killed = true;
+    Sweep();
+}
+
+void TweenManager::KillAll() {
+    for (auto* list : {&active, &joining}) {
+        for (auto& state : *list) state->killed = true;
+    }
+    Sweep();
+}
+
+bool TweenManager::IsTweening(const void* target) const {
+    if (target == nullptr) return false;
+    for (const auto* list : {&active, &joining}) {
+        for (const auto& state : *list) {
+            if (state->Alive() && state->target == target) return true;
+        }
+    }
+    return false;
+}
+
+bool TweenManager::IsActive(TweenId id) const { return Find(id) != nullptr; }
+
+std::size_t TweenManager::Count() const {
+    std::size_t count = 0;
+    for (const auto* list : {&active, &joining}) {
+        count += static_cast<std::size_t>(
+            std::count_if(list->begin(), list->end(), [](const auto& state) { return state->Alive(); }));
+    }
+    return count;
+}
+
+void TweenManager::Sweep() {
+    if (walkDepth > 0) return;
+    // Dropped tweens are destroyed only after the lists are consistent again: their captures'
+    // destructors may call back into the manager.
+    std::vector<std::unique_ptr<TweenState>> dropped;
+    for (auto* list : {&active, &joining}) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            auto& state = (*list)[i];
+            if (state->Alive()) {
+                if (kept != i) (*list)[kept] = std::move(state);
+                ++kept;
+            } else {
+                byId.erase(state->id.value);
+                dropped.push_back(std::move(state));
+            }
+        }
+        list->resize(kept);
+    }
+}
+
+}  // namespace engine
