@@ -1,0 +1,17 @@
+#pragma once
+// What the command line and the platform tell the game at start-up. The boot scene hands the
+// parts each service needs to its constructor; nothing reads this through a global.
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/Assets.h"
+
+struct GameConfig {
+    std::filesystem::path dataFolder;           // the player's persistent folder (Save.s, analytics.jsonl)
+    engine::Assets assets{"data"};              // the shipped data files
+    std::string variantOverride;                // --variant: forces an A/B variant, the save keeps its own
+    std::string adsMode = "watched";            // --ads: watched, closed or none (rewarded-video outcome)
+    std::string languageOverride;               // --lang: a language name, else the system language
+    bool headless = false;                      // no window, no sound device
+    bool autoplay = false;                      // the bot plays
+};
