@@ -22,12 +22,15 @@ TEST(Platform, DataFolderFollowsOverrideThenXdgThenHome) {
     EXPECT_EQ(Platform::ResolveDataFolder("/tmp/x"), std::filesystem::path("/tmp/x"));
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldXdg ? oldXdg : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
     setenv("XDG_DATA_HOME", "/srv/xdg", 1);
     EXPECT_EQ(Platform::ResolveDataFolder(""), std::filesystem::path("/srv/xdg/dunkdash"));
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/player", 1);
     EXPECT_EQ(Platform::ResolveDataFolder(""), std::filesystem::path("/home/player/.local/share/dunkdash"));
     if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(Platform, OnlyWebLinksAreOpened) {
