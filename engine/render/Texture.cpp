@@ -1,0 +1,50 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        Log::Error("Texture: cannot read image \"", path, "\": ", why ? why : "unknown error");
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = path;
+    texture->width = w;
+    texture->height = h;
+    texture->pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        Log::Error("Texture: ", width, "x", height, " needs ", std::max(0, width) * std::max(0, height) * 4,
+                   " bytes of RGBA, got ", rgba.size());
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->pixels = std::move(rgba);
+    return texture;
+}
+
+glm::vec4 Texture::GetPixel(int x, int y) const {
+    if (width <= 0 || height <= 0) return glm::vec4(0.0f);
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+}  // namespace engine
