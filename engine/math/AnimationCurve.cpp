@@ -94,7 +94,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     if (std::isnan(key.time)) return -1;
     auto at = std::lower_bound(keys.begin(), keys.end(), key, EarlierKey);
     if (at != keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys.insert(at, key) - keys.begin());
+    // The insertion may reallocate: take the index from the iterator it returns, after it.
+    auto inserted = keys.insert(at, key);
+    return static_cast<int>(inserted - keys.begin());
 }
 
 int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0.0f, 0.0f}); }
