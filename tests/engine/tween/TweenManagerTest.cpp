@@ -51,8 +51,8 @@ TEST_F(TweenManagerTest, EveryEaseEndsOnExactlyTheEndValue) {
     for (Ease ease : eases) {
         writes.clear();
         int completed = 0;
-        // 0.1 -> 0.7 is not exact in binary: a + (b - a) * 1 need not give back b.
-        tweens.FromTo<float>(&ownerA, Write(), 0.1f, 0.7f, 0.35f).SetEase(ease).OnComplete([&] { ++completed; });
+        // In floats 2 + (0.7 - 2) * 1 is not 0.7: the end has to be passed as given, not computed.
+        tweens.FromTo<float>(&ownerA, Write(), 2.0f, 0.7f, 0.35f).SetEase(ease).OnComplete([&] { ++completed; });
         Step(6, 0.1f);
         ASSERT_EQ(writes.size(), 4u) << static_cast<int>(ease);  // 0.1, 0.2, 0.3, then the end at 0.4
         EXPECT_EQ(writes.back(), 0.7f) << static_cast<int>(ease);
