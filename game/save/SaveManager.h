@@ -1,0 +1,37 @@
+#pragma once
+// Owns the save container for the whole process: loads (or creates) it when the boot scene
+// creates this component, converts older layouts, and writes it at the callers' save points.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/save/SaveContainer.h"
+
+class SaveManager : public engine::Component {
+public:
+    explicit SaveManager(std::filesystem::path dataFolder);
+
+    // The single container. Every subsystem edits it in place; Save() makes changes persistent.
+    static inline SaveContainer saveContainer;
+    static inline const std::string s_Filename = "Save.s";
+    // The persistent data folder, fixed by the boot scene before anything saves.
+    static inline std::filesystem::path dataFolder;
+
+    static std::filesystem::path SavePath() { return dataFolder / s_Filename; }
+
+    // Writes the whole container to "Save.s". A failure is logged with the reason and leaves the
+    // previous file as it was; the game goes on. Returns whether the file was written.
+    static bool Save();
+    // A fresh container: skin 0 and hoop skin 0 owned, the version recorded. Does not write.
+    static void NewContainer();
+    // Loads "Save.s" from `dataFolder` (or makes a new container when there is none), then
+    // converts older layouts and repairs the hoop list. An unreadable file is moved aside.
+    static void LoadOrCreate();
+    // The in-place upgrades applied after every load.
+    static void ConvertAndRepair(SaveContainer& container);
+
+    void Awake() override;
+
+private:
+    std::filesystem::path configuredFolder;
+};
