@@ -1,10 +1,14 @@
 #pragma once
 // The render system: each frame, after LateUpdate, it draws every active MeshRenderer and particle
-// system as seen by the highest-depth enabled Camera, then the interface draw list on top.
+// system as seen by the enabled Camera of the highest depth, then the interface draw list on
+// top, into an offscreen frame that the window driver presents (or a screenshot reads).
 //
 // Components register themselves in OnEnable and leave in OnDisable; a Renderer added to a world
 // that already holds enabled components finds them on its first frame. Without InitGraphics (no GL
-// context: headless runs, tests) Render only clears the interface draw list.
+// context: headless runs, tests) Render draws nothing and only clears the interface draw list,
+// so widgets may fill it either way.
+//
+// GL stays behind this header: nothing here needs a GL include.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,24 +17,76 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/System.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 
+class Camera;
+class Light;
 class MeshRenderer;
+class ParticleSystem;
 
 class Renderer : public System {
 public:
     Renderer();
     ~Renderer() override;
 
+    // Needs the OpenGL 3.3 core context current. False, with the reason, when shaders or the
+    // frame buffer cannot be made. The context must stay current until ShutdownGraphics or the
+    // destructor.
+    bool InitGraphics(std::string& error);
+    void ShutdownGraphics();
+    bool hasGraphics() const { return gl != nullptr; }
+
+    // The size of the frame in pixels (the window's drawable size). Also sets `Screen`.
+    void SetDrawableSize(glm::ivec2 pixels);
+    glm::ivec2 drawableSize() const { return size; }
+    // Samples per pixel of the frame; 1 turns multisampling off. Applied on the next frame.
+    void SetMultisampling(int samples) { msaa = samples; }
+
     void Register(MeshRenderer& renderer);
     void Unregister(MeshRenderer& renderer);
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    void Register(Light& light);
+    void Unregister(Light& light);
+    void Register(ParticleSystem& system);
+    void Unregister(ParticleSystem& system);
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshList; }
+    // The camera that draws: enabled, highest depth, most recently enabled on a tie. Null if none.
+    Camera* activeCamera() const;
+
+    // The interface's drawing for this frame; cleared after each Render.
+    UiDrawList& ui() { return uiList; }
+    const FrameStats& stats() const { return lastStats; }
+    // The F3 overlay: draw calls, triangles and frame time in the top left corner.
+    bool showStats = false;
 
     void Render(World& world) override;
+    // Copies the finished frame to the window (the default framebuffer); call before swapping.
+    void PresentToWindow();
+    // The finished frame, RGBA, first row = top. Empty without graphics.
+    std::vector<std::uint8_t> ReadPixels() const;
 
 private:
+    struct Gl;
+    void FindExisting(World& world);
+    void DrawScene(const Camera& camera, FrameStats& stats);
+    void DrawParticles(const Camera& camera, FrameStats& stats);
+    void DrawInterface(FrameStats& stats);
+    void AddStatsOverlay();
+
+    std::unique_ptr<Gl> gl;
     std::vector<MeshRenderer*> meshList;
+    std::vector<Camera*> cameraList;  // in the order they were enabled
+    std::vector<Light*> lightList;
+    std::vector<ParticleSystem*> particleList;
+    UiDrawList uiList;
+    FrameStats lastStats;
+    glm::ivec2 size{540, 960};
+    int msaa = 4;
+    bool scanned = false;
 };
 
 }  // namespace engine

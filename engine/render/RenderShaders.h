@@ -1,0 +1,122 @@
+#pragma once
+// GLSL 3.30 core sources of the renderer's three programs. Internal to engine/render.
+namespace engine::RenderShaders {
+
+// Fog and light shared by the lit surfaces and the particles: linear fog by distance from the eye.
+#define DD_FOG_GLSL                                                                      \
+    "uniform vec3 uCameraPos;\n"                                                         \
+    "uniform vec3 uFogColor;\n"                                                          \
+    "uniform vec3 uFog;  // start, end, on\n"                                            \
+    "vec3 ApplyFog(vec3 rgb, vec3 world) {\n"                                            \
+    "    if (uFog.z < 0.5) return rgb;\n"                                                \
+    "    float d = length(world - uCameraPos);\n"                                        \
+    "    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n"        \
+    "    return mix(uFogColor, rgb, f);\n"                                               \
+    "}\n"
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // scale xy, offset zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = "#version 330 core\n" DD_FOG_GLSL R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 toLight = -uLightDirection;
+        float diffuse = max(dot(n, toLight), 0.0);
+        vec3 toEye = normalize(uCameraPos - vWorld);
+        float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 48.0) : 0.0;
+        // A sky above and a darker ground below, without a second light.
+        float sky = 0.8 + 0.2 * n.y;
+        rgb = base.rgb * (uAmbient * sky + uLightColor * diffuse) + uLightColor * highlight * 0.18;
+    }
+    rgb += uEmission;
+    fragColor = vec4(ApplyFog(rgb, vWorld), base.a);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = "#version 330 core\n" DD_FOG_GLSL R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+#undef DD_FOG_GLSL
+
+}  // namespace engine::RenderShaders

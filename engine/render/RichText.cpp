@@ -1,0 +1,251 @@
+#include "engine/render/RichText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
+    return s;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<float> ParseNumber(std::string_view s) {
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+// One recognised tag, or nothing (the text is shown as typed).
+struct Tag {
+    enum Kind { ColorOpen, ColorClose, SizeOpen, SizeClose, Sprite, Ignored } kind;
+    glm::vec4 color{1.0f};
+    float size = 0.0f;
+    float scale = 1.0f;
+    int sprite = 0;
+};
+
+std::optional<Tag> ReadTag(std::string_view body) {
+    const std::string lower = Lower(Trim(body));
+    if (lower == "/color") return Tag{Tag::ColorClose};
+    if (lower == "/size") return Tag{Tag::SizeClose};
+    if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i" || lower == "u" || lower == "/u") {
+        return Tag{Tag::Ignored};
+    }
+    const auto eq = lower.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    const std::string_view name = Trim(std::string_view(lower).substr(0, eq));
+    const std::string_view value = Trim(std::string_view(body).substr(body.find('=') + 1));
+    if (name == "color") {
+        Tag t{Tag::ColorOpen};
+        if (!RichText::ParseColor(value, t.color)) return std::nullopt;
+        return t;
+    }
+    if (name == "size") {
+        Tag t{Tag::SizeOpen};
+        if (!value.empty() && value.back() == '%') {
+            const auto n = ParseNumber(value.substr(0, value.size() - 1));
+            if (!n || *n <= 0.0f) return std::nullopt;
+            t.scale = *n / 100.0f;
+        } else {
+            const auto n = ParseNumber(value);
+            if (!n || *n <= 0.0f) return std::nullopt;
+            t.size = *n;
+        }
+        return t;
+    }
+    // "<sprite index=3>" and the short form "<sprite=3>".
+    if (name != "sprite" && name != "sprite index") return std::nullopt;
+    const std::string_view number = value;
+    int index = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+    if (ec != std::errc() || end != number.data() + number.size() || index < 0) return std::nullopt;
+    Tag t{Tag::Sprite};
+    t.sprite = index;
+    return t;
+}
+
+}  // namespace
+
+std::u32string RichText::DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string RichText::EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool RichText::ParseColor(std::string_view text, glm::vec4& out) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '#') {
+        const std::string_view hex = text.substr(1);
+        std::uint8_t v[8];
+        for (std::size_t i = 0; i < hex.size() && i < 8; ++i) {
+            const int d = HexDigit(hex[i]);
+            if (d < 0) return false;
+            v[i] = static_cast<std::uint8_t>(d);
+        }
+        const auto pair = [&](int a, int b) { return static_cast<float>(v[a] * 16 + v[b]) / 255.0f; };
+        const auto single = [&](int a) { return static_cast<float>(v[a] * 17) / 255.0f; };
+        switch (hex.size()) {
+            case 3: out = {single(0), single(1), single(2), 1.0f}; return true;
+            case 4: out = {single(0), single(1), single(2), single(3)}; return true;
+            case 6: out = {pair(0, 1), pair(2, 3), pair(4, 5), 1.0f}; return true;
+            case 8: out = {pair(0, 1), pair(2, 3), pair(4, 5), pair(6, 7)}; return true;
+            default: return false;
+        }
+    }
+    static const std::pair<const char*, glm::vec4> names[] = {
+        {"red", {1, 0, 0, 1}},        {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
+    };
+    const std::string lower = Lower(text);
+    for (const auto& [name, color] : names) {
+        if (lower == name) {
+            out = color;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<RichTextRun> RichText::Parse(std::string_view utf8, glm::vec4 baseColor) {
+    std::vector<RichTextRun> runs;
+    std::vector<glm::vec4> colors{baseColor};
+    struct SizeState {
+        float size;
+        float scale;
+    };
+    std::vector<SizeState> sizes{{0.0f, 1.0f}};
+    std::string pending;
+    const auto flush = [&] {
+        if (pending.empty()) return;
+        RichTextRun run;
+        run.text = DecodeUtf8(pending);
+        run.color = colors.back();
+        run.size = sizes.back().size;
+        run.sizeScale = sizes.back().scale;
+        runs.push_back(std::move(run));
+        pending.clear();
+    };
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (utf8[i] == '<') {
+            const std::size_t close = utf8.find('>', i + 1);
+            const std::size_t nextOpen = utf8.find('<', i + 1);
+            if (close != std::string_view::npos && (nextOpen == std::string_view::npos || close < nextOpen)) {
+                if (const auto tag = ReadTag(utf8.substr(i + 1, close - i - 1))) {
+                    flush();
+                    switch (tag->kind) {
+                        case Tag::ColorOpen: colors.push_back(tag->color); break;
+                        case Tag::ColorClose: if (colors.size() > 1) colors.pop_back(); break;
+                        case Tag::SizeOpen: sizes.push_back({tag->size, tag->scale}); break;
+                        case Tag::SizeClose: if (sizes.size() > 1) sizes.pop_back(); break;
+                        case Tag::Sprite: {
+                            RichTextRun run;
+                            run.color = colors.back();
+                            run.size = sizes.back().size;
+                            run.sizeScale = sizes.back().scale;
+                            run.sprite = tag->sprite;
+                            runs.push_back(std::move(run));
+                            break;
+                        }
+                        case Tag::Ignored: break;
+                    }
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        pending.push_back(utf8[i]);
+        ++i;
+    }
+    flush();
+    return runs;
+}
+
+std::string RichText::StripTags(std::string_view utf8) {
+    std::string out;
+    for (const RichTextRun& run : Parse(utf8, glm::vec4(1.0f))) out += EncodeUtf8(run.text);
+    return out;
+}
+
+}  // namespace engine
