@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+using engine::Input;
+using engine::TouchPhase;
+
+struct InputTest : ::testing::Test {
+    engine::World world;
+    Input& input = world.AddSystem<Input>();
+
+    void Frame() { world.Tick(1.0f / 60.0f); }
+    TouchPhase Phase() const { return input.GetTouch(0).phase; }
+};
+
+TEST_F(InputTest, PhasesFollowAPressDragAndRelease) {
+    Frame();
+    EXPECT_EQ(input.touchCount(), 0);
+
+    input.Press(0, {100, 200});
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(100, 200));
+
+    Frame();
+    EXPECT_EQ(Phase(), TouchPhase::Stationary);
+
+    input.Move(0, {110, 190});
+    input.Move(0, {130, 180});
+    Frame();
+    EXPECT_EQ(Phase(), TouchPhase::Moved);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(30, -20));
+
+    input.Release(0, {130, 180});
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Ended);
+
+    Frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, ATapWithinOneFrameStillBeginsBeforeItEnds) {
+    input.Press(3, {5, 5});
+    input.Release(3, {5, 5});
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Began);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(InputTest, FingersAreIndependentAndCancelEndsOne) {
+    input.Press(0, {1, 1});
+    input.Press(1, {2, 2});
+    Frame();
+    input.Cancel(1);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Cancelled);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+}
+
+TEST_F(InputTest, KeysAreDownForOneFrame) {
+    input.PressKey(engine::Key::F3);
+    EXPECT_FALSE(input.GetKeyDown(engine::Key::F3));  // not before the frame reads it
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown(engine::Key::F3));
+    EXPECT_FALSE(input.GetKeyDown(engine::Key::Escape));
+    Frame();
+    EXPECT_FALSE(input.anyKeyDown());
+}
+
+}  // namespace
