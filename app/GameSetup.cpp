@@ -1,0 +1,56 @@
+#include "app/GameSetup.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/flow/SC_AbTestingManager.h"
+
+namespace app {
+
+namespace {
+
+std::filesystem::path ExecutablePath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("dunkdash") : self;
+}
+
+}  // namespace
+
+std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std::string& error) {
+    GameConfig config;
+    config.dataFolder = engine::Platform::ResolveDataFolder(options.dataDir);
+    if (!engine::Platform::EnsureFolder(config.dataFolder)) {
+        error = "cannot create the data folder " + config.dataFolder.string();
+        return std::nullopt;
+    }
+    config.assets = engine::Assets(engine::Assets::FindRoot(options.assetsDir, ExecutablePath()));
+    if (!options.variant.empty() && !SC_AbTestingManager::ParseMode(options.variant)) {
+        error = "unknown variant \"" + options.variant +
+                "\" (none, normal, dodge, fulldunk, fulldunkwithoutcrosspromo, fulldunkhard)";
+        return std::nullopt;
+    }
+    config.variantOverride = options.variant;
+    if (!options.ads.empty()) config.adsMode = options.ads;
+    config.languageOverride = options.lang;
+    config.headless = headless;
+    config.autoplay = options.autoplay;
+    return config;
+}
+
+void AddEngineSystems(engine::World& world, const GameConfig&) {
+    world.AddSystem<engine::Input>();
+    engine::TweenSystem::Of(world);
+    world.AddSystem<engine::Renderer>();
+}
+
+std::uint32_t ChooseSeed(const Options& options) {
+    if (options.seedGiven) return options.seed;
+    return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "game/flow/Loader.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/save/SaveManager.h"
+
+void Loader::Awake() { world().DontDestroyOnLoad(gameObject()); }
+
+void Loader::Start() {
+    SC_AbTestingManager::SetUpAbTesting();
+    LoadGameScene();
+}
+
+void Loader::LoadGameScene() {
+    if (gameLoaded) return;
+    gameLoaded = true;
+
+    world().time().targetFrameRate = 60;
+
+    SaveContainer& save = SaveManager::saveContainer;
+    if (save.isFirstLaunch) {
+        // Saved before the event goes out, so a crash in between can cost the event but never
+        // send it twice.
+        save.isFirstLaunch = false;
+        SaveManager::Save();
+    }
+
+    world().LoadScene("Gameplay", engine::LoadSceneMode::Single);
+    world().LoadScene("UI", engine::LoadSceneMode::Additive);
+}
