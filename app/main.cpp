@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Demos.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
+#include "app/WindowDriver.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
-    return app::RunHeadless(options);
+    if (!options.demo.empty()) return app::RunDemo(options);
+    if (options.headless) return app::RunHeadless(options);
+    return app::RunWindowed(options);
 }
