@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
@@ -35,16 +36,25 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         return std::nullopt;
     }
     config.variantOverride = options.variant;
-    if (!options.ads.empty()) config.adsMode = options.ads;
+    if (!options.ads.empty()) {
+        const std::optional<publisher::AdsMode> ads = publisher::ParseAdsMode(options.ads);
+        if (!ads) {
+            error = "invalid value for --ads: " + options.ads + " (watched, closed or none)";
+            return std::nullopt;
+        }
+        config.adsMode = *ads;
+    }
     config.languageOverride = options.lang;
     config.headless = headless;
     config.autoplay = options.autoplay;
     return config;
 }
 
-void AddEngineSystems(engine::World& world, const GameConfig&) {
+void AddEngineSystems(engine::World& world, const GameConfig& config) {
     world.AddSystem<engine::Input>();
     engine::TweenSystem::Of(world);
+    // Headless runs never open a sound device: tests and the bot must not depend on one.
+    world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
     world.AddSystem<engine::Renderer>();
 }
 

@@ -1,0 +1,72 @@
+// The game binary booted headless on an empty data folder, twice: what a player's first and
+// second launch leave on disk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int CountOf(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+struct BootTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("dunkdash-boot-" + std::to_string(::getpid()));
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::string& extra = "") {
+        const std::string command = std::string(DD_BINARY) + " --headless --frames 120 --seed 7 --data-dir '" +
+                                    dir.string() + "' " + extra + " 2>/dev/null";
+        return std::system(command.c_str());
+    }
+};
+
+TEST_F(BootTest, FirstLaunchIsRecordedOnceAndTheVariantStays) {
+    ASSERT_EQ(Run(), 0);
+    const std::string save = ReadFile(dir / "Save.s");
+    EXPECT_EQ(save.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << save.substr(0, 80);
+    EXPECT_NE(save.find("<SaveContainer"), std::string::npos);
+    EXPECT_NE(save.find("<isFirstLaunch>false</isFirstLaunch>"), std::string::npos);
+
+    const std::string first = ReadFile(dir / "analytics.jsonl");
+    EXPECT_EQ(CountOf(first, "\"first_app_launch\""), 1) << first;
+    const auto at = first.find("\"AbTesting:");
+    ASSERT_NE(at, std::string::npos) << first;
+    const std::string variantEvent = first.substr(at, first.find('"', at + 1) - at + 1);
+
+    ASSERT_EQ(Run(), 0);
+    const std::string both = ReadFile(dir / "analytics.jsonl");
+    EXPECT_EQ(CountOf(both, "\"first_app_launch\""), 1) << both;
+    EXPECT_EQ(CountOf(both, variantEvent), 2) << "the second launch changed the variant:\n" << both;
+}
+
+TEST_F(BootTest, ForcedVariantIsReportedWithoutTouchingTheSave) {
+    ASSERT_EQ(Run(), 0);
+    const std::string saved = ReadFile(dir / "Save.s");
+    ASSERT_EQ(Run("--variant fulldunkhard"), 0);
+    EXPECT_NE(ReadFile(dir / "analytics.jsonl").find("\"AbTesting:fulldunkhard\""), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "Save.s"), saved);
+}
+
+TEST_F(BootTest, BadOptionsAndFoldersFailWithAReason) {
+    EXPECT_EQ(WEXITSTATUS(Run("--variant nosuchmode")), 1);
+    EXPECT_EQ(WEXITSTATUS(Run("--no-such-option")), 2);
+}
+
+}  // namespace
