@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "game/save/SaveManager.h"
 
 namespace {
@@ -15,16 +16,7 @@ constexpr std::array<std::string_view, 6> kModeNames = {"none",     "normal",
                                                          "dodge",    "fulldunk",
                                                          "fulldunkwithoutcrosspromo", "fulldunkhard"};
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-        if (end == std::string_view::npos) return parts;
-        begin = end + 1;
-    }
-}
+using engine::Split;
 
 // A decimal number with a point, whatever the system language; blanks around it (a CR left by
 // an editor that writes CRLF) do not count.
