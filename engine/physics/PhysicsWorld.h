@@ -1,0 +1,78 @@
+#pragma once
+// The world's physics: a Bullet dynamics world mirroring the enabled colliders, bodies, character
+// controllers and joints of the scene.
+//
+// Each fixed step (after the components' FixedUpdate and the sequences waiting for the step):
+//   1. bring Bullet up to date: new, changed or removed components; static colliders, kinematic
+//      bodies and controllers take their pose from the transforms;
+//   2. apply the forces and velocity changes queued on the bodies;
+//   3. step Bullet once by the step length (no substeps, no interpolation: same inputs, same results);
+//   4. write the dynamic bodies' poses to their transforms (parents first);
+//   5. dispatch OnTriggerEnter for overlaps that began, then OnCollisionEnter for contacts that began,
+//      in a fixed order (the order in which the colliders were enabled).
+// Components may enable, disable or destroy colliders from those callbacks; the change reaches Bullet
+// at the next step or query, and a pair whose collider went away is not reported.
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/System.h"
+#include "engine/physics/Collision.h"
+
+namespace engine {
+
+class World;
+class Collider;
+class Rigidbody;
+class Joint;
+class CharacterController;
+
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The world's physics system, added on first use.
+    static PhysicsWorld& Of(World& world);
+
+    glm::vec3 gravity() const { return gravityVector; }
+    void SetGravity(const glm::vec3& g);
+
+    void FixedStep(World& world, float step) override;
+
+    // Brings Bullet up to date with the components and the transforms of non-dynamic objects, as
+    // step 1 above. Queries do this themselves; call it after moving static colliders by hand only
+    // to see the result in Bullet's own state.
+    void SyncTransforms();
+
+    // First solid collider along the ray within maxDistance whose object's layer bit is in
+    // layerMask. Triggers, and colliders the ray starts inside, are ignored.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                 float maxDistance = kInfinity, int layerMask = ~0);
+
+    // Number of physics steps taken so far.
+    unsigned long long stepCount() const { return steps; }
+
+    struct Impl;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    friend class CharacterController;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& b);
+    void Remove(Rigidbody& b);
+    void Add(Joint& j);
+    void Remove(Joint& j);
+    void MarkDirty(Joint& j);
+    CollisionFlags MoveCharacter(CharacterController& c, const glm::vec3& displacement, glm::vec3& moved);
+
+    std::unique_ptr<Impl> impl;
+    glm::vec3 gravityVector{0.0f, -9.81f, 0.0f};
+    unsigned long long steps = 0;
+};
+
+}  // namespace engine
