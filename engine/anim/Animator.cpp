@@ -1,0 +1,410 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+namespace {
+
+// A frame can pass many loops of a very short clip; beyond this many, events of the extra loops are
+// dropped rather than letting one frame call a handler thousands of times.
+constexpr double kMaxLoopsPerUpdate = 64.0;
+
+struct PendingEvent {
+    const std::string* name;
+};
+
+// Events of `clip` that the playhead passes going from `from` to `to` seconds of play.
+void CollectEvents(const AnimationClip& clip, double from, double to, bool includeStart,
+                   std::vector<PendingEvent>& out) {
+    if (clip.events.empty() || to < from) return;
+    auto passed = [&](double t) { return (includeStart ? t >= from : t > from) && t <= to; };
+    if (!clip.loop) {
+        for (const AnimationEvent& e : clip.events) {
+            if (passed(e.time)) out.push_back({&e.functionName});
+        }
+        return;
+    }
+    const double length = clip.length;
+    const double first = std::floor(from / length);
+    const double last = std::min(std::floor(to / length), first + kMaxLoopsPerUpdate);
+    for (double k = first; k <= last; k += 1.0) {
+        for (const AnimationEvent& e : clip.events) {
+            if (passed(k * length + e.time)) out.push_back({&e.functionName});
+        }
+    }
+}
+
+// One layer's sampled values for every bone, with how much of each the layer covers (a state
+// fading in covers the bones it keys only by its fade fraction).
+struct LayerSample {
+    std::vector<glm::quat> rotation;
+    std::vector<glm::vec3> position;
+    std::vector<float> rotationCover;
+    std::vector<float> positionCover;
+
+    void Reset(std::size_t bones) {
+        rotation.assign(bones, Math::Identity);
+        position.assign(bones, glm::vec3(0.0f));
+        rotationCover.assign(bones, 0.0f);
+        positionCover.assign(bones, 0.0f);
+    }
+};
+
+// Adds a clip's pose at `localTime` into `sample` with cover `share`, blending with what a clip
+// added before it (the fading-out state is added first, the fading-in one over it).
+void AddClip(const AnimationClip& clip, float localTime, float share, LayerSample& sample) {
+    for (const BoneCurve& curve : clip.curves) {
+        const auto b = static_cast<std::size_t>(curve.bone);
+        if (!curve.rotation.empty()) {
+            const glm::quat q = SampleRotation(curve.rotation, localTime);
+            const float before = sample.rotationCover[b];
+            const float total = before + share;
+            sample.rotation[b] = before <= 0.0f ? q : Math::Slerp(sample.rotation[b], q, total > 0 ? share / total : 1);
+            sample.rotationCover[b] = total;
+        }
+        if (!curve.position.empty()) {
+            const glm::vec3 p = SamplePosition(curve.position, localTime);
+            const float before = sample.positionCover[b];
+            const float total = before + share;
+            sample.position[b] =
+                before <= 0.0f ? p : Math::LerpUnclamped(sample.position[b], p, total > 0 ? share / total : 1);
+            sample.positionCover[b] = total;
+        }
+    }
+}
+
+}  // namespace
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controllerData = std::move(controller);
+    layers.clear();
+    values.clear();
+    masks.clear();
+    bones.clear();
+    bound = false;
+    if (!controllerData) return;
+    for (const AnimatorLayer& l : controllerData->layers) {
+        LayerRuntime rt;
+        rt.weight = l.defaultWeight;
+        rt.current.state = l.defaultState;
+        layers.push_back(rt);
+        std::vector<char> mask(controllerData->bones.size(), l.mask.empty() ? 1 : 0);
+        for (int b : l.mask) mask[static_cast<std::size_t>(b)] = 1;
+        masks.push_back(std::move(mask));
+    }
+    for (const AnimatorParameter& p : controllerData->parameters) values.push_back(p.defaultValue ? 1 : 0);
+}
+
+void Animator::Awake() { AnimatorSystem::Of(world()).Add(*this); }
+
+void Animator::OnDestroy() {
+    if (auto* system = world().GetSystem<AnimatorSystem>()) system->Remove(*this);
+}
+
+void Animator::FixedUpdate() {
+    if (updateMode == UpdateMode::AnimatePhysics) Advance(world().time().fixedDeltaTime);
+}
+
+// ---- layers and parameters ------------------------------------------------------------------------
+
+int Animator::GetLayerIndex(std::string_view name) const {
+    return controllerData ? controllerData->FindLayer(name) : -1;
+}
+
+std::string_view Animator::GetLayerName(int layer) const {
+    if (!controllerData || layer < 0 || layer >= layerCount()) return {};
+    return controllerData->layers[static_cast<std::size_t>(layer)].name;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (layer < 0 || layer >= layerCount()) return;
+    layers[static_cast<std::size_t>(layer)].weight = Math::Clamp01(weight);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return 0.0f;
+    return layers[static_cast<std::size_t>(layer)].weight;
+}
+
+int Animator::ParameterOf(std::string_view name, AnimatorParameterType type, const char* action) const {
+    const int index = controllerData ? controllerData->FindParameter(name) : -1;
+    if (index < 0 || controllerData->parameters[static_cast<std::size_t>(index)].type != type) {
+        Log::Warning("Animator on \"", gameObject().name, "\": ", action, " \"", name, "\": no such ",
+                     type == AnimatorParameterType::Bool ? "bool" : "trigger");
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const int i = ParameterOf(name, AnimatorParameterType::Bool, "SetBool");
+    if (i >= 0) values[static_cast<std::size_t>(i)] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const int i = ParameterOf(name, AnimatorParameterType::Bool, "GetBool");
+    return i >= 0 && values[static_cast<std::size_t>(i)];
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    const int i = ParameterOf(name, AnimatorParameterType::Trigger, "SetTrigger");
+    if (i >= 0) values[static_cast<std::size_t>(i)] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    const int i = ParameterOf(name, AnimatorParameterType::Trigger, "ResetTrigger");
+    if (i >= 0) values[static_cast<std::size_t>(i)] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    const int i = controllerData ? controllerData->FindParameter(name) : -1;
+    return i >= 0 && controllerData->parameters[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger &&
+           values[static_cast<std::size_t>(i)];
+}
+
+// ---- states ---------------------------------------------------------------------------------------
+
+int Animator::ResolveLayer(std::string_view state, int layer, int& stateIndex, const char* action) const {
+    stateIndex = -1;
+    if (controllerData) {
+        if (layer >= 0) {
+            stateIndex = controllerData->FindState(layer, state);
+        } else {
+            for (int l = 0; l < layerCount() && stateIndex < 0; ++l) {
+                stateIndex = controllerData->FindState(l, state);
+                if (stateIndex >= 0) layer = l;
+            }
+        }
+    }
+    if (stateIndex < 0) {
+        Log::Warning("Animator on \"", gameObject().name, "\": ", action, " \"", state, "\": no such state",
+                     layer >= 0 ? " in layer " + std::to_string(layer) : std::string());
+        return -1;
+    }
+    return layer;
+}
+
+void Animator::StartState(LayerRuntime& layer, int state, float duration, double startTime) {
+    if (duration > 0.0f) {
+        layer.previous = layer.current;
+        layer.fadeElapsed = 0.0f;
+        layer.fadeDuration = duration;
+    } else {
+        layer.previous = Playback{};
+    }
+    layer.current = Playback{state, startTime, true};
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    int s = -1;
+    const int l = ResolveLayer(state, layer, s, "Play");
+    if (l < 0) return;
+    StartState(layers[static_cast<std::size_t>(l)], s, 0.0f,
+               static_cast<double>(std::max(0.0f, normalizedTime)) * StateLength(l, s));
+}
+
+void Animator::CrossFade(std::string_view state, float duration, int layer) {
+    int s = -1;
+    const int l = ResolveLayer(state, layer, s, "CrossFade");
+    if (l < 0) return;
+    StartState(layers[static_cast<std::size_t>(l)], s, std::max(0.0f, duration), 0.0);
+}
+
+std::string_view Animator::GetCurrentStateName(int layer) const {
+    if (!controllerData || layer < 0 || layer >= layerCount()) return {};
+    const int s = layers[static_cast<std::size_t>(layer)].current.state;
+    return controllerData->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)].name;
+}
+
+float Animator::StateLength(int layer, int state) const {
+    const AnimatorState& s = controllerData->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
+    // A state without a clip counts one second per unit of normalised time, so exit times still work.
+    return s.clip >= 0 ? controllerData->clips[static_cast<std::size_t>(s.clip)].length : 1.0f;
+}
+
+float Animator::StateSpeed(int layer, int state) const {
+    return controllerData->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].speed;
+}
+
+float Animator::GetCurrentStateNormalizedTime(int layer) const {
+    if (!controllerData || layer < 0 || layer >= layerCount()) return 0.0f;
+    const Playback& p = layers[static_cast<std::size_t>(layer)].current;
+    return static_cast<float>(p.time / StateLength(layer, p.state));
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < layerCount() && layers[static_cast<std::size_t>(layer)].previous.state >= 0;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
+    for (const AnimatorCondition& c : transition.conditions) {
+        if ((values[static_cast<std::size_t>(c.parameter)] != 0) != c.value) return false;
+    }
+    return true;
+}
+
+void Animator::EvaluateTransitions(LayerRuntime& layer, const AnimatorLayer& data) {
+    const int layerIndex = static_cast<int>(&layer - layers.data());
+    auto fire = [&](const AnimatorTransition& t) {
+        for (const AnimatorCondition& c : t.conditions) {
+            if (controllerData->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+                values[static_cast<std::size_t>(c.parameter)] = 0;
+        }
+        StartState(layer, t.to, t.duration, 0.0);
+    };
+    for (const AnimatorTransition& t : data.transitions) {
+        if (t.from != AnimatorTransition::AnyState) continue;
+        if (t.to == layer.current.state && !t.canTransitionToSelf) continue;
+        if (t.exitTime && GetCurrentStateNormalizedTime(layerIndex) < *t.exitTime) continue;
+        if (ConditionsHold(t)) return fire(t);
+    }
+    for (const AnimatorTransition& t : data.transitions) {
+        if (t.from != layer.current.state) continue;
+        if (t.exitTime && GetCurrentStateNormalizedTime(layerIndex) < *t.exitTime) continue;
+        if (ConditionsHold(t)) return fire(t);
+    }
+}
+
+// ---- bones ----------------------------------------------------------------------------------------
+
+void Animator::Bind() {
+    bound = true;
+    if (!controllerData) return;
+    bones.resize(controllerData->bones.size());
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        const std::string& name = controllerData->bones[b];
+        Transform* t = gameObject().name == name ? &transform() : transform().FindDeep(name);
+        if (t != bones[b].transform || !bones[b].hasBind) {
+            bones[b].transform = t;
+            bones[b].hasBind = t != nullptr;
+            if (t) {
+                bones[b].bindRotation = t->localRotation;
+                bones[b].bindPosition = t->localPosition;
+            }
+        }
+    }
+}
+
+void Animator::Rebind() { Bind(); }
+
+Transform* Animator::GetBone(int index) const {
+    if (index < 0 || index >= static_cast<int>(bones.size())) return nullptr;
+    return bones[static_cast<std::size_t>(index)].transform;
+}
+
+void Animator::ForgetObject(const GameObject& object) {
+    for (Bone& b : bones) {
+        if (b.transform == &object.transform()) {
+            b = Bone{};
+            bound = false;  // look again next update: a replacement of the same name may exist
+        }
+    }
+}
+
+void Animator::WritePose() {
+    const std::size_t count = bones.size();
+    std::vector<glm::quat> rotation(count);
+    std::vector<glm::vec3> offset(count, glm::vec3(0.0f));
+    for (std::size_t b = 0; b < count; ++b) rotation[b] = bones[b].bindRotation;
+
+    LayerSample sample;
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        const LayerRuntime& layer = layers[l];
+        if (layer.weight <= 0.0f) continue;
+        sample.Reset(count);
+        auto add = [&](const Playback& p, float share) {
+            const int clip = controllerData->layers[l].states[static_cast<std::size_t>(p.state)].clip;
+            if (clip < 0 || share <= 0.0f) return;
+            const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
+            AddClip(c, c.LocalTime(p.time), share, sample);
+        };
+        float fade = 1.0f;
+        if (layer.previous.state >= 0) {
+            fade = layer.fadeDuration > 0.0f ? Math::Clamp01(layer.fadeElapsed / layer.fadeDuration) : 1.0f;
+            add(layer.previous, 1.0f - fade);
+        }
+        add(layer.current, fade);
+        const std::vector<char>& mask = masks[l];
+        for (std::size_t b = 0; b < count; ++b) {
+            if (!mask[b]) continue;
+            const float r = layer.weight * std::min(1.0f, sample.rotationCover[b]);
+            if (r > 0.0f) rotation[b] = Math::Slerp(rotation[b], sample.rotation[b], r);
+            const float p = layer.weight * std::min(1.0f, sample.positionCover[b]);
+            if (p > 0.0f) offset[b] = Math::LerpUnclamped(offset[b], sample.position[b], p);
+        }
+    }
+    for (std::size_t b = 0; b < count; ++b) {
+        if (!bones[b].transform) continue;
+        bones[b].transform->localRotation = rotation[b];
+        bones[b].transform->localPosition = bones[b].bindPosition + offset[b];
+    }
+}
+
+// ---- update ---------------------------------------------------------------------------------------
+
+void Animator::Advance(float deltaTime) {
+    if (!controllerData || deltaTime < 0.0f) return;
+    if (!bound) Bind();
+    // Event names point into the controller; a handler that swaps controllers must not free them.
+    const std::shared_ptr<const AnimatorController> keep = controllerData;
+    std::vector<PendingEvent> events;
+    glm::vec3 rootDelta(0.0f);
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        LayerRuntime& layer = layers[l];
+        const AnimatorLayer& data = controllerData->layers[l];
+        EvaluateTransitions(layer, data);
+
+        const int li = static_cast<int>(l);
+        const double from = layer.current.time;
+        const bool includeStart = layer.current.fresh;
+        layer.current.time += static_cast<double>(deltaTime) * speed * StateSpeed(li, layer.current.state);
+        layer.current.fresh = false;
+        if (layer.previous.state >= 0) {
+            layer.previous.time += static_cast<double>(deltaTime) * speed * StateSpeed(li, layer.previous.state);
+            layer.fadeElapsed += deltaTime;
+            if (layer.fadeElapsed >= layer.fadeDuration) layer.previous = Playback{};
+        }
+        const int clip = data.states[static_cast<std::size_t>(layer.current.state)].clip;
+        if (clip < 0 || layer.weight <= 0.0f) continue;
+        const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
+        CollectEvents(c, from, layer.current.time, includeStart, events);
+        if (applyRootMotion) rootDelta += (c.RootMotionAt(layer.current.time) - c.RootMotionAt(from)) * layer.weight;
+    }
+    WritePose();
+    if (applyRootMotion && rootDelta != glm::vec3(0.0f)) {
+        transform().localPosition += transform().localRotation * rootDelta;
+    }
+    for (const PendingEvent& e : events) {
+        // A handler may switch the Animator off (a character turning into a ragdoll at its dunk
+        // moment): the events after it in this update are not for a body that stopped animating.
+        if (IsDestroyed() || !isActiveAndEnabled()) break;
+        Dispatch(*e.name);
+    }
+}
+
+void Animator::Dispatch(const std::string& name) {
+    // Pointers first: a handler may add components to the object.
+    std::vector<Component*> targets;
+    for (const auto& c : gameObject().components()) targets.push_back(c.get());
+    bool received = false;
+    for (Component* c : targets) {
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c)) received |= receiver->ReceiveAnimationEvent(name);
+    }
+    if (!received && std::find(warnedEvents.begin(), warnedEvents.end(), name) == warnedEvents.end()) {
+        warnedEvents.push_back(name);
+        Log::Warning("Animator on \"", gameObject().name, "\": no receiver for the clip event \"", name, "\"");
+    }
+}
+
+}  // namespace engine

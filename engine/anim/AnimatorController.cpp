@@ -1,0 +1,323 @@
+#include "engine/anim/AnimatorController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one controller file; every complaint names the file and where in it the fault is.
+class Reader {
+public:
+    explicit Reader(std::string_view sourceName) : file(sourceName) {}
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw AnimatorControllerError(file + ": " + (where.empty() ? what : where + ": " + what));
+    }
+
+    const Json& Member(const Json& object, const char* key, const std::string& where) const {
+        auto it = object.find(key);
+        if (it == object.end()) Fail(where, std::string("missing \"") + key + "\"");
+        return *it;
+    }
+
+    float Number(const Json& value, const std::string& where) const {
+        if (!value.is_number()) Fail(where, "must be a number");
+        const float f = value.get<float>();
+        if (!std::isfinite(f)) Fail(where, "must be a finite number");
+        return f;
+    }
+
+    float OptionalNumber(const Json& object, const char* key, float fallback, const std::string& where) const {
+        auto it = object.find(key);
+        return it == object.end() ? fallback : Number(*it, where + ": \"" + key + "\"");
+    }
+
+    bool OptionalBool(const Json& object, const char* key, bool fallback, const std::string& where) const {
+        auto it = object.find(key);
+        if (it == object.end()) return fallback;
+        if (!it->is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
+        return it->get<bool>();
+    }
+
+    std::string String(const Json& value, const std::string& where) const {
+        if (!value.is_string() || value.get<std::string>().empty()) Fail(where, "must be a non-empty string");
+        return value.get<std::string>();
+    }
+
+    glm::vec3 Vector(const Json& value, const std::string& where) const {
+        if (!value.is_array() || value.size() != 3) Fail(where, "must be 3 numbers");
+        return {Number(value[0], where), Number(value[1], where), Number(value[2], where)};
+    }
+
+    const Json& Array(const Json& value, const std::string& where) const {
+        if (!value.is_array()) Fail(where, "must be a list");
+        return value;
+    }
+
+    void Read(const Json& root, AnimatorController& out) {
+        if (!root.is_object()) Fail("", "the top level must be an object");
+        out.source = file;
+        if (auto it = root.find("parameters"); it != root.end()) ReadParameters(Array(*it, "parameters"), out);
+        if (auto it = root.find("clips"); it != root.end()) {
+            if (!it->is_object()) Fail("clips", "must be an object of clips by name");
+            for (auto c = it->begin(); c != it->end(); ++c) ReadClip(c.key(), c.value(), out);
+        }
+        const Json& layers = Array(Member(root, "layers", ""), "layers");
+        if (layers.empty()) Fail("layers", "needs at least one layer");
+        for (std::size_t i = 0; i < layers.size(); ++i) ReadLayer(layers[i], i, out);
+    }
+
+private:
+    std::string file;
+
+    int Bone(AnimatorController& out, const std::string& name) {
+        const int found = out.FindBone(name);
+        if (found >= 0) return found;
+        out.bones.push_back(name);
+        return static_cast<int>(out.bones.size()) - 1;
+    }
+
+    void ReadParameters(const Json& list, AnimatorController& out) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string where = "parameters[" + std::to_string(i) + "]";
+            const Json& p = list[i];
+            if (!p.is_object()) Fail(where, "must be an object");
+            AnimatorParameter param;
+            param.name = String(Member(p, "name", where), where + ": \"name\"");
+            const std::string type = String(Member(p, "type", where), where + ": \"type\"");
+            if (type == "bool") {
+                param.type = AnimatorParameterType::Bool;
+            } else if (type == "trigger") {
+                param.type = AnimatorParameterType::Trigger;
+            } else {
+                Fail(where, "unknown type \"" + type + "\" (bool or trigger)");
+            }
+            param.defaultValue = OptionalBool(p, "default", false, where);
+            if (out.FindParameter(param.name) >= 0) Fail(where, "parameter \"" + param.name + "\" is declared twice");
+            out.parameters.push_back(std::move(param));
+        }
+    }
+
+    template <class Key, class Convert>
+    std::vector<Key> ReadKeys(const Json& list, const std::string& where, float length, const char* valueKey,
+                              Convert convert) {
+        std::vector<Key> keys;
+        Array(list, where);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            const Json& k = list[i];
+            if (!k.is_object()) Fail(at, "must be an object");
+            Key key;
+            key.time = Number(Member(k, "t", at), at + ": \"t\"");
+            if (key.time < 0.0f || key.time > length) Fail(at, "time is outside the clip (0.." + Fmt(length) + ")");
+            if (!keys.empty() && key.time <= keys.back().time) Fail(at, "keys must be in increasing time order");
+            key.value = convert(Vector(Member(k, valueKey, at), at + ": \"" + valueKey + "\""));
+            keys.push_back(key);
+        }
+        return keys;
+    }
+
+    static std::string Fmt(float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+
+    void ReadClip(const std::string& name, const Json& c, AnimatorController& out) {
+        const std::string where = "clip \"" + name + "\"";
+        if (!c.is_object()) Fail(where, "must be an object");
+        AnimationClip clip;
+        clip.name = name;
+        clip.length = Number(Member(c, "length", where), where + ": \"length\"");
+        if (clip.length <= 0.0f) Fail(where, "\"length\" must be above 0");
+        clip.loop = OptionalBool(c, "loop", false, where);
+        if (auto it = c.find("bones"); it != c.end()) {
+            if (!it->is_object()) Fail(where, "\"bones\" must be an object of curves by bone name");
+            for (auto b = it->begin(); b != it->end(); ++b) {
+                const std::string at = where + ": bone \"" + b.key() + "\"";
+                if (!b.value().is_object()) Fail(at, "must be an object");
+                BoneCurve curve;
+                curve.bone = Bone(out, b.key());
+                if (auto r = b.value().find("rotation"); r != b.value().end()) {
+                    curve.rotation = ReadKeys<RotationKey>(*r, at + ": rotation", clip.length, "euler",
+                                                           [](glm::vec3 e) { return Math::Euler(e); });
+                }
+                if (auto p = b.value().find("position"); p != b.value().end()) {
+                    curve.position = ReadKeys<PositionKey>(*p, at + ": position", clip.length, "value",
+                                                           [](glm::vec3 v) { return v; });
+                }
+                clip.curves.push_back(std::move(curve));
+            }
+        }
+        if (auto it = c.find("events"); it != c.end()) {
+            Array(*it, where + ": events");
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                const std::string at = where + ": events[" + std::to_string(i) + "]";
+                const Json& e = (*it)[i];
+                if (!e.is_object()) Fail(at, "must be an object");
+                AnimationEvent event;
+                event.time = Number(Member(e, "t", at), at + ": \"t\"");
+                if (event.time < 0.0f || event.time > clip.length)
+                    Fail(at, "time is outside the clip (0.." + Fmt(clip.length) + ")");
+                event.functionName = String(Member(e, "name", at), at + ": \"name\"");
+                clip.events.push_back(std::move(event));
+            }
+            std::stable_sort(clip.events.begin(), clip.events.end(),
+                             [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        }
+        if (auto it = c.find("rootMotion"); it != c.end()) {
+            clip.rootMotion = ReadKeys<PositionKey>(*it, where + ": rootMotion", clip.length, "value",
+                                                    [](glm::vec3 v) { return v; });
+        }
+        out.clips.push_back(std::move(clip));
+    }
+
+    void ReadLayer(const Json& l, std::size_t index, AnimatorController& out) {
+        std::string where = "layers[" + std::to_string(index) + "]";
+        if (!l.is_object()) Fail(where, "must be an object");
+        AnimatorLayer layer;
+        layer.name = String(Member(l, "name", where), where + ": \"name\"");
+        where = "layer \"" + layer.name + "\"";
+        if (out.FindLayer(layer.name) >= 0) Fail(where, "is declared twice");
+        layer.defaultWeight = Math::Clamp01(OptionalNumber(l, "weight", 1.0f, where));
+        if (auto it = l.find("mask"); it != l.end()) {
+            Array(*it, where + ": mask");
+            for (const Json& b : *it) layer.mask.push_back(Bone(out, String(b, where + ": mask")));
+        }
+        const Json& states = Array(Member(l, "states", where), where + ": states");
+        if (states.empty()) Fail(where, "needs at least one state");
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            const std::string at = where + ": states[" + std::to_string(i) + "]";
+            const Json& s = states[i];
+            if (!s.is_object()) Fail(at, "must be an object");
+            AnimatorState state;
+            state.name = String(Member(s, "name", at), at + ": \"name\"");
+            for (const AnimatorState& other : layer.states) {
+                if (other.name == state.name) Fail(at, "state \"" + state.name + "\" is declared twice");
+            }
+            if (auto c = s.find("clip"); c != s.end() && !c->is_null()) {
+                const std::string clipName = String(*c, at + ": \"clip\"");
+                state.clip = out.FindClip(clipName);
+                if (state.clip < 0) Fail(at, "unknown clip \"" + clipName + "\"");
+            }
+            state.speed = OptionalNumber(s, "speed", 1.0f, at);
+            if (state.speed < 0.0f) Fail(at, "\"speed\" must not be negative");
+            layer.states.push_back(std::move(state));
+        }
+        auto stateIndex = [&](const std::string& name, const std::string& at) {
+            for (std::size_t i = 0; i < layer.states.size(); ++i) {
+                if (layer.states[i].name == name) return static_cast<int>(i);
+            }
+            Fail(at, "unknown state \"" + name + "\" in layer \"" + layer.name + "\"");
+        };
+        if (auto d = l.find("defaultState"); d != l.end()) {
+            layer.defaultState = stateIndex(String(*d, where + ": \"defaultState\""), where + ": \"defaultState\"");
+        }
+        if (auto t = l.find("transitions"); t != l.end()) {
+            Array(*t, where + ": transitions");
+            for (std::size_t i = 0; i < t->size(); ++i) {
+                const std::string at = where + ": transitions[" + std::to_string(i) + "]";
+                const Json& j = (*t)[i];
+                if (!j.is_object()) Fail(at, "must be an object");
+                AnimatorTransition tr;
+                const std::string from = String(Member(j, "from", at), at + ": \"from\"");
+                tr.from = from == "Any" ? AnimatorTransition::AnyState : stateIndex(from, at);
+                tr.to = stateIndex(String(Member(j, "to", at), at + ": \"to\""), at);
+                tr.duration = OptionalNumber(j, "duration", 0.0f, at);
+                if (tr.duration < 0.0f) Fail(at, "\"duration\" must not be negative");
+                if (auto e = j.find("exitTime"); e != j.end()) tr.exitTime = Number(*e, at + ": \"exitTime\"");
+                tr.canTransitionToSelf = OptionalBool(j, "canTransitionToSelf", false, at);
+                if (auto c = j.find("conditions"); c != j.end()) {
+                    Array(*c, at + ": conditions");
+                    for (const Json& cond : *c) ReadCondition(cond, at + ": conditions", tr, out);
+                }
+                if (tr.conditions.empty() && !tr.exitTime)
+                    Fail(at, "needs a condition or an \"exitTime\" (it would fire on every update)");
+                layer.transitions.push_back(std::move(tr));
+            }
+        }
+        out.layers.push_back(std::move(layer));
+    }
+
+    void ReadCondition(const Json& c, const std::string& where, AnimatorTransition& tr,
+                       const AnimatorController& out) {
+        if (!c.is_object()) Fail(where, "each condition must be an object");
+        AnimatorCondition cond;
+        if (auto t = c.find("trigger"); t != c.end()) {
+            const std::string name = String(*t, where + ": \"trigger\"");
+            cond.parameter = out.FindParameter(name);
+            if (cond.parameter < 0 || out.parameters[cond.parameter].type != AnimatorParameterType::Trigger)
+                Fail(where, "\"" + name + "\" is not a declared trigger");
+        } else if (auto b = c.find("bool"); b != c.end()) {
+            const std::string name = String(*b, where + ": \"bool\"");
+            cond.parameter = out.FindParameter(name);
+            if (cond.parameter < 0 || out.parameters[cond.parameter].type != AnimatorParameterType::Bool)
+                Fail(where, "\"" + name + "\" is not a declared bool");
+            cond.value = OptionalBool(c, "value", true, where);
+        } else {
+            Fail(where, "a condition names a \"trigger\" or a \"bool\"");
+        }
+        tr.conditions.push_back(cond);
+    }
+};
+
+template <class T>
+int IndexByName(const std::vector<T>& list, std::string_view name) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json,
+                                                                    std::string_view sourceName) {
+    Json root;
+    try {
+        root = Json::parse(json.begin(), json.end());
+    } catch (const Json::parse_error& e) {
+        throw AnimatorControllerError(std::string(sourceName) + ": not valid JSON (" + e.what() + ")");
+    }
+    auto controller = std::make_shared<AnimatorController>();
+    Reader(sourceName).Read(root, *controller);
+    return controller;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        throw AnimatorControllerError(file.string() + ": " +
+                                      (std::filesystem::exists(file, ec) ? "cannot be read" : "missing"));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string());
+}
+
+int AnimatorController::FindParameter(std::string_view name) const { return IndexByName(parameters, name); }
+int AnimatorController::FindLayer(std::string_view name) const { return IndexByName(layers, name); }
+int AnimatorController::FindClip(std::string_view name) const { return IndexByName(clips, name); }
+
+int AnimatorController::FindState(int layer, std::string_view name) const {
+    if (layer < 0 || layer >= static_cast<int>(layers.size())) return -1;
+    return IndexByName(layers[layer].states, name);
+}
+
+int AnimatorController::FindBone(std::string_view name) const {
+    auto it = std::find(bones.begin(), bones.end(), name);
+    return it == bones.end() ? -1 : static_cast<int>(it - bones.begin());
+}
+
+}  // namespace engine
