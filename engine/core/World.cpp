@@ -40,7 +40,11 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     if (buildDepth > 0) {
         pendingAwake.push_back(&c);
     } else if (object.activeInHierarchy()) {
+        // An Awake may destroy its own component (a duplicate manager): the memory must outlive
+        // this call and the caller's reference, so freeing waits for the next purge.
+        ++hookDepth;
         AwakeAndEnable(c);
+        --hookDepth;
     }
     return c;
 }
@@ -147,7 +151,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::Purge() {
-    if (!needsPurge || InFrame()) return;
+    if (!needsPurge || InFrame() || hookDepth > 0) return;
     needsPurge = false;
     auto dead = [](Component* c) { return c == nullptr || c->destroyed; };
     std::erase_if(pendingStart, dead);

@@ -128,6 +128,7 @@ private:
     int buildDepth = 0;
     int frameDepth = 0;
     bool needsPurge = false;
+    int hookDepth = 0;  // > 0 while a component added outside a frame runs its Awake
     bool quit = false;
 };
 

@@ -140,6 +140,31 @@ TEST(Lifecycle, DestroyImmediateFromAHandlerLeavesTheWalkSafe) {
               (std::vector<std::string>{"part2:Start", "part2:Update", "part2:LateUpdate"}));
 }
 
+// A second instance of a one-per-run manager removes itself in Awake. Added outside a frame,
+// the component must still be alive when AddComponent returns, and gone after the next frame.
+class RemovesItselfOnAwake : public Component {
+public:
+    explicit RemovesItselfOnAwake(int& destroyedCount) : destroyed(destroyedCount) {}
+    void Awake() override { world().Destroy(*this); }
+    void OnDestroy() override { ++destroyed; }
+    void Update() override { ADD_FAILURE() << "a destroyed component was updated"; }
+
+private:
+    int& destroyed;
+};
+
+TEST(Lifecycle, AComponentDestroyedInItsOwnAwakeOutsideAFrameStaysValidUntilThePurge) {
+    int destroyed = 0;
+    World world;
+    GameObject& host = world.CreateGameObject("host");
+    RemovesItselfOnAwake& added = host.AddComponent<RemovesItselfOnAwake>(destroyed);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(&added.gameObject(), &host);  // under ASan a freed component fails here
+    EXPECT_EQ(host.GetComponent<RemovesItselfOnAwake>(), nullptr);
+    world.Tick(kFrame);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
     std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
     World world;
