@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/save/SaveManager.h"
+#include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
 
 void GameManager::Start() {
@@ -17,7 +18,12 @@ void GameManager::OnDestroy() {
     SC_UIManager::OnUiEndGame.UnsubscribeOwner(this);
 }
 
-void GameManager::StartGame() { OnGameStart.Raise(); }
+void GameManager::StartGame() {
+    OnGameStart.Raise();
+    // The touch controller takes a finger already on the screen as a new touch here once it
+    // exists; until then only the start pulse follows the event.
+    Haptic::HapticManager::CallHaptic(Haptic::HapticManager::HapticTypes::Selection);
+}
 
 void GameManager::StopGame(bool) { OnGameStop.Raise(); }
 

@@ -11,7 +11,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Loader.h"
 #include "game/flow/TimeManager.h"
+#include "engine/audio/RecordingHaptics.h"
 #include "game/save/SaveManager.h"
+#include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +60,9 @@ TEST_F(FlowTest, TimeScaleAndPhysicsStepMoveTogether) {
 TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheReset) {
     world.CreateGameObject("UI").AddComponent<SC_UIManager>();
     world.CreateGameObject("GameManager").AddComponent<GameManager>();
+    auto recording = std::make_unique<engine::RecordingHaptics>();
+    engine::RecordingHaptics& haptics = *recording;
+    world.CreateGameObject("Services").AddComponent<Haptic::HapticManager>(std::move(recording));
     Frame();  // GameManager subscribes at Start
 
     std::vector<std::string> heard;
@@ -77,6 +82,8 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
     EXPECT_FALSE(fs::exists(SaveManager::SavePath())) << "a lost level's reset must not write the save";
     SC_UIManager::OnCollectMid.Raise(true);
     EXPECT_EQ(heard, (std::vector<std::string>{"start", "stop", "stop", "reset(key)", "reset(key)"}));
+    EXPECT_EQ(haptics.types(), std::vector<engine::HapticType>{engine::HapticType::Selection})
+        << "a level start gives one selection pulse";
     EXPECT_FALSE(SaveManager::saveContainer.progression.b_keyGetOnlevel);
     EXPECT_TRUE(fs::exists(SaveManager::SavePath()));
     EXPECT_EQ(world.time().targetFrameRate, 60);
