@@ -40,7 +40,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-    if (physics) physics->Remove(*this);
+    if (physics) physics->Forget(*this);
 }
 
 Bounds BoxCollider::bounds() const {

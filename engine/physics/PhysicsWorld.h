@@ -62,7 +62,8 @@ private:
     friend class CharacterController;
 
     void Add(Collider& c);
-    void Remove(Collider& c);
+    void Remove(Collider& c);  // out of Bullet (disabled); callbacks may still name it this step
+    void Forget(Collider& c);  // destroyed: never named in a callback again
     void Add(Rigidbody& b);
     void Remove(Rigidbody& b);
     void Add(Joint& j);

@@ -1,0 +1,167 @@
+#pragma once
+// Inside of PhysicsWorld: the Bullet objects that mirror the components. Included only by the
+// physics sources, so the rest of the engine and the game never see Bullet.
+//
+// Mapping:
+//   - a Rigidbody is one btRigidBody whose compound shape holds the solid colliders attached to it;
+//     the body's frame is its object's pose shifted to the centre of the colliders (comOffset);
+//   - every other collider (static, trigger, character controller) is a btCollisionObject of its own;
+//     triggers carry CF_NO_CONTACT_RESPONSE, so Bullet reports their overlaps without pushing;
+//   - broadphase groups (below) keep out the pairs nobody listens to (static against static).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Joint;
+
+namespace physics_detail {
+
+// Broadphase groups and what each may pair with. Masks are symmetric.
+enum Group : int {
+    kDynamic = 1 << 0,
+    kStatic = 1 << 1,
+    kKinematic = 1 << 2,
+    kCharacter = 1 << 3,
+    kStaticTrigger = 1 << 4,
+    kBodyTrigger = 1 << 5,
+    kQuery = 1 << 6,
+    kAll = 0x7f,
+};
+int MaskOf(int group);
+
+// userIndex of a btCollisionObject says what its user pointer is.
+enum Owner : int { kOwnerCollider = 1, kOwnerBody = 2 };
+
+// The object a Bullet object stands for (a collider's, or a body's); null for anything else.
+GameObject* OwnerObject(const btCollisionObject* o);
+
+btVector3 ToBt(const glm::vec3& v);
+glm::vec3 ToGlm(const btVector3& v);
+btQuaternion ToBt(const glm::quat& q);
+glm::quat ToGlm(const btQuaternion& q);
+
+struct BodyRec;
+
+// What a collider's shape was built from; a change rebuilds it.
+struct ShapeKey {
+    int kind = -1;
+    glm::vec3 dims{0.0f};  // scaled: box half-extents; sphere (r); capsule (r, half segment, axis)
+    glm::vec3 offset{0.0f};  // scaled local centre
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRec {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // standalone (static, trigger, controller)
+    BodyRec* body = nullptr;                    // compound child of this body
+    Rigidbody* attached = nullptr;              // cached attachedRigidbody()
+    bool built = false;
+    int group = 0;
+};
+
+struct BodyRec {
+    Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;  // stand-in shape for a body without colliders
+    std::vector<ColliderRec*> children;       // solid colliders in its compound, in serial order
+    glm::vec3 comOffset{0.0f};                // body frame origin in the object's (unscaled) frame
+    bool shapeDirty = true;
+    bool inWorld = false;
+    // Values the Bullet body was last given, to notice changes of the public fields.
+    float builtMass = -1.0f;
+    int builtKinematic = -1;
+    int builtGravity = -1;
+    glm::vec3 builtGravityVector{0.0f};
+    float builtDrag = -1.0f;
+    float builtAngularDrag = -1.0f;
+    unsigned builtConstraints = ~0u;
+    // The object pose as read back right after the last write, to notice a transform moved by hand.
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool written = false;
+    // A kinematic body's object pose as read before the step: where it stays whatever moves above it.
+    glm::vec3 syncedPosition{0.0f};
+    glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int depth = 0;
+    glm::vec3 preStepVelocity{0.0f};
+};
+
+struct JointRec {
+    Joint* joint = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btRigidBody* bodyA = nullptr;
+    btRigidBody* bodyB = nullptr;
+    bool dirty = true;
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, lower first
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::uint64_t nextSerial = 1;
+    std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;  // in serial order
+    std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;         // in serial order
+    std::vector<std::unique_ptr<physics_detail::JointRec>> joints;        // in serial order
+    std::unordered_map<const Collider*, physics_detail::ColliderRec*> colliderOf;
+    std::unordered_map<const Rigidbody*, physics_detail::BodyRec*> bodyOf;
+    // Colliders that have been enabled at least once and are not destroyed: a callback may only be
+    // made with a collider from this set.
+    std::unordered_set<const Collider*> alive;
+    bool attachmentsDirty = true;
+
+    std::set<physics_detail::PairKey> triggerPairs;  // overlaps under way after the last step
+    std::set<physics_detail::PairKey> contactPairs;  // solid contacts under way after the last step
+
+    physics_detail::ColliderRec* Find(const Collider* c) const;
+    physics_detail::BodyRec* Find(const Rigidbody* b) const;
+    physics_detail::ColliderRec* RecOf(const btCollisionObject* o, int childIndex) const;
+    // World pose of a collider's shape in Bullet.
+    btTransform ChildPose(const physics_detail::ColliderRec& rec) const;
+
+    void Detach(physics_detail::ColliderRec& rec);
+    void RemoveBody(physics_detail::BodyRec& b);
+    void Build(physics_detail::ColliderRec& rec, const physics_detail::ShapeKey& key);
+    void RebuildBody(physics_detail::BodyRec& b);
+    void UpdateBodyProperties(physics_detail::BodyRec& b, const glm::vec3& gravity);
+    void BuildJoint(physics_detail::JointRec& j);
+    void Sync(const glm::vec3& gravity);
+    void ApplyQueuedForces(float step);
+    void WriteBack();
+    void CollectAndDispatch();
+};
+
+}  // namespace engine
