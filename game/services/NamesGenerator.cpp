@@ -68,8 +68,12 @@ NamesGenerator::NamesGenerator(std::string namesText, std::string namesFileName,
 
 void NamesGenerator::Awake() { instance = this; }
 
+void NamesGenerator::EnsureLoaded() {
+    if (instance && !instance->namesLoaded) instance->LoadNames();
+}
+
 void NamesGenerator::Start() {
-    LoadNames();
+    if (!namesLoaded) LoadNames();
     for (const std::string& code : country_flags) {
         if (!IsPlainLetters(code)) {
             engine::Log::Error("country_flags: \"", code, "\" is not a country code (letters only); it gives no flag");
@@ -99,6 +103,7 @@ std::vector<std::vector<std::string>> NamesGenerator::UnpackCSV() const {
 }
 
 void NamesGenerator::LoadNames() {
+    namesLoaded = true;
     list_of_names = {};
     const std::vector<std::vector<std::string>> grid = UnpackCSV();
     for (const std::vector<std::string>& column : grid) {
@@ -132,6 +137,7 @@ std::string NamesGenerator::GetRandomName() {
 }
 
 std::string NamesGenerator::GetRandomNameOfCountry(const std::string& country) {
+    EnsureLoaded();
     const auto it = std::find_if(list_of_names.begin(), list_of_names.end(),
                                  [&](const CharacterNames& n) { return n.country == country; });
     if (it == list_of_names.end() || it->names.empty()) return std::string(kNotFound);

@@ -65,6 +65,7 @@ public:
     std::vector<std::vector<std::string>> UnpackCSV() const;
     // Fills list_of_names from the table; columns without names are reported.
     void LoadNames();
+    bool NamesLoaded() const { return namesLoaded; }
 
     // A quarter "JPN", a quarter "CHN", a half "US".
     static std::string GetRandomName();
@@ -90,6 +91,11 @@ public:
 
 private:
     FlagPicture LoadFlag(const std::string& code);
+    // A league built in the same frame as the generator would draw its names before Start: the
+    // first lookup loads the table then, so no rival is left "non trouvé" by creation order.
+    static void EnsureLoaded();
+
+    bool namesLoaded = false;
     // Pictures by resource path, missing ones included, so a league of fifty rivals reads each
     // flag file once.
     std::unordered_map<std::string, std::shared_ptr<engine::Texture>> flagCache;

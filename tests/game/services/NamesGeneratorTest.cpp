@@ -96,6 +96,17 @@ TEST_F(NamesGeneratorTest, ARowWiderThanTheHeaderIsCutAndReported) {
     EXPECT_TRUE(Logged("no column \"JPN\""));
 }
 
+TEST_F(NamesGeneratorTest, ALeagueBuiltBeforeTheGeneratorsFirstFrameStillGetsNames) {
+    world = std::make_unique<engine::World>(5u);
+    auto& generator = world->CreateGameObject("Names").AddComponent<NamesGenerator>(
+        "US,CHN,JPN\nAnn,Li,Ken", "names.csv", std::vector<std::string>{"us"}, engine::Assets(kData), "English");
+    const std::string name = NamesGenerator::GetRandomName();
+    EXPECT_TRUE(name == "Ann" || name == "Li" || name == "Ken") << name;
+    world->Tick(1.0f / 60.0f);  // the first frame keeps the table already read
+    EXPECT_TRUE(generator.NamesLoaded());
+    EXPECT_EQ(NamesGenerator::list_of_names.size(), 3u);
+}
+
 TEST_F(NamesGeneratorTest, HalfTheRivalsAreAmericanAndAQuarterEachChineseAndJapanese) {
     Make("US,CHN,JPN\nus1,chn1,jpn1\nus2,chn2,jpn2\nus3,chn3,jpn3\nus4,chn4,jpn4");
     constexpr int kDraws = 8000;
