@@ -224,8 +224,9 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
         else if (n.y <= -floorCos) flags |= CollisionFlags::Above;
         else flags |= CollisionFlags::Sides;
     };
-    // Moves along `delta`, sliding along what it meets: at most a few bends per move.
-    auto slide = [&](glm::vec3 delta) {
+    // Moves along `delta`, sliding along what it meets: at most a few bends per move. A vertical move
+    // that lands on floor stops there: standing on a ledge's rounded edge must not slide it back off.
+    auto slide = [&](glm::vec3 delta, bool stopOnFloor) {
         const glm::vec3 wanted = delta;
         for (int i = 0; i < 4; ++i) {
             const float len = glm::length(delta);
@@ -237,6 +238,7 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
             pos += dir * travelled;
             if (!hit) break;
             classify(n);
+            if (stopOnFloor && n.y >= floorCos) break;
             glm::vec3 rest = dir * (len - travelled);
             rest -= n * glm::dot(rest, n);
             if (glm::dot(rest, wanted) <= 0.0f) break;  // never turn back against the move
@@ -252,9 +254,9 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
         sweep(pos, glm::vec3(0.0f, cc.stepOffset, 0.0f), lifted, n);
         pos.y += lifted;
     }
-    slide(horizontal);
+    slide(horizontal, false);
     const float vertical = displacement.y - lifted;
-    if (std::abs(vertical) > 1e-7f) slide(glm::vec3(0.0f, vertical, 0.0f));
+    if (std::abs(vertical) > 1e-7f) slide(glm::vec3(0.0f, vertical, 0.0f), true);
 
     place(pos);
     t.SetPosition(pos - offset);

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "PhysicsScene.h"
+
+using namespace physics_test;
+
+namespace {
+
+// A trigger volume at the origin and something moved through it by `place`.
+struct TriggerCase {
+    const char* what;
+    std::function<GameObject&(Scene&)> make;   // builds the visitor outside the volume, at z = -5
+    std::function<void(GameObject&, float z)> place;  // puts the visitor at z
+    int expected;  // entries per overlap
+};
+
+void Teleport(GameObject& o, float z) { o.transform().localPosition = {0, 0, z}; }
+
+void MoveController(GameObject& o, float z) {
+    auto* cc = o.GetComponent<CharacterController>();
+    cc->Move(glm::vec3(0, 0, z - o.transform().position().z));
+}
+
+const TriggerCase kCases[] = {
+    {"kinematic body",
+     [](Scene& s) -> GameObject& {
+         GameObject& o = s.Ball("Visitor", {0, 0, -5}, 0.25f, 1.0f, "Player");
+         o.GetComponent<Rigidbody>()->isKinematic = true;
+         return o;
+     },
+     Teleport, 1},
+    {"dynamic body",
+     [](Scene& s) -> GameObject& {
+         GameObject& o = s.Ball("Visitor", {0, 0, -5}, 0.25f, 1.0f, "Player");
+         o.GetComponent<Rigidbody>()->useGravity = false;
+         return o;
+     },
+     Teleport, 1},
+    {"character controller",
+     [](Scene& s) -> GameObject& {
+         GameObject& o = s.Object("Visitor", {0, 0, -5}, "Player");
+         auto& cc = o.AddComponent<CharacterController>();
+         cc.radius = 0.3f;
+         cc.height = 1.0f;
+         cc.stepOffset = 0.0f;
+         return o;
+     },
+     MoveController, 1},
+    {"static collider",
+     [](Scene& s) -> GameObject& { return s.Box("Visitor", {0, 0, -5}, {0.5f, 0.5f, 0.5f}, "Player"); },
+     Teleport, 0},
+    {"static trigger",
+     [](Scene& s) -> GameObject& {
+         GameObject& o = s.Box("Visitor", {0, 0, -5}, {0.5f, 0.5f, 0.5f}, "Player");
+         o.GetComponent<BoxCollider>()->isTrigger = true;
+         return o;
+     },
+     Teleport, 0},
+};
+
+}  // namespace
+
+TEST(TriggerEntry, OncePerOverlapOnBothSidesAgainAfterLeavingAndComingBack) {
+    for (const TriggerCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        GameObject& volume = s.Box("Coin", {0, 0, 0}, {1, 1, 1}, "Coin");
+        volume.GetComponent<BoxCollider>()->isTrigger = true;
+        auto& volumeHeard = volume.AddComponent<Recorder>();
+        auto& volumeHeardToo = volume.AddComponent<Recorder>();  // every component of the object is told
+        GameObject& visitor = c.make(s);
+        auto& visitorHeard = visitor.AddComponent<Recorder>();
+
+        s.Step(2);
+        EXPECT_TRUE(volumeHeard.triggers.empty());
+
+        c.place(visitor, 0.0f);
+        s.Step(5);  // staying inside reports nothing more
+        ASSERT_EQ(volumeHeard.triggers.size(), std::size_t(c.expected));
+        ASSERT_EQ(volumeHeardToo.triggers.size(), std::size_t(c.expected));
+        ASSERT_EQ(visitorHeard.triggers.size(), std::size_t(c.expected));
+        if (c.expected) {
+            EXPECT_EQ(volumeHeard.triggers[0].tag, "Player");
+            EXPECT_EQ(volumeHeard.triggers[0].name, "Visitor");
+            EXPECT_EQ(visitorHeard.triggers[0].tag, "Coin");
+            EXPECT_EQ(visitorHeard.triggers[0].collider, volume.GetComponent<BoxCollider>());
+        }
+
+        c.place(visitor, 5.0f);
+        s.Step(3);
+        c.place(visitor, 0.2f);
+        s.Step(3);
+        EXPECT_EQ(volumeHeard.triggers.size(), std::size_t(2 * c.expected));
+        EXPECT_EQ(visitorHeard.triggers.size(), std::size_t(2 * c.expected));
+    }
+}
+
+TEST(TriggerEntry, ATriggerOnABodyMeetsStaticColliders) {
+    Scene s;
+    GameObject& wall = s.Box("Wall", {0, 0, 0}, {1, 1, 1}, "LevelWall");
+    auto& wallHeard = wall.AddComponent<Recorder>();
+    GameObject& sensor = s.Ball("Sensor", {0, 0, 3});
+    sensor.GetComponent<SphereCollider>()->isTrigger = true;
+    sensor.GetComponent<Rigidbody>()->isKinematic = true;
+    auto& sensorHeard = sensor.AddComponent<Recorder>();
+    s.Step();
+    sensor.transform().localPosition = {0, 0, 0.5f};
+    s.Step(2);
+    ASSERT_EQ(sensorHeard.triggers.size(), 1u);
+    EXPECT_EQ(sensorHeard.triggers[0].tag, "LevelWall");
+    ASSERT_EQ(wallHeard.triggers.size(), 1u);
+    EXPECT_EQ(wallHeard.triggers[0].name, "Sensor");
+}
+
+TEST(TriggerEntry, DisablingTheTriggerInItsCallbackStillTellsTheOtherSideAndEndsTheOverlap) {
+    // A coin switches its trigger off when taken, so it cannot be taken twice.
+    struct Coin : Component {
+        int taken = 0;
+        void OnTriggerEnter(Collider&) override {
+            ++taken;
+            GetComponent<BoxCollider>()->SetEnabled(false);
+        }
+    };
+    Scene s;
+    GameObject& coin = s.Box("Coin", {0, 0, 0}, {1, 1, 1}, "Coin");
+    coin.GetComponent<BoxCollider>()->isTrigger = true;
+    auto& logic = coin.AddComponent<Coin>();
+    GameObject& player = s.Ball("Player", {0, 0, 0}, 0.25f, 1.0f, "Player");
+    player.GetComponent<Rigidbody>()->isKinematic = true;
+    auto& playerHeard = player.AddComponent<Recorder>();
+    s.Step(4);
+    EXPECT_EQ(logic.taken, 1);
+    EXPECT_EQ(playerHeard.triggers.size(), 1u);
+
+    // Switched on again while still overlapped: a new overlap begins.
+    coin.GetComponent<BoxCollider>()->SetEnabled(true);
+    s.Step(2);
+    EXPECT_EQ(logic.taken, 2);
+    EXPECT_EQ(playerHeard.triggers.size(), 2u);
+}
+
+TEST(TriggerEntry, DestroyingTheOtherObjectInTheCallbackIsSafe) {
+    struct Eater : Component {
+        void OnTriggerEnter(Collider& other) override { world().DestroyImmediate(other.gameObject()); }
+    };
+    Scene s;
+    GameObject& volume = s.Box("Mouth", {0, 0, 0}, {1, 1, 1});
+    volume.GetComponent<BoxCollider>()->isTrigger = true;
+    volume.AddComponent<Eater>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject& b = s.Ball("Crumb" + std::to_string(i), {0, 0, 0.1f * float(i)});
+        b.GetComponent<Rigidbody>()->isKinematic = true;
+        b.AddComponent<Recorder>();
+    }
+    s.Step(3);
+    EXPECT_EQ(s.world.Find("Crumb0"), nullptr);
+    EXPECT_EQ(s.world.Find("Crumb2"), nullptr);
+}
