@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/flow/SC_AbTestingManager.h"
+#include "game/services/SC_LanguageManager.h"
 
 namespace app {
 
@@ -44,7 +45,16 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         }
         config.adsMode = *ads;
     }
-    config.languageOverride = options.lang;
+    if (!options.lang.empty()) {
+        // A language name ("French") or a locale ("fr_FR.UTF-8", "pt").
+        config.languageOverride = SC_LanguageManager::IsLanguageName(options.lang)
+                                      ? options.lang
+                                      : engine::Platform::LanguageFromLocale(options.lang);
+        if (config.languageOverride == "Unknown" && options.lang != "Unknown") {
+            error = "unknown language \"" + options.lang + "\" (a name such as French, or a locale such as fr_FR)";
+            return std::nullopt;
+        }
+    }
     config.headless = headless;
     config.autoplay = options.autoplay;
     return config;

@@ -30,11 +30,18 @@ struct BootTest : ::testing::Test {
     void SetUp() override { fs::remove_all(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
-    int Run(const std::string& extra = "") {
+    // The exit status; what the game printed on standard error is kept in `errors`.
+    int Run(const std::string& extra = "", const fs::path& dataDir = {}) {
+        const fs::path errFile = dir.string() + ".err";
         const std::string command = std::string(DD_BINARY) + " --headless --frames 120 --seed 7 --data-dir '" +
-                                    dir.string() + "' " + extra + " 2>/dev/null";
-        return std::system(command.c_str());
+                                    (dataDir.empty() ? dir : dataDir).string() + "' " + extra + " 2>'" +
+                                    errFile.string() + "'";
+        const int status = std::system(command.c_str());
+        errors = ReadFile(errFile);
+        fs::remove(errFile);
+        return WEXITSTATUS(status);
     }
+    std::string errors;
 };
 
 TEST_F(BootTest, FirstLaunchIsRecordedOnceAndTheVariantStays) {
@@ -65,8 +72,28 @@ TEST_F(BootTest, ForcedVariantIsReportedWithoutTouchingTheSave) {
 }
 
 TEST_F(BootTest, BadOptionsAndFoldersFailWithAReason) {
-    EXPECT_EQ(WEXITSTATUS(Run("--variant nosuchmode")), 1);
-    EXPECT_EQ(WEXITSTATUS(Run("--no-such-option")), 2);
+    struct Case {
+        std::string options;
+        int status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--variant nosuchmode", 1, "unknown variant \"nosuchmode\""},
+        {"--lang Klingon", 1, "unknown language \"Klingon\""},
+        {"--ads sometimes", 2, "--ads"},
+        {"--no-such-option", 2, "--no-such-option"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.options), c.status) << c.options;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << c.options << ": " << errors;
+    }
+    EXPECT_FALSE(fs::exists(dir / "Save.s")) << "a refused start must not create a save";
+
+    // A data folder that cannot exist: a regular file stands in its way.
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "x";
+    EXPECT_EQ(Run("", dir / "blocker" / "data"), 1);
+    EXPECT_NE(errors.find("blocker"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -1,37 +1,19 @@
 #include "game/services/NamesGenerator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, begin);
-        parts.push_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-        if (end == std::string_view::npos) return parts;
-        begin = end + 1;
-    }
-}
-
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+using engine::IsBlank;
+using engine::Split;
 
 bool IsBlankOnly(std::string_view s) { return std::all_of(s.begin(), s.end(), IsBlank); }
-
-std::string WithoutBlanks(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (!IsBlank(c)) out += c;
-    }
-    return out;
-}
 
 bool IsPlainLetters(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -108,7 +90,7 @@ void NamesGenerator::LoadNames() {
     const std::vector<std::vector<std::string>> grid = UnpackCSV();
     for (const std::vector<std::string>& column : grid) {
         CharacterNames entry;
-        entry.country = WithoutBlanks(column.front());
+        entry.country = engine::RemoveBlanks(column.front());
         for (std::size_t r = 1; r < column.size(); ++r) {
             if (!column[r].empty() && !IsBlankOnly(column[r])) entry.names.push_back(column[r]);
         }
@@ -207,9 +189,8 @@ std::string NamesGenerator::ToCountryCode(std::string_view language) {
 
 std::vector<std::string> NamesGenerator::ParseCountryFlagList(std::string_view text) {
     std::vector<std::string> codes;
-    for (std::string_view line : Split(text, '\n')) {
-        while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    for (std::string_view raw : Split(text, '\n')) {
+        const std::string_view line = engine::Trim(raw);
         if (line.empty() || line.front() == '#') continue;
         codes.emplace_back(line);
     }
