@@ -13,7 +13,7 @@ class GameObject;
 class Rigidbody;
 
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // world position, on the surface of the other collider
+    glm::vec3 point{0.0f};   // world position, halfway between the two surfaces
     glm::vec3 normal{0.0f};  // unit, from the other collider towards the one being told
     float separation = 0.0f; // negative while the two shapes overlap
 };

@@ -881,7 +881,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         collision.rigidbody = other.kind() == Collider::Kind::Character ? nullptr : other.attachedRigidbody();
         for (const PointRecord& p : rec.points) {
             ContactPoint cp;
-            cp.point = whoIsA ? p.onB : p.onA;
+            cp.point = (p.onA + p.onB) * 0.5f;
             cp.normal = whoIsA ? p.normalTowardsA : -p.normalTowardsA;
             cp.separation = p.distance;
             collision.contacts.push_back(cp);

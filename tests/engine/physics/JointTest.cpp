@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <glm/geometric.hpp>
+
+#include "PhysicsScene.h"
+#include "engine/physics/Joints.h"
+
+using namespace physics_test;
+
+namespace {
+
+// A vertical capsule bone `length` long whose object sits at its top end.
+GameObject& Bone(Scene& s, const std::string& name, const glm::vec3& top, float length, Transform* parent = nullptr) {
+    GameObject& o = s.Object(name, top);
+    if (parent) o.transform().SetParent(parent, true);
+    auto& cap = o.AddComponent<CapsuleCollider>(0.08f, length, 1);
+    cap.center = {0, -length * 0.5f, 0};
+    o.AddComponent<Rigidbody>().mass = 3.0f;
+    return o;
+}
+
+using JoinFn = std::function<void(GameObject& child, Rigidbody& parent)>;
+
+void ConeTwist(GameObject& child, Rigidbody& parent) {
+    auto& j = child.AddComponent<ConeTwistJoint>();
+    j.connectedBody = &parent;
+    j.swingSpan1 = j.swingSpan2 = 60.0f;
+    j.twistSpan = 20.0f;
+}
+
+void Hinge(GameObject& child, Rigidbody& parent) {
+    auto& j = child.AddComponent<HingeJoint>();
+    j.connectedBody = &parent;
+    j.axis = {1, 0, 0};
+    j.limits = {-90.0f, 90.0f};
+}
+
+}  // namespace
+
+TEST(Joints, AChainOfBonesFallsToTheFloorAndStaysJoined) {
+    const std::pair<const char*, JoinFn> kinds[] = {{"cone-twist", ConeTwist}, {"hinge", Hinge}};
+    for (const auto& [what, join] : kinds) {
+        SCOPED_TRACE(what);
+        Scene s;
+        s.Floor();
+        constexpr int kBones = 4;
+        constexpr float kLength = 0.4f;
+        std::vector<GameObject*> bones;
+        for (int i = 0; i < kBones; ++i) {
+            const glm::vec3 top{0, 3.0f - kLength * float(i), 0.01f * float(i)};
+            bones.push_back(&Bone(s, "Bone" + std::to_string(i), top, kLength, i ? &bones.back()->transform() : nullptr));
+            if (i) join(*bones.back(), *bones[std::size_t(i) - 1]->GetComponent<Rigidbody>());
+        }
+        bones.front()->GetComponent<Rigidbody>()->AddForce({0, 0, 40});  // tip it over
+        s.Step(150);  // 3 s
+        for (int i = 0; i < kBones; ++i) {
+            SCOPED_TRACE(i);
+            const glm::vec3 top = bones[std::size_t(i)]->transform().position();
+            EXPECT_GT(top.y, 0.0f);
+            EXPECT_LT(top.y, 0.3f);  // lying on the floor, not standing
+            if (i) {
+                // The joint holds: this bone's top is at its parent's bottom end.
+                const Transform& parent = bones[std::size_t(i) - 1]->transform();
+                const glm::vec3 parentBottom = parent.TransformPoint({0, -kLength, 0});
+                EXPECT_LT(glm::distance(top, parentBottom), 0.03f);
+            }
+        }
+    }
+}
+
+TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
+    // Hips with two arms, each ending in a hand; the hands are pinned either by a PinJoint to the
+    // world or the way the characters pin theirs (kinematic, heavy, position frozen, no gravity).
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& hand)> pin;
+    };
+    const Case cases[] = {
+        {"pin joints", [](GameObject& hand) { hand.AddComponent<PinJoint>(); }},
+        {"kinematic hands",
+         [](GameObject& hand) {
+             auto* rb = hand.GetComponent<Rigidbody>();
+             rb->mass = 5000.0f;
+             rb->constraints = RigidbodyConstraints::FreezePosition;
+             rb->isKinematic = true;
+             rb->useGravity = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.Floor();
+        GameObject& hips = s.Object("Hips", {0, 2.0f, 0});
+        hips.AddComponent<BoxCollider>().size = {0.3f, 0.2f, 0.2f};
+        hips.AddComponent<Rigidbody>().mass = 10.0f;
+        std::vector<GameObject*> hands;
+        for (float side : {-1.0f, 1.0f}) {
+            // Arms go from the hips up and out to the rim, 0.6 m above the hips.
+            GameObject& arm = Bone(s, side < 0 ? "ArmL" : "ArmR", {0.15f * side, 2.0f, 0}, 0.6f, &hips.transform());
+            arm.transform().localRotation = glm::angleAxis(glm::radians(180.0f - 20.0f * side), glm::vec3(0, 0, 1));
+            ConeTwist(arm, *hips.GetComponent<Rigidbody>());
+            GameObject& hand = s.Object(side < 0 ? "HandL" : "HandR", {0, 0, 0});
+            hand.transform().SetParent(&arm.transform(), false);
+            hand.transform().localPosition = {0, -0.6f, 0};
+            hand.AddComponent<SphereCollider>().radius = 0.05f;
+            hand.AddComponent<Rigidbody>().mass = 0.5f;
+            ConeTwist(hand, *arm.GetComponent<Rigidbody>());
+            c.pin(hand);
+            hands.push_back(&hand);
+        }
+        std::vector<glm::vec3> start;
+        for (GameObject* h : hands) start.push_back(h->transform().position());
+        hips.GetComponent<Rigidbody>()->AddForce({0, -150, 60});  // the push of the dunk's end
+        s.Step(150);  // 3 s
+        const glm::vec3 h = hips.transform().position();
+        for (std::size_t i = 0; i < hands.size(); ++i) {
+            SCOPED_TRACE(i);
+            const glm::vec3 p = hands[i]->transform().position();
+            EXPECT_LT(glm::distance(p, start[i]), 0.05f);  // still at the rim
+            EXPECT_LT(h.y, p.y - 0.3f);                    // the hips hang below
+        }
+        EXPECT_GT(h.y, 1.0f);  // hanging, not dropped to the floor
+    }
+}
+
+TEST(Joints, APinJointFollowsItsTargetAndAReleasedRagdollFalls) {
+    Scene s;
+    s.Floor();
+    GameObject& hand = s.Object("Hand", {0, 3, 0});
+    hand.AddComponent<SphereCollider>().radius = 0.1f;
+    hand.AddComponent<Rigidbody>();
+    auto& pin = hand.AddComponent<PinJoint>();
+    GameObject& body = Bone(s, "Body", {0, 3, 0}, 1.0f);
+    ConeTwist(body, *hand.GetComponent<Rigidbody>());
+    s.Step(50);
+    EXPECT_LT(glm::distance(hand.transform().position(), glm::vec3(0, 3, 0)), 0.03f);
+
+    pin.SetTarget({1, 2.5f, 0});
+    s.Step(100);
+    EXPECT_LT(glm::distance(hand.transform().position(), glm::vec3(1, 2.5f, 0)), 0.05f);
+
+    pin.SetEnabled(false);  // let go
+    s.Step(150);
+    EXPECT_LT(hand.transform().position().y, 1.2f);
+    EXPECT_GT(body.transform().position().y, 0.0f);
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "PhysicsScene.h"
+
+using namespace physics_test;
+
+TEST(Rigidbody, AddForceChangesVelocityByTheModesRuleAtTheNextStepOnly) {
+    struct Case {
+        ForceMode mode;
+        float expectedDeltaV;  // for F = 10 along x, m = 2, step 0.02
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 10.0f / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 10.0f * 0.02f},
+        {ForceMode::Impulse, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Scene s;
+        GameObject& ball = s.Ball("Ball", {0, 5, 0}, 0.25f, 2.0f);
+        auto* rb = ball.GetComponent<Rigidbody>();
+        rb->useGravity = false;
+        s.Step();
+        rb->AddForce({10, 0, 0}, c.mode);
+        EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));  // nothing before the step
+        s.Step();
+        EXPECT_FLOAT_EQ(rb->velocity().x, c.expectedDeltaV);
+        EXPECT_FLOAT_EQ(rb->velocity().y, 0.0f);
+        s.Step(3);  // applied once, not every step
+        EXPECT_FLOAT_EQ(rb->velocity().x, c.expectedDeltaV);
+        EXPECT_NEAR(ball.transform().position().x, c.expectedDeltaV * 0.02f * 4.0f, 1e-4f);
+    }
+}
+
+TEST(Rigidbody, ForcesAddedBeforeTheFirstStepAndInFixedUpdateCount) {
+    struct Pusher : Component {
+        void FixedUpdate() override { GetComponent<Rigidbody>()->AddForce({0, 0, 4}); }
+    };
+    Scene s;
+    GameObject& ball = s.Ball("Ball", {0, 5, 0}, 0.25f, 1.0f);
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    ball.AddComponent<Pusher>();
+    s.Step(10);
+    EXPECT_FLOAT_EQ(rb->velocity().x, 1.0f);
+    EXPECT_NEAR(rb->velocity().z, 4.0f * 0.02f * 10.0f, 1e-5f);
+}
+
+TEST(Rigidbody, GravityPullsDynamicBodiesThatUseIt) {
+    Scene s;
+    GameObject& falling = s.Ball("Falling", {0, 10, 0});
+    GameObject& floating = s.Ball("Floating", {3, 10, 0});
+    floating.GetComponent<Rigidbody>()->useGravity = false;
+    s.Step(50);
+    EXPECT_NEAR(falling.GetComponent<Rigidbody>()->velocity().y, -9.81f, 1e-3f);
+    EXPECT_NEAR(falling.transform().position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_EQ(floating.transform().position(), glm::vec3(3, 10, 0));
+
+    s.physics.SetGravity({0, 0, 0});
+    const glm::vec3 v = falling.GetComponent<Rigidbody>()->velocity();
+    s.Step(5);
+    EXPECT_EQ(falling.GetComponent<Rigidbody>()->velocity(), v);
+}
+
+TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndCarryDynamicOnes) {
+    Scene s;
+    GameObject& platform = s.Box("Platform", {0, 0, 0}, {4, 0.5f, 4});
+    auto& prb = platform.AddComponent<Rigidbody>();
+    prb.isKinematic = true;
+    GameObject& crate = s.Box("Crate", {0, 0.75f, 0}, {1, 1, 1});
+    crate.AddComponent<Rigidbody>();
+    s.Step(20);
+    EXPECT_NEAR(crate.transform().position().y, 0.75f, 0.02f);  // resting on it
+
+    for (int i = 0; i < 50; ++i) {
+        platform.transform().localPosition.y += 0.02f;  // 1 m/s up, moved by game code
+        s.Step();
+        EXPECT_EQ(platform.transform().position().y, prb.position().y);  // never moved by the step
+    }
+    EXPECT_NEAR(platform.transform().position().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(crate.transform().position().y, 1.75f, 0.05f);  // lifted with it
+    EXPECT_NEAR(crate.GetComponent<Rigidbody>()->velocity().y, 1.0f, 0.2f);
+}
+
+TEST(Rigidbody, DynamicBodiesDriveTheirTransformAndJumpWhereGameCodePutsThem) {
+    Scene s;
+    s.Floor();
+    GameObject& ball = s.Ball("Ball", {0, 3, 0});
+    s.Step(10);
+    const float y = ball.transform().position().y;
+    EXPECT_LT(y, 3.0f);
+    ball.transform().localPosition = {5, 6, 0};
+    const glm::vec3 v = ball.GetComponent<Rigidbody>()->velocity();
+    s.Step();
+    EXPECT_NEAR(ball.transform().position().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(ball.transform().position().y, 6.0f + (v.y - 9.81f * 0.02f) * 0.02f, 1e-4f);
+
+    s.Step(200);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f);  // came to rest on the floor
+}
+
+TEST(Rigidbody, SwitchingKinematicOffStartsFromRestAndSimulates) {
+    Scene s;
+    GameObject& ball = s.Ball("Ball", {0, 3, 0});
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->isKinematic = true;
+    s.Step(10);
+    EXPECT_EQ(ball.transform().position(), glm::vec3(0, 3, 0));
+    rb->isKinematic = false;
+    rb->AddForce({250, 0, 0});
+    s.Step();
+    EXPECT_FLOAT_EQ(rb->velocity().x, 250.0f * 0.02f);
+    EXPECT_LT(rb->velocity().y, 0.0f);
+}
+
+TEST(Rigidbody, ConstraintsFreezeTheirAxes) {
+    struct Case {
+        const char* what;
+        RigidbodyConstraints constraints;
+        bool xMoves, yMoves, turns;
+    };
+    const Case cases[] = {
+        {"free", RigidbodyConstraints::None, true, true, true},
+        {"y frozen", RigidbodyConstraints::FreezePositionY, true, false, true},
+        {"x and y frozen", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY, false, false, true},
+        {"rotation frozen", RigidbodyConstraints::FreezeRotation, true, true, false},
+        {"all frozen", RigidbodyConstraints::FreezeAll, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        GameObject& box = s.Box("Box", {0, 10, 0}, {1, 1, 1});
+        auto& rb = box.AddComponent<Rigidbody>();
+        rb.constraints = c.constraints;
+        rb.SetVelocity({2, 0, 0});
+        rb.AddTorque({0, 0, 5}, ForceMode::VelocityChange);
+        rb.AddForce({0, 0, 3}, ForceMode::VelocityChange);
+        s.Step(25);
+        const glm::vec3 p = box.transform().position();
+        EXPECT_EQ(p.x != 0.0f, c.xMoves);
+        EXPECT_EQ(p.y != 10.0f, c.yMoves);
+        const bool zFrozen = HasFlag(c.constraints, RigidbodyConstraints::FreezePositionZ);
+        EXPECT_NEAR(p.z, zFrozen ? 0.0f : 3.0f * 0.5f, 1e-3f);
+        const float turned = glm::angle(box.transform().rotation());
+        EXPECT_EQ(turned > 1e-3f, c.turns) << turned;
+    }
+}
+
+TEST(Rigidbody, CollidersOnChildObjectsMoveWithTheBody) {
+    Scene s;
+    s.Floor();
+    GameObject& cart = s.Object("Cart", {0, 2, 0});
+    cart.AddComponent<Rigidbody>();
+    GameObject& wheel = s.Object("Wheel", {0, 0, 0});
+    wheel.transform().SetParent(&cart.transform(), false);
+    wheel.transform().localPosition = {0, -0.5f, 0};
+    wheel.AddComponent<SphereCollider>().radius = 0.5f;
+    EXPECT_EQ(wheel.GetComponent<SphereCollider>()->attachedRigidbody(), cart.GetComponent<Rigidbody>());
+    s.Step(150);
+    EXPECT_NEAR(cart.transform().position().y, 1.0f, 0.03f);  // the child's sphere rests on the floor
+    EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.03f);
+}
