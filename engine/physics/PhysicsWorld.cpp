@@ -335,7 +335,9 @@ void PhysicsWorld::Remove(Joint& j) {
 
 void PhysicsWorld::MarkDirty(Joint& j) {
     for (auto& r : impl->joints) {
-        if (r->joint == &j) RemoveJointConstraint(*impl->world, *r);
+        if (r->joint != &j) continue;
+        RemoveJointConstraint(*impl->world, *r);
+        r->haveFrames = false;
     }
 }
 
@@ -536,15 +538,23 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     BodyRec* a = own ? Find(own) : nullptr;
     if (!a || !a->body || !a->inWorld) return;
     BodyRec* b = joint.connectedBody ? Find(joint.connectedBody) : nullptr;
-    if (joint.connectedBody && (!b || !b->body || !b->inWorld)) return;
+    if (joint.connectedBody && (!b || !b->body || !b->inWorld || b == a)) return;
 
-    const Transform& t = joint.transform();
-    const btVector3 anchorWorld = ToBt(t.TransformPoint(joint.anchor));
-    const btTransform& poseA = a->body->getWorldTransform();
-
-    // The joint frame in world space: x along the twist axis (cone-twist) or z along the hinge axis,
-    // as Bullet's constraints expect.
-    auto frameWithAxes = [&](const glm::vec3& mainLocal, const glm::vec3& secondLocal, bool mainIsX) {
+    if (!j.haveFrames || j.connected != joint.connectedBody) {
+        // The joint frame in world space, taken once: x along the twist axis (cone-twist) or z along
+        // the hinge axis, as Bullet's constraints expect. Kept in each object's own frame, so that a
+        // body rebuilt later (a collider switched on) is joined again in its first pose, not the current one.
+        const Transform& t = joint.transform();
+        glm::vec3 mainLocal{1, 0, 0}, secondLocal{0, 1, 0};
+        bool mainIsX = true;
+        if (joint.kind() == Joint::Kind::Hinge) {
+            mainLocal = static_cast<const HingeJoint&>(joint).axis;
+            secondLocal = std::abs(mainLocal.y) < 0.9f * glm::length(mainLocal) ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            mainIsX = false;
+        } else if (joint.kind() == Joint::Kind::ConeTwist) {
+            mainLocal = static_cast<const ConeTwistJoint&>(joint).axis;
+            secondLocal = static_cast<const ConeTwistJoint&>(joint).swingAxis;
+        }
         glm::vec3 main = t.TransformDirection(mainLocal);
         if (glm::length(main) < 1e-6f) main = t.TransformDirection(glm::vec3(1, 0, 0));
         main = glm::normalize(main);
@@ -559,25 +569,27 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
         const glm::vec3 x = mainIsX ? main : second;
         const glm::vec3 z = mainIsX ? second : main;
         const glm::vec3 y = glm::cross(z, x);
-        const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-        return btTransform(basis, anchorWorld);
+        const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(t.TransformPoint(joint.anchor)));
+        j.objectFrameA = PoseOf(a->rigidbody->transform()).inverse() * frame;
+        j.objectFrameB = b ? PoseOf(b->rigidbody->transform()).inverse() * frame : frame;
+        j.connected = joint.connectedBody;
+        j.haveFrames = true;
+    }
+    auto toBody = [](const BodyRec& rec, const btTransform& objectFrame) {
+        btTransform f = objectFrame;
+        f.setOrigin(f.getOrigin() - ToBt(rec.comOffset));
+        return f;
     };
+    const btTransform frameA = toBody(*a, j.objectFrameA);
+    const btTransform frameB = b ? toBody(*b, j.objectFrameB) : j.objectFrameB;  // world frame when unconnected
 
     std::unique_ptr<btTypedConstraint> constraint;
     btRigidBody* bodyB = b ? b->body.get() : nullptr;
     switch (joint.kind()) {
         case Joint::Kind::Hinge: {
             const auto& h = static_cast<const HingeJoint&>(joint);
-            const glm::vec3 ref = std::abs(h.axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            const btTransform frame = frameWithAxes(h.axis, ref, false);
-            const btTransform frameA = poseA.inverse() * frame;
-            std::unique_ptr<btHingeConstraint> hinge;
-            if (bodyB) {
-                const btTransform frameB = bodyB->getWorldTransform().inverse() * frame;
-                hinge = std::make_unique<btHingeConstraint>(*a->body, *bodyB, frameA, frameB);
-            } else {
-                hinge = std::make_unique<btHingeConstraint>(*a->body, frameA);
-            }
+            auto hinge = bodyB ? std::make_unique<btHingeConstraint>(*a->body, *bodyB, frameA, frameB)
+                               : std::make_unique<btHingeConstraint>(*a->body, frameA);
             if (h.useLimits && h.limits.max - h.limits.min < 360.0f) {
                 hinge->setLimit(glm::radians(std::min(h.limits.min, h.limits.max)), glm::radians(std::max(h.limits.min, h.limits.max)));
             }
@@ -586,15 +598,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
         }
         case Joint::Kind::ConeTwist: {
             const auto& c = static_cast<const ConeTwistJoint&>(joint);
-            const btTransform frame = frameWithAxes(c.axis, c.swingAxis, true);
-            const btTransform frameA = poseA.inverse() * frame;
-            std::unique_ptr<btConeTwistConstraint> cone;
-            if (bodyB) {
-                const btTransform frameB = bodyB->getWorldTransform().inverse() * frame;
-                cone = std::make_unique<btConeTwistConstraint>(*a->body, *bodyB, frameA, frameB);
-            } else {
-                cone = std::make_unique<btConeTwistConstraint>(*a->body, frameA);
-            }
+            auto cone = bodyB ? std::make_unique<btConeTwistConstraint>(*a->body, *bodyB, frameA, frameB)
+                              : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
             cone->setLimit(glm::radians(std::max(c.swingSpan1, 0.0f)), glm::radians(std::max(c.swingSpan2, 0.0f)),
                            glm::radians(std::max(c.twistSpan, 0.0f)));
             constraint = std::move(cone);
@@ -602,14 +607,12 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
         }
         case Joint::Kind::Pin: {
             const auto& p = static_cast<const PinJoint&>(joint);
-            const btVector3 pivotA = poseA.inverse() * anchorWorld;
             std::unique_ptr<btPoint2PointConstraint> pin;
             if (bodyB) {
-                const btVector3 pivotB = bodyB->getWorldTransform().inverse() * anchorWorld;
-                pin = std::make_unique<btPoint2PointConstraint>(*a->body, *bodyB, pivotA, pivotB);
+                pin = std::make_unique<btPoint2PointConstraint>(*a->body, *bodyB, frameA.getOrigin(), frameB.getOrigin());
             } else {
-                pin = std::make_unique<btPoint2PointConstraint>(*a->body, pivotA);
-                pin->setPivotB(p.hasTarget() ? ToBt(p.target()) : anchorWorld);
+                pin = std::make_unique<btPoint2PointConstraint>(*a->body, frameA.getOrigin());
+                pin->setPivotB(p.hasTarget() ? ToBt(p.target()) : frameB.getOrigin());
             }
             constraint = std::move(pin);
             break;
@@ -635,7 +638,6 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
                 rec->attached = attached;
             }
         }
-        for (auto& b : bodies) b->depth = Depth(b->rigidbody->transform());
         attachmentsDirty = false;
     }
     for (auto& rec : colliders) {
@@ -713,30 +715,30 @@ void PhysicsWorld::Impl::ApplyQueuedForces(float step) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+    // Parents first, so that each object's world pose is final before its children's are set:
+    // a simulated bone moves the bones below it, which then take their own pose.
     std::vector<BodyRec*> order;
-    for (auto& b : bodies) order.push_back(b.get());
-    std::stable_sort(order.begin(), order.end(), [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
     bool anyDynamic = false;
-    for (BodyRec* b : order) {
-        if (b->rigidbody->isKinematic) continue;
-        anyDynamic = true;
-        Transform& t = b->rigidbody->transform();
-        const btTransform& pose = b->body->getWorldTransform();
-        const glm::quat r = ToGlm(pose.getRotation());
-        const glm::vec3 p = ToGlm(pose.getOrigin()) - r * b->comOffset;
-        t.SetRotation(r);
-        t.SetPosition(p);
-        b->written = true;
-        b->writtenPosition = t.position();
-        b->writtenRotation = t.rotation();
+    for (auto& b : bodies) {
+        b->depth = Depth(b->rigidbody->transform());
+        anyDynamic = anyDynamic || !b->rigidbody->isKinematic;
+        order.push_back(b.get());
     }
     if (!anyDynamic) return;
-    // A kinematic bone below a simulated one (a pinned hand) keeps its place: only game code moves it.
+    std::stable_sort(order.begin(), order.end(), [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
     for (BodyRec* b : order) {
-        if (!b->rigidbody->isKinematic) continue;
         Transform& t = b->rigidbody->transform();
-        if (t.rotation() != b->syncedRotation) t.SetRotation(b->syncedRotation);
-        if (t.position() != b->syncedPosition) t.SetPosition(b->syncedPosition);
+        if (b->rigidbody->isKinematic) {
+            // A kinematic bone below a simulated one (a pinned hand) keeps its place: only game code moves it.
+            if (t.rotation() != b->syncedRotation) t.SetRotation(b->syncedRotation);
+            if (t.position() != b->syncedPosition) t.SetPosition(b->syncedPosition);
+        } else {
+            const btTransform& pose = b->body->getWorldTransform();
+            const glm::quat r = ToGlm(pose.getRotation());
+            t.SetRotation(r);
+            t.SetPosition(ToGlm(pose.getOrigin()) - r * b->comOffset);
+        }
+        b->written = true;
         b->writtenPosition = t.position();
         b->writtenRotation = t.rotation();
     }

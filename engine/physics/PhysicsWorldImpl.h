@@ -115,6 +115,12 @@ struct JointRec {
     btRigidBody* bodyA = nullptr;
     btRigidBody* bodyB = nullptr;
     bool dirty = true;
+    // The joint frame in the joint object's frame and in the connected object's (or the world's),
+    // fixed when first built and after Rebuild.
+    bool haveFrames = false;
+    const Rigidbody* connected = nullptr;
+    btTransform objectFrameA = btTransform::getIdentity();
+    btTransform objectFrameB = btTransform::getIdentity();
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, lower first

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <glm/geometric.hpp>
@@ -145,4 +146,48 @@ TEST(Joints, APinJointFollowsItsTargetAndAReleasedRagdollFalls) {
     s.Step(150);
     EXPECT_LT(hand.transform().position().y, 1.2f);
     EXPECT_GT(body.transform().position().y, 0.0f);
+}
+
+TEST(Joints, AnAnimatedRagdollSwitchedToPhysicsFallsInOnePiece) {
+    // The characters' switch: while animated the bones are kinematic with their colliders off and
+    // follow the character; as a ragdoll they are simulated, colliders on, pushed forward.
+    Scene s;
+    s.Floor();
+    GameObject& character = s.Object("Character", {0, 0, 0});
+    constexpr float kLength = 0.5f;
+    std::vector<GameObject*> bones;
+    for (int i = 0; i < 3; ++i) {
+        Transform* parent = i ? &bones.back()->transform() : &character.transform();
+        bones.push_back(&Bone(s, "Bone" + std::to_string(i), {0, 1.6f - kLength * float(i), 0}, kLength, parent));
+        if (i) ConeTwist(*bones.back(), *bones[std::size_t(i) - 1]->GetComponent<Rigidbody>());
+    }
+    auto animated = [&](bool on) {
+        for (GameObject* b : bones) {
+            b->GetComponent<Rigidbody>()->isKinematic = on;
+            b->GetComponent<CapsuleCollider>()->SetEnabled(!on);
+        }
+    };
+    animated(true);
+    for (int i = 0; i < 50; ++i) {
+        character.transform().localPosition.z += 0.05f;  // the character runs 2.5 m
+        bones[1]->transform().localRotation = glm::angleAxis(glm::radians(30.0f * std::sin(0.2f * float(i))), glm::vec3(1, 0, 0));
+        s.Step();
+    }
+    EXPECT_NEAR(bones[0]->transform().position().z, 2.5f, 1e-4f);  // carried along, not simulated
+    EXPECT_NEAR(bones[0]->transform().position().y, 1.6f, 1e-4f);
+
+    animated(false);
+    for (GameObject* b : bones) b->GetComponent<Rigidbody>()->AddForce({0, 0, 250});
+    s.Step(150);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec3 top = bones[std::size_t(i)]->transform().position();
+        EXPECT_GT(top.y, 0.0f);
+        EXPECT_LT(top.y, 0.3f);
+        EXPECT_GT(top.z, 2.5f);  // pushed forward
+        if (i) {
+            const glm::vec3 parentBottom = bones[std::size_t(i) - 1]->transform().TransformPoint({0, -kLength, 0});
+            EXPECT_LT(glm::distance(top, parentBottom), 0.03f);
+        }
+    }
 }
