@@ -1,0 +1,131 @@
+#pragma once
+// The humanoid rig that the player and the opponents are built on, as the template "CharacterRig":
+//
+//   CharacterRig (root, at the feet)   CharacterRig, Animator, CapsuleCollider (body), CharacterController
+//     Hips                              Rigidbody, collider, mesh child; every bone below likewise,
+//       Spine / Chest / Head            joined to its parent bone by a hinge or cone-twist joint
+//       Chest / UpperArm_L / LowerArm_L / Hand_L   (and _R)   hands also carry a PinJoint, off
+//       Chest / PlayerDunkFocus         what the dunk camera looks at
+//       UpperLeg_L / LowerLeg_L / Foot_L           (and _R)
+//
+// Proportions, masses, joint limits and colours come from data/characters/character_rig.json, the
+// animator from data/characters/character_animator.json. The rig starts animated: the bones' bodies
+// are kinematic and follow the animated bones, their colliders are off, and the body capsule and the
+// character controller stand for the character. SetRagdoll(true) hands the bones to physics.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Assets.h"
+
+// ---- the data of the rig ---------------------------------------------------------------------------
+
+struct CharacterRigShape {
+    enum class Type { Box, Sphere, Capsule } type = Type::Box;
+    glm::vec3 size{0.1f};    // box edges
+    float radius = 0.05f;    // sphere and capsule
+    float height = 0.2f;     // capsule, end to end
+    int direction = 1;       // capsule axis: 0 = x, 1 = y, 2 = z
+    glm::vec3 center{0.0f};  // in the bone's space
+};
+
+struct CharacterRigJointData {
+    enum class Type { None, Hinge, ConeTwist } type = Type::None;
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};  // hinge axis, or the twist axis of a cone-twist
+    float min = 0.0f, max = 0.0f;      // hinge limits, degrees
+    float swing1 = 30.0f, swing2 = 30.0f, twist = 20.0f;
+};
+
+struct CharacterRigBone {
+    std::string name;
+    std::string parent;  // empty: under the root
+    glm::vec3 position{0.0f};
+    float mass = 1.0f;
+    std::string material;
+    CharacterRigShape shape;
+    CharacterRigJointData joint;
+};
+
+struct CharacterRigData {
+    float height = 1.8f;
+    std::vector<std::pair<std::string, glm::vec4>> materials;
+    std::vector<CharacterRigBone> bones;  // parents before their children
+    float bodyRadius = 0.26f, bodyHeight = 1.8f;
+    glm::vec3 bodyCenter{0.0f, 0.9f, 0.0f};
+    float controllerRadius = 0.26f, controllerHeight = 1.8f, stepOffset = 0.3f, skinWidth = 0.04f,
+          slopeLimit = 45.0f;
+    glm::vec3 controllerCenter{0.0f, 0.9f, 0.0f};
+    std::string dunkFocusParent = "Chest";
+    glm::vec3 dunkFocusPosition{0.0f};
+    float drag = 0.05f, angularDrag = 0.6f;
+    std::shared_ptr<const engine::AnimatorController> animator;
+};
+
+// Reads "characters/character_rig.json" and "characters/character_animator.json" under `assets`.
+// Throws engine::AssetError naming the file and the fault; a rig lacking a bone of
+// CharacterRig::BoneNames, or a controller lacking a layer, bool or state the game uses, is a fault.
+CharacterRigData LoadCharacterRigData(const engine::Assets& assets);
+
+// Registers the template "CharacterRig" (and adds the animator and physics systems to the world so
+// that no rig creates them in the middle of a frame). The data is read once, here.
+void RegisterCharacterRig(engine::World& world, const engine::Assets& assets);
+void RegisterCharacterRig(engine::World& world, CharacterRigData data);
+// With the game's shipped data folder (next to the binary, else ./data).
+void RegisterCharacterRig(engine::World& world);
+
+// ---- the rig component on the root -----------------------------------------------------------------
+
+class CharacterRig : public engine::Component {
+public:
+    static constexpr std::string_view TemplateName = "CharacterRig";
+    static constexpr std::string_view DunkFocusName = "PlayerDunkFocus";
+    static constexpr std::array<std::string_view, 16> BoneNames = {
+        "Hips",       "Spine",      "Chest",  "Head",       "UpperArm_L", "LowerArm_L", "Hand_L",     "UpperArm_R",
+        "LowerArm_R", "Hand_R",     "UpperLeg_L", "LowerLeg_L", "Foot_L", "UpperLeg_R", "LowerLeg_R", "Foot_R"};
+    // The animator vocabulary the characters' code relies on.
+    static constexpr std::array<std::string_view, 4> LayerNames = {"TopPlayer", "BottomPlayer", "BallBounds", "Dunk"};
+    static constexpr std::array<std::string_view, 2> BoolNames = {"isRunning", "hasBall"};
+
+    // Filled by the template.
+    engine::Animator* animator = nullptr;
+    engine::CapsuleCollider* mainCollider = nullptr;
+    engine::CharacterController* charaControl = nullptr;
+    std::vector<engine::Rigidbody*> listRigid;     // every bone's body, in BoneNames order
+    std::vector<engine::Collider*> listCollider;   // the bones' colliders, same order
+    std::vector<engine::Transform*> listHand;      // Hand_L, Hand_R
+    std::vector<engine::PinJoint*> handPins;       // one per hand, disabled until pinned
+    engine::Transform* dunkFocus = nullptr;
+
+    // A bone by name (null when the rig has none).
+    engine::Transform* Bone(std::string_view name) const;
+    engine::Transform* hips() const { return Bone("Hips"); }
+
+    // true: the bones become dynamic bodies with their colliders on, and the body capsule, the
+    // character controller and the animator go off. false: back to animated (bodies kinematic,
+    // bone colliders off, body capsule and animator on); the controller is left to whoever moves
+    // the character. Velocities are cleared either way, so a ragdoll starts from rest.
+    void SetRagdoll(bool ragdoll);
+    bool isRagdoll() const { return ragdollOn; }
+
+    // Pins each hand's anchor (the palm) to where it is now, or to the given world points, with its
+    // PinJoint; the joint takes hold at the next physics step.
+    void PinHands();
+    void PinHandsAt(const glm::vec3& left, const glm::vec3& right);
+    void ReleaseHands();
+    bool handsPinned() const;
+
+private:
+    bool ragdollOn = false;
+};
