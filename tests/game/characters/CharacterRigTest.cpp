@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationEventReceiver.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Assets.h"
@@ -173,6 +174,13 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
     EXPECT_LE(bounces, 4u);
     a.SetBool("isRunning", true);
     court.Run(0.9f);
+    // Running with the ball: the upper body, the legs and the dribbling arm each in their state.
+    EXPECT_TRUE(a.IsInState(a.GetLayerIndex("TopPlayer"), "RunningWithBall"));
+    EXPECT_TRUE(a.IsInState(a.GetLayerIndex("BottomPlayer"), "Running"));
+    EXPECT_TRUE(a.IsInState(a.GetLayerIndex("BallBounds"), "DribbleRun"));
+    Transform* shin = rig.Bone("LowerLeg_L");
+    EXPECT_GT(glm::length(shin->position() - (rig.transform().position() + glm::vec3(-0.1f, 0.47f, 0.0f))), 0.05f)
+        << "the running leg has left the bind pose";
     EXPECT_GE(log.TimesOf("PlayReboundSound").size(), bounces + 2) << "the running dribble bounces faster";
     a.SetBool("hasBall", false);
     court.Run(0.1f);
@@ -222,6 +230,21 @@ TEST(CharacterRig, RagdollDroppedFromOneMetreFallsToTheFloorAndRests) {
     EXPECT_TRUE(rig.listRigid[0]->isKinematic);
     EXPECT_FALSE(rig.listCollider[0]->enabled());
     EXPECT_NEAR(rig.hips()->position().y - rig.transform().position().y, 0.95f, 0.05f);
+}
+
+TEST(CharacterRig, TwoIdenticalDropsLandIdentically) {
+    std::vector<glm::vec3> poses[2];
+    for (auto& pose : poses) {
+        Court court;
+        CharacterRig& rig = court.Spawn({0.3f, 1.0f, -0.2f});
+        rig.transform().localRotation = Math::Euler(0.0f, 30.0f, 0.0f);
+        court.world.Tick(kFrame);
+        rig.SetRagdoll(true);
+        rig.listRigid[2]->AddForce(glm::vec3(0.0f, 0.0f, 250.0f));  // a push on the chest, as a hit gives
+        court.Run(2.0f);
+        pose = Positions(rig);
+    }
+    for (std::size_t i = 0; i < poses[0].size(); ++i) EXPECT_EQ(poses[0][i], poses[1][i]) << CharacterRig::BoneNames[i];
 }
 
 // Arms up as at the rim, the hands where the rim would hold them.
