@@ -1,12 +1,329 @@
+// The windowed driver: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), the
+// game booted as in the headless driver plus the demo court to look at, SDL's touches and the
+// mouse fed into engine/input, and the renderer's offscreen frame blitted to the window.
+//
+// Sections: pointer input; window and context; the frame loop; screenshots.
 #include "app/WindowDriver.h"
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "app/DemoCourt.h"
+#include "app/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "game/flow/GameScenes.h"
 
 namespace app {
 
-int RunWindowed(const Options&) {
-    std::fputs("dunkdash: the windowed mode is not built yet; run with --headless\n", stderr);
-    return 1;
+namespace {
+
+// ---- pointer input --------------------------------------------------------------------------
+
+// Turns SDL's pointer events into engine touches in drawable pixels, origin at the bottom left.
+// The mouse is finger 0 while its left button is down. Each SDL finger gets the lowest id free at
+// the moment it goes down, so a single touch is finger 0 like on a phone.
+class PointerFeed {
+public:
+    PointerFeed(engine::Input& input, SDL_Window* window) : input(input), window(window) {}
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                // Touches also arrive as synthetic mouse events; the finger events carry them.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+                if (mouseDown || IdInUse(0)) return;
+                mouseDown = true;
+                input.Press(0, FromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) return;
+                input.Move(0, FromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) return;
+                mouseDown = false;
+                input.Release(0, FromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN: {
+                if (fingers.count(e.tfinger.fingerId)) return;
+                const int id = LowestFreeId();
+                fingers[e.tfinger.fingerId] = id;
+                input.Press(id, FromNormalized(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                    input.Move(it->second, FromNormalized(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                    input.Release(it->second, FromNormalized(e.tfinger.x, e.tfinger.y));
+                    fingers.erase(it);
+                }
+                break;
+            default: break;
+        }
+    }
+
+    // The window lost the pointer (focus gone, minimised): a touch that will never see its
+    // release is cancelled rather than left held.
+    void CancelAll() {
+        if (mouseDown) input.Cancel(0);
+        mouseDown = false;
+        for (const auto& [sdlId, id] : fingers) input.Cancel(id);
+        fingers.clear();
+    }
+
+private:
+    bool IdInUse(int id) const {
+        if (id == 0 && mouseDown) return true;
+        return std::any_of(fingers.begin(), fingers.end(), [id](const auto& f) { return f.second == id; });
+    }
+    int LowestFreeId() const {
+        int id = 0;
+        while (IdInUse(id)) ++id;
+        return id;
+    }
+    glm::ivec2 Drawable() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {std::max(w, 1), std::max(h, 1)};
+    }
+    // Mouse coordinates are in window points, top-left origin; a high-DPI drawable has more pixels.
+    glm::vec2 FromWindow(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const glm::vec2 scale = glm::vec2(Drawable()) / glm::vec2(std::max(w, 1), std::max(h, 1));
+        return {(static_cast<float>(x) + 0.5f) * scale.x, (static_cast<float>(h - y) - 0.5f) * scale.y};
+    }
+    // Finger coordinates are 0..1 across the window, top-left origin.
+    glm::vec2 FromNormalized(float x, float y) const {
+        const glm::vec2 size(Drawable());
+        return {x * size.x, (1.0f - y) * size.y};
+    }
+
+    engine::Input& input;
+    SDL_Window* window;
+    bool mouseDown = false;
+    std::map<SDL_FingerID, int> fingers;
+};
+
+std::optional<engine::Key> MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return engine::Key::Escape;
+        case SDLK_SPACE: return engine::Key::Space;
+        case SDLK_RETURN: return engine::Key::Return;
+        case SDLK_AC_BACK: return engine::Key::Back;
+        case SDLK_F3: return engine::Key::F3;
+        case SDLK_LEFT: return engine::Key::Left;
+        case SDLK_RIGHT: return engine::Key::Right;
+        case SDLK_UP: return engine::Key::Up;
+        case SDLK_DOWN: return engine::Key::Down;
+        default: return std::nullopt;
+    }
+}
+
+// ---- window and context ---------------------------------------------------------------------
+
+// Owns the window and the GL context, released on every exit path.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    // SDL's video subsystem is left for the process exit to close: closing it closes the
+    // display connection, which unloads Mesa's driver while it still holds its own caches, and a
+    // leak checker then reports them against a library it can no longer name.
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    // false with `error` set; `noDisplay` tells the caller that there is no screen at all.
+    bool Open(const Options& options, bool hidden, std::string& error, bool& noDisplay) {
+        noDisplay = false;
+        const auto set = [](const char* name) {
+            const char* v = SDL_getenv(name);
+            return v && *v;
+        };
+        // Ask no driver when nothing names a screen: probing them only prints their complaints.
+        if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+            error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+            noDisplay = true;
+            return false;
+        }
+        // Real pixels on high-DPI screens, and no minimising when focus goes to another monitor.
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+            noDisplay = true;
+            return false;
+        }
+        // Without a screen SDL falls back to its offscreen or dummy drivers, which would run
+        // the game unseen; only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const bool chosen = set("SDL_VIDEODRIVER");
+        if (SDL_GetNumVideoDisplays() < 1 ||
+            (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))) {
+            error = driver.empty() ? "no video driver" : "only SDL's " + driver + " video driver is available";
+            noDisplay = true;
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            error = std::string("cannot load OpenGL: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // The frame is drawn offscreen with its own depth buffer; the window only receives a blit.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        window = SDL_CreateWindow("Dunk Dash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                  options.windowHeight, flags);
+        if (!window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        return true;
+    }
+
+    glm::ivec2 DrawableSize() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {std::max(w, 1), std::max(h, 1)};
+    }
+};
+
+// ---- screenshots ----------------------------------------------------------------------------
+
+bool WritePng(const std::string& path, glm::ivec2 size, std::vector<std::uint8_t> rgba) {
+    if (rgba.size() != static_cast<std::size_t>(size.x) * size.y * 4) return false;
+    // The picture is opaque whatever alpha the blending left in the frame.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4) != 0;
+}
+
+}  // namespace
+
+// ---- the frame loop -----------------------------------------------------------------------------
+
+int RunWindowed(const Options& options) {
+    std::string error;
+    const std::optional<GameConfig> config = MakeConfig(options, /*headless=*/false, error);
+    if (!config) {
+        std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
+        return 1;
+    }
+    const bool screenshot = !options.screenshot.empty();
+
+    Window win;
+    bool noDisplay = false;
+    if (!win.Open(options, screenshot, error, noDisplay)) {
+        if (noDisplay) {
+            std::fprintf(stderr, "dunkdash: no display available (%s); run with --headless to play without a window\n",
+                         error.c_str());
+        } else {
+            std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
+        }
+        return 1;
+    }
+    // Vsync paces the game; a screenshot run has nothing to wait for.
+    if (screenshot || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+
+    engine::World world(ChooseSeed(options));
+    AddEngineSystems(world, *config);
+    auto* renderer = world.GetSystem<engine::Renderer>();
+    auto* input = world.GetSystem<engine::Input>();
+    if (!renderer || !input) {
+        std::fputs("dunkdash: the engine systems lack the renderer or the input\n", stderr);
+        return 1;
+    }
+    renderer->SetDrawableSize(win.DrawableSize());
+    if (!renderer->InitGraphics(error)) {
+        std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
+        return 1;
+    }
+    BootGame(world, *config);
+    // The gameplay scenes do not draw a level yet; the court gives the window something to show.
+    BuildDemoCourt(world);
+
+    PointerFeed pointers(*input, win.window);
+    const int frameLimit = screenshot ? std::max(options.frames >= 0 ? options.frames : 60, 1) : options.frames;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true;
+    while (running && !world.QuitRequested() && (frameLimit < 0 || world.time().frameCount < Uint64(frameLimit))) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F3) renderer->showStats = !renderer->showStats;
+                    if (const auto key = MapKey(e.key.keysym.sym)) input->PressKey(*key);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        pointers.CancelAll();
+                    }
+                    break;
+                default: pointers.Handle(e); break;
+            }
+        }
+        if (!running) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // Screenshots step a fixed frame time so that the same command gives the same picture.
+        const float dt = screenshot ? options.frameTime : static_cast<float>(now - last) / static_cast<float>(frequency);
+        last = now;
+        renderer->SetDrawableSize(win.DrawableSize());
+        world.Tick(dt);
+        if (!screenshot) {
+            renderer->PresentToWindow();
+            SDL_GL_SwapWindow(win.window);
+            const int fps = world.time().targetFrameRate;
+            if (fps > 0) {
+                const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                const double wait = 1.0 / fps - spent;
+                if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            }
+        }
+    }
+
+    int result = 0;
+    if (screenshot) {
+        if (WritePng(options.screenshot, renderer->drawableSize(), renderer->ReadPixels())) {
+            engine::Log::Info("Wrote ", options.screenshot, " after ", world.time().frameCount, " frames");
+        } else {
+            std::fprintf(stderr, "dunkdash: cannot write the screenshot \"%s\"\n", options.screenshot.c_str());
+            result = 1;
+        }
+    }
+    renderer->ShutdownGraphics();
+    return result;
 }
 
 }  // namespace app

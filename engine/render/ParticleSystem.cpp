@@ -20,8 +20,9 @@ void ParticleSystem::Play() {
     if (!emitting) {
         cycleTime = 0.0f;
         rateCarry = 0.0f;
-        // Bursts at time 0 fire on the first simulated frame, as the cycle starts.
-        EmitBurstsBetween(-1.0f, 0.0f);
+        // Bursts at time 0 fire on the first simulated frame, not here: an effect is usually
+        // played as its object is created, before the caller has moved it into place.
+        startBurstsDue = true;
     }
     playing = true;
     emitting = true;
@@ -29,6 +30,7 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     emitting = false;
+    startBurstsDue = false;
     if (clear) {
         alive.clear();
         playing = false;
@@ -96,6 +98,10 @@ void ParticleSystem::Simulate(float dt) {
     if (!playing || !emitting) {
         if (playing && !emitting && alive.empty()) playing = false;
         return;
+    }
+    if (startBurstsDue) {
+        startBurstsDue = false;
+        EmitBurstsBetween(-1.0f, 0.0f);
     }
     const float duration = std::max(main.duration, 1e-3f);
     float from = cycleTime;

@@ -114,6 +114,7 @@ private:
     float rateCarry = 0.0f;
     bool playing = false;
     bool emitting = false;
+    bool startBurstsDue = false;  // the cycle's time-0 bursts wait for the first Simulate
 };
 
 }  // namespace engine

@@ -1,0 +1,236 @@
+// The interface draw list without a GPU: fill-amount geometry (which part of an image a fill
+// covers), quad placement through pivot, rotation and scale, the shapes' areas, batching by
+// texture and the canvas scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/UiDrawList.h"
+
+using namespace engine;
+
+namespace {
+
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+float TriangleArea(const std::vector<glm::vec2>& t) {
+    float area = 0.0f;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) area += std::abs(Cross(t[i + 1] - t[i], t[i + 2] - t[i])) * 0.5f;
+    return area;
+}
+
+bool Covers(const std::vector<glm::vec2>& t, glm::vec2 p) {
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const float d1 = Cross(t[i + 1] - t[i], p - t[i]);
+        const float d2 = Cross(t[i + 2] - t[i + 1], p - t[i + 1]);
+        const float d3 = Cross(t[i] - t[i + 2], p - t[i + 2]);
+        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+// Area of what the draw list holds (its vertices are in canvas units).
+float DrawnArea(const UiDrawList& list) {
+    float area = 0.0f;
+    const auto& v = list.vertices();
+    const auto& idx = list.indices();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        area += std::abs(Cross(v[idx[i + 1]].position - v[idx[i]].position,
+                               v[idx[i + 2]].position - v[idx[i]].position)) * 0.5f;
+    }
+    return area;
+}
+
+struct FillCase {
+    const char* name;
+    UiFill fill;
+    float area;
+    std::vector<glm::vec2> inside, outside;
+};
+
+TEST(UiFillTest, CoversTheRightPartOfTheImage) {
+    // Radial fills sweep from their origin's edge midpoint; clockwise from the bottom goes left
+    // first, as a clock's hand would from six o'clock. Each eighth of a turn up to a corner is an
+    // eighth of the square.
+    const FillCase cases[] = {
+        {"vertical from the bottom", {UiFillMethod::Vertical, 0.3f, 0, true}, 0.3f, {{0.5f, 0.1f}, {0.9f, 0.29f}},
+         {{0.5f, 0.31f}, {0.5f, 0.9f}}},
+        {"vertical from the top", {UiFillMethod::Vertical, 0.25f, 1, true}, 0.25f, {{0.5f, 0.9f}}, {{0.5f, 0.7f}}},
+        {"horizontal from the left", {UiFillMethod::Horizontal, 0.6f, 0, true}, 0.6f, {{0.55f, 0.5f}},
+         {{0.65f, 0.5f}}},
+        {"horizontal from the right", {UiFillMethod::Horizontal, 0.6f, 1, true}, 0.6f, {{0.45f, 0.5f}},
+         {{0.35f, 0.5f}}},
+        {"radial quarter clockwise from the bottom", {UiFillMethod::Radial360, 0.25f, 0, true}, 0.25f,
+         {{0.2f, 0.3f}, {0.3f, 0.1f}}, {{0.8f, 0.3f}, {0.3f, 0.8f}}},
+        {"radial quarter counter-clockwise from the bottom", {UiFillMethod::Radial360, 0.25f, 0, false}, 0.25f,
+         {{0.8f, 0.3f}}, {{0.2f, 0.3f}}},
+        {"radial eighth clockwise from the top", {UiFillMethod::Radial360, 0.125f, 2, true}, 0.125f,
+         {{0.6f, 0.95f}}, {{0.4f, 0.95f}, {0.95f, 0.6f}}},
+        {"radial half clockwise from the right", {UiFillMethod::Radial360, 0.5f, 1, true}, 0.5f, {{0.5f, 0.2f}},
+         {{0.5f, 0.8f}}},
+        {"radial three quarters from the left", {UiFillMethod::Radial360, 0.75f, 3, true}, 0.75f,
+         {{0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}}, {{0.2f, 0.2f}}},
+        {"radial full", {UiFillMethod::Radial360, 1.0f, 0, true}, 1.0f, {{0.05f, 0.05f}, {0.95f, 0.95f}}, {}},
+        {"beyond one is full", {UiFillMethod::Vertical, 3.0f, 0, true}, 1.0f, {{0.5f, 0.99f}}, {}},
+        {"nothing", {UiFillMethod::Radial360, 0.0f, 0, true}, 0.0f, {}, {{0.5f, 0.1f}}},
+        {"negative is nothing", {UiFillMethod::Horizontal, -1.0f, 0, true}, 0.0f, {}, {{0.1f, 0.5f}}},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<glm::vec2> t = UiDrawList::FillTriangles(c.fill);
+        ASSERT_EQ(t.size() % 3, 0u);
+        EXPECT_NEAR(TriangleArea(t), c.area, 1e-4f);
+        for (const glm::vec2& p : t) {
+            EXPECT_GE(p.x, -1e-5f);
+            EXPECT_LE(p.x, 1.0f + 1e-5f);
+            EXPECT_GE(p.y, -1e-5f);
+            EXPECT_LE(p.y, 1.0f + 1e-5f);
+        }
+        for (const glm::vec2& p : c.inside) EXPECT_TRUE(Covers(t, p)) << p.x << "," << p.y;
+        for (const glm::vec2& p : c.outside) EXPECT_FALSE(Covers(t, p)) << p.x << "," << p.y;
+    }
+}
+
+TEST(UiFillTest, RadialFillGrowsMonotonically) {
+    // A sweep never loses what a smaller amount covered (the corner cuts stay in order).
+    std::vector<glm::vec2> probes;
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2.0f * Math::PI * (i + 0.37f) / 12.0f;  // off the fan's corner edges
+        probes.push_back(glm::vec2(0.5f) + glm::vec2(std::cos(a), std::sin(a)) * 0.4f);
+    }
+    for (int origin = 0; origin < 4; ++origin) {
+        std::vector<bool> covered(probes.size(), false);
+        for (int step = 1; step <= 40; ++step) {
+            const auto t = UiDrawList::FillTriangles({UiFillMethod::Radial360, step / 40.0f, origin, true});
+            for (std::size_t k = 0; k < probes.size(); ++k) {
+                const bool now = Covers(t, probes[k]);
+                EXPECT_TRUE(now || !covered[k]) << "origin " << origin << " step " << step;
+                covered[k] = now;
+            }
+        }
+    }
+}
+
+TEST(UiDrawListTest, QuadsFollowPivotRotationScaleAndCarryTheirColour) {
+    UiDrawList list;
+    UiQuad q;
+    q.position = {100, 200};
+    q.size = {40, 20};
+    q.pivot = {0, 0};
+    q.rotation = 90.0f;  // counter-clockwise: the quad's width now points up
+    q.scale = {2, 1};
+    q.color = {1, 0, 0, 0.5f};
+    list.AddQuad(q);
+    ASSERT_EQ(list.indices().size(), 6u);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& v : list.vertices()) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        EXPECT_EQ(v.color, q.color);
+    }
+    EXPECT_NEAR(lo.x, 80.0f, 1e-3f);  // the 20 high side now points left
+    EXPECT_NEAR(hi.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(lo.y, 200.0f, 1e-3f);
+    EXPECT_NEAR(hi.y, 280.0f, 1e-3f);  // 40 wide, scaled by 2
+}
+
+TEST(UiDrawListTest, FilledImageKeepsItsUvsOverTheCoveredPart) {
+    UiDrawList list;
+    UiQuad q;
+    q.position = {0, 0};
+    q.pivot = {0, 0};
+    q.size = {200, 100};
+    q.texture = ProceduralTextures::Coin();
+    list.AddImage(q, {UiFillMethod::Vertical, 0.5f, 0, true});
+    EXPECT_NEAR(DrawnArea(list), 200.0f * 50.0f, 1e-2f);
+    for (const auto& v : list.vertices()) {
+        EXPECT_NEAR(v.uv.x, v.position.x / 200.0f, 1e-5f);
+        EXPECT_NEAR(v.uv.y, v.position.y / 100.0f, 1e-5f);
+        EXPECT_LE(v.uv.y, 0.5f + 1e-5f);
+    }
+}
+
+TEST(UiDrawListTest, RoundedRectanglesAndCirclesHaveTheirAreas) {
+    const float pi = Math::PI;
+    {
+        UiDrawList list;
+        UiQuad q;
+        q.position = {500, 500};
+        q.size = {300, 100};
+        list.AddRoundedRect(q, 30.0f);
+        EXPECT_NEAR(DrawnArea(list), 300.0f * 100.0f - (4.0f - pi) * 900.0f, 60.0f);
+        for (const auto& v : list.vertices()) {
+            EXPECT_GE(v.position.x, 350.0f - 1e-3f);
+            EXPECT_LE(v.position.x, 650.0f + 1e-3f);
+            EXPECT_GE(v.position.y, 450.0f - 1e-3f);
+            EXPECT_LE(v.position.y, 550.0f + 1e-3f);
+        }
+    }
+    {
+        // A radius beyond half the short side makes a pill, not a tangle.
+        UiDrawList list;
+        UiQuad q;
+        q.size = {300, 100};
+        list.AddRoundedRect(q, 500.0f);
+        EXPECT_NEAR(DrawnArea(list), 200.0f * 100.0f + pi * 2500.0f, 80.0f);
+    }
+    {
+        UiDrawList list;
+        list.AddCircle({300, 300}, 50.0f, {1, 1, 1, 1});
+        EXPECT_NEAR(DrawnArea(list), pi * 2500.0f, 0.02f * pi * 2500.0f);
+    }
+}
+
+TEST(UiDrawListTest, BatchesSplitOnTextureAndClipAndClearEmptiesTheList) {
+    UiDrawList list;
+    UiQuad plain;
+    UiQuad coin;
+    coin.texture = ProceduralTextures::Coin();
+    list.AddQuad(plain);
+    list.AddQuad(plain);  // same texture: same batch
+    list.AddQuad(coin);
+    list.PushClipRect({0, 0}, {50, 50});
+    list.AddQuad(coin);
+    list.PopClipRect();
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_EQ(list.batches()[0].indexCount, 12u);
+    EXPECT_EQ(list.batches()[1].texture, coin.texture);
+    EXPECT_TRUE(list.batches()[2].clipped);
+    EXPECT_EQ(list.batches()[2].clipMax, glm::vec2(50, 50));
+    std::uint32_t total = 0;
+    for (const auto& b : list.batches()) {
+        EXPECT_EQ(b.firstIndex, total);
+        total += b.indexCount;
+    }
+    EXPECT_EQ(total, list.indices().size());
+    list.Clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.batches().empty());
+}
+
+TEST(UiDrawListTest, CanvasMatchesTheReferenceHalfwayBetweenWidthAndHeight) {
+    struct Case {
+        glm::vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 1.0f},
+        {{540, 960}, 0.5f},
+        {{2160, 3840}, 2.0f},
+        // A square screen: sqrt of the two axis ratios.
+        {{1080, 1080}, std::sqrt(1.0f * 1080.0f / 1920.0f)},
+    };
+    for (const Case& c : cases) {
+        UiDrawList list;
+        list.SetScreenSize(c.screen);
+        EXPECT_NEAR(list.scaleFactor(), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(list.canvasSize().x * list.scaleFactor(), c.screen.x, 1e-2f);
+        EXPECT_NEAR(list.canvasSize().y * list.scaleFactor(), c.screen.y, 1e-2f);
+    }
+}
+
+}  // namespace
