@@ -270,10 +270,9 @@ TEST(CharacterRig, PinnedHandsHoldTheRagdollHanging) {
         if (how == Pin::Joint) {
             rig.PinHands();
             EXPECT_TRUE(rig.handsPinned());
-        }
-        rig.SetRagdoll(true);
-        if (how == Pin::FrozenHandBodies) {
-            // What a character does to hang from the rim: heavy hands that cannot move.
+        } else {
+            // What a character does before it hangs from the rim: heavy hands that cannot move,
+            // set while animated; the ragdoll switch then leaves their constraints alone.
             for (Transform* hand : rig.listHand) {
                 Rigidbody* body = hand->gameObject().GetComponent<Rigidbody>();
                 body->mass = 5000.0f;
@@ -281,6 +280,7 @@ TEST(CharacterRig, PinnedHandsHoldTheRagdollHanging) {
                 body->useGravity = false;
             }
         }
+        rig.SetRagdoll(true);
         court.Run(3.0f);
         const glm::vec3 hips = rig.hips()->position();
         EXPECT_LT(glm::length(rig.listHand[0]->position() - left), 0.08f);
