@@ -10,8 +10,14 @@
 //   4. write the dynamic bodies' poses to their transforms (parents first);
 //   5. dispatch OnTriggerEnter for overlaps that began, then OnCollisionEnter for contacts that began,
 //      in a fixed order (the order in which the colliders were enabled).
-// Components may enable, disable or destroy colliders from those callbacks; the change reaches Bullet
-// at the next step or query, and a pair whose collider went away is not reported.
+// The callbacks go to every component of the collider's object (and of its body's object, when the
+// body sits higher up), enabled or not, so a disabled behaviour can switch itself on in response.
+// Components may enable, disable or destroy colliders from those callbacks: a pair already found is
+// still reported to both sides unless one of its colliders was destroyed; a collider disabled and
+// enabled again while overlapping begins a new overlap.
+//
+// Trigger entry needs a moving side: a Rigidbody (kinematic or not) or a CharacterController. Contacts
+// are found at the start of a step, so a fast body is reported one step after it arrived.
 #include <memory>
 
 #include <glm/vec3.hpp>

@@ -1,8 +1,11 @@
 #pragma once
 // A body driven by the physics step. Dynamic bodies (isKinematic false) write their pose to the
 // transform after each step; kinematic bodies follow their transform (moved by game code or the
-// animator) and push dynamic bodies without being pushed. The colliders of its object and of the
-// children that have no Rigidbody of their own form its shape; without any collider it has none.
+// animator) and push dynamic bodies without being pushed; physics never moves them, not even when a
+// simulated body above them in the hierarchy moves (a pinned hand stays put). The colliders of its
+// object and of the children that have no Rigidbody of their own form its shape, placed where they were
+// when the shape was built (a collider enabled, disabled or resized rebuilds it); without any collider
+// it has no shape but still falls.
 //
 // Fields may be changed at any time and take effect at the next step. Forces added with AddForce
 // are summed and applied at the next step, then cleared.

@@ -77,9 +77,10 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
     struct Case {
         const char* what;
         std::function<void(GameObject& hand)> pin;
+        bool handsStill;  // a kinematic body is moved by game code only, never by what hangs on it
     };
     const Case cases[] = {
-        {"pin joints", [](GameObject& hand) { hand.AddComponent<PinJoint>(); }},
+        {"pin joints", [](GameObject& hand) { hand.AddComponent<PinJoint>(); }, false},
         {"kinematic hands",
          [](GameObject& hand) {
              auto* rb = hand.GetComponent<Rigidbody>();
@@ -87,7 +88,8 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
              rb->constraints = RigidbodyConstraints::FreezePosition;
              rb->isKinematic = true;
              rb->useGravity = false;
-         }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +122,7 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
             SCOPED_TRACE(i);
             const glm::vec3 p = hands[i]->transform().position();
             EXPECT_LT(glm::distance(p, start[i]), 0.05f);  // still at the rim
+            if (c.handsStill) EXPECT_LT(glm::distance(p, start[i]), 1e-4f);
             EXPECT_LT(h.y, p.y - 0.3f);                    // the hips hang below
         }
         EXPECT_GT(h.y, 1.0f);  // hanging, not dropped to the floor
