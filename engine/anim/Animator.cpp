@@ -42,41 +42,26 @@ void CollectEvents(const AnimationClip& clip, double from, double to, bool inclu
     }
 }
 
-// One layer's sampled values for every bone, with how much of each the layer covers (a state
-// fading in covers the bones it keys only by its fade fraction).
-struct LayerSample {
-    std::vector<glm::quat> rotation;
-    std::vector<glm::vec3> position;
-    std::vector<float> rotationCover;
-    std::vector<float> positionCover;
-
-    void Reset(std::size_t bones) {
-        rotation.assign(bones, Math::Identity);
-        position.assign(bones, glm::vec3(0.0f));
-        rotationCover.assign(bones, 0.0f);
-        positionCover.assign(bones, 0.0f);
-    }
-};
-
-// Adds a clip's pose at `localTime` into `sample` with cover `share`, blending with what a clip
-// added before it (the fading-out state is added first, the fading-in one over it).
-void AddClip(const AnimationClip& clip, float localTime, float share, LayerSample& sample) {
+// Adds a clip's pose at `localTime` into the layer samples with cover `share`, blending with what a
+// clip added before it (the fading-out state is added first, the fading-in one over it). A state
+// fading in covers the bones it keys only by its fade fraction.
+template <class Scratch>
+void AddClip(const AnimationClip& clip, float localTime, float share, Scratch& s) {
     for (const BoneCurve& curve : clip.curves) {
         const auto b = static_cast<std::size_t>(curve.bone);
         if (!curve.rotation.empty()) {
             const glm::quat q = SampleRotation(curve.rotation, localTime);
-            const float before = sample.rotationCover[b];
+            const float before = s.rotationCover[b];
             const float total = before + share;
-            sample.rotation[b] = before <= 0.0f ? q : Math::Slerp(sample.rotation[b], q, total > 0 ? share / total : 1);
-            sample.rotationCover[b] = total;
+            s.sampleRotation[b] = before <= 0.0f ? q : Math::Slerp(s.sampleRotation[b], q, share / total);
+            s.rotationCover[b] = total;
         }
         if (!curve.position.empty()) {
             const glm::vec3 p = SamplePosition(curve.position, localTime);
-            const float before = sample.positionCover[b];
+            const float before = s.positionCover[b];
             const float total = before + share;
-            sample.position[b] =
-                before <= 0.0f ? p : Math::LerpUnclamped(sample.position[b], p, total > 0 ? share / total : 1);
-            sample.positionCover[b] = total;
+            s.samplePosition[b] = before <= 0.0f ? p : Math::LerpUnclamped(s.samplePosition[b], p, share / total);
+            s.positionCover[b] = total;
         }
     }
 }
@@ -313,20 +298,25 @@ void Animator::ForgetObject(const GameObject& object) {
 
 void Animator::WritePose() {
     const std::size_t count = bones.size();
-    std::vector<glm::quat> rotation(count);
-    std::vector<glm::vec3> offset(count, glm::vec3(0.0f));
-    for (std::size_t b = 0; b < count; ++b) rotation[b] = bones[b].bindRotation;
+    PoseScratch& s = scratch;
+    s.rotation.resize(count);
+    s.offset.assign(count, glm::vec3(0.0f));
+    for (std::size_t b = 0; b < count; ++b) s.rotation[b] = bones[b].bindRotation;
+    std::vector<glm::quat>& rotation = s.rotation;
+    std::vector<glm::vec3>& offset = s.offset;
 
-    LayerSample sample;
     for (std::size_t l = 0; l < layers.size(); ++l) {
         const LayerRuntime& layer = layers[l];
         if (layer.weight <= 0.0f) continue;
-        sample.Reset(count);
+        s.sampleRotation.assign(count, Math::Identity);
+        s.samplePosition.assign(count, glm::vec3(0.0f));
+        s.rotationCover.assign(count, 0.0f);
+        s.positionCover.assign(count, 0.0f);
         auto add = [&](const Playback& p, float share) {
             const int clip = controllerData->layers[l].states[static_cast<std::size_t>(p.state)].clip;
             if (clip < 0 || share <= 0.0f) return;
             const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
-            AddClip(c, c.LocalTime(p.time), share, sample);
+            AddClip(c, c.LocalTime(p.time), share, s);
         };
         float fade = 1.0f;
         if (layer.previous.state >= 0) {
@@ -337,10 +327,10 @@ void Animator::WritePose() {
         const std::vector<char>& mask = masks[l];
         for (std::size_t b = 0; b < count; ++b) {
             if (!mask[b]) continue;
-            const float r = layer.weight * std::min(1.0f, sample.rotationCover[b]);
-            if (r > 0.0f) rotation[b] = Math::Slerp(rotation[b], sample.rotation[b], r);
-            const float p = layer.weight * std::min(1.0f, sample.positionCover[b]);
-            if (p > 0.0f) offset[b] = Math::LerpUnclamped(offset[b], sample.position[b], p);
+            const float r = layer.weight * std::min(1.0f, s.rotationCover[b]);
+            if (r > 0.0f) rotation[b] = Math::Slerp(rotation[b], s.sampleRotation[b], r);
+            const float p = layer.weight * std::min(1.0f, s.positionCover[b]);
+            if (p > 0.0f) offset[b] = Math::LerpUnclamped(offset[b], s.samplePosition[b], p);
         }
     }
     for (std::size_t b = 0; b < count; ++b) {

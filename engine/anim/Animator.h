@@ -131,6 +131,14 @@ private:
     std::vector<std::vector<char>> masks;  // per layer, per bone: may the layer move it
     std::vector<std::string> warnedEvents;
     bool bound = false;
+    // Working arrays of the posing, kept between updates so a character's every-frame pose
+    // allocates nothing: the pose so far, and one layer's samples with how much of each bone the
+    // layer covers.
+    struct PoseScratch {
+        std::vector<glm::quat> rotation, sampleRotation;
+        std::vector<glm::vec3> offset, samplePosition;
+        std::vector<float> rotationCover, positionCover;
+    } scratch;
 };
 
 }  // namespace engine
