@@ -11,6 +11,10 @@ Rigidbody* Joint::body() const { return gameObject().GetComponent<Rigidbody>(); 
 
 void Joint::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
 
+void Joint::Start() {
+    if (physics && isActiveAndEnabled()) physics->CaptureFrames(*this);
+}
+
 void Joint::OnDisable() {
     if (physics) physics->Remove(*this);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Joints between the body on the joint's object and `connectedBody` (or the world where it is null).
 // Put the joint on the child bone's object, with the parent bone's body as connectedBody. The anchor
-// is a point in the joint object's local space; the connected side takes the same world point at the
-// moment the joint is built (the first step after it is enabled or its bodies changed). Bodies joined
-// do not collide with each other. Angles in degrees; axes in the joint object's local space.
+// is a point in the joint object's local space; the connected side takes the same world point, and the
+// limits are measured from the two objects' relative pose, at the moment the joint takes its frame:
+// when it starts (the frame after it was created, before any animation: the bind pose), or, for a
+// joint enabled or rebuilt later, at the next step. Bodies joined do not collide with each other.
+// Angles in degrees; axes in the joint object's local space.
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -29,6 +31,7 @@ public:
     void Rebuild();
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 

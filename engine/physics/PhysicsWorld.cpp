@@ -333,6 +333,12 @@ void PhysicsWorld::Remove(Joint& j) {
     }
 }
 
+void PhysicsWorld::CaptureFrames(Joint& j) {
+    for (auto& r : impl->joints) {
+        if (r->joint == &j && !r->haveFrames) impl->CaptureFrames(*r);
+    }
+}
+
 void PhysicsWorld::MarkDirty(Joint& j) {
     for (auto& r : impl->joints) {
         if (r->joint != &j) continue;
@@ -532,6 +538,44 @@ btTransform PhysicsWorld::Impl::ChildPose(const ColliderRec& rec) const {
     return btTransform::getIdentity();
 }
 
+void PhysicsWorld::Impl::CaptureFrames(JointRec& j) {
+    const Joint& joint = *j.joint;
+    if (joint.connectedBody && !Find(joint.connectedBody)) return;  // not in the world (yet)
+    // The joint frame in world space, taken once: x along the twist axis (cone-twist) or z along
+    // the hinge axis, as Bullet's constraints expect. Kept in each object's own frame, so that a
+    // body rebuilt later (a collider switched on) is joined again in its first pose, not the current one.
+    const Transform& t = joint.transform();
+    glm::vec3 mainLocal{1, 0, 0}, secondLocal{0, 1, 0};
+    bool mainIsX = true;
+    if (joint.kind() == Joint::Kind::Hinge) {
+        mainLocal = static_cast<const HingeJoint&>(joint).axis;
+        secondLocal = std::abs(mainLocal.y) < 0.9f * glm::length(mainLocal) ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        mainIsX = false;
+    } else if (joint.kind() == Joint::Kind::ConeTwist) {
+        mainLocal = static_cast<const ConeTwistJoint&>(joint).axis;
+        secondLocal = static_cast<const ConeTwistJoint&>(joint).swingAxis;
+    }
+    glm::vec3 main = t.TransformDirection(mainLocal);
+    if (glm::length(main) < 1e-6f) main = t.TransformDirection(glm::vec3(1, 0, 0));
+    main = glm::normalize(main);
+    glm::vec3 second = t.TransformDirection(secondLocal);
+    second -= main * glm::dot(main, second);
+    if (glm::length(second) < 1e-4f) {
+        second = std::abs(main.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+        second -= main * glm::dot(main, second);
+    }
+    second = glm::normalize(second);
+    // Cone-twist: x = twist, z = swing 1. Hinge: z = hinge axis, x = the reference.
+    const glm::vec3 x = mainIsX ? main : second;
+    const glm::vec3 z = mainIsX ? second : main;
+    const glm::vec3 y = glm::cross(z, x);
+    const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(t.TransformPoint(joint.anchor)));
+    j.objectFrameA = PoseOf(t).inverse() * frame;
+    j.objectFrameB = joint.connectedBody ? PoseOf(joint.connectedBody->transform()).inverse() * frame : frame;
+    j.connected = joint.connectedBody;
+    j.haveFrames = true;
+}
+
 void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     Joint& joint = *j.joint;
     Rigidbody* own = joint.body();
@@ -540,41 +584,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     BodyRec* b = joint.connectedBody ? Find(joint.connectedBody) : nullptr;
     if (joint.connectedBody && (!b || !b->body || !b->inWorld || b == a)) return;
 
-    if (!j.haveFrames || j.connected != joint.connectedBody) {
-        // The joint frame in world space, taken once: x along the twist axis (cone-twist) or z along
-        // the hinge axis, as Bullet's constraints expect. Kept in each object's own frame, so that a
-        // body rebuilt later (a collider switched on) is joined again in its first pose, not the current one.
-        const Transform& t = joint.transform();
-        glm::vec3 mainLocal{1, 0, 0}, secondLocal{0, 1, 0};
-        bool mainIsX = true;
-        if (joint.kind() == Joint::Kind::Hinge) {
-            mainLocal = static_cast<const HingeJoint&>(joint).axis;
-            secondLocal = std::abs(mainLocal.y) < 0.9f * glm::length(mainLocal) ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            mainIsX = false;
-        } else if (joint.kind() == Joint::Kind::ConeTwist) {
-            mainLocal = static_cast<const ConeTwistJoint&>(joint).axis;
-            secondLocal = static_cast<const ConeTwistJoint&>(joint).swingAxis;
-        }
-        glm::vec3 main = t.TransformDirection(mainLocal);
-        if (glm::length(main) < 1e-6f) main = t.TransformDirection(glm::vec3(1, 0, 0));
-        main = glm::normalize(main);
-        glm::vec3 second = t.TransformDirection(secondLocal);
-        second -= main * glm::dot(main, second);
-        if (glm::length(second) < 1e-4f) {
-            second = std::abs(main.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            second -= main * glm::dot(main, second);
-        }
-        second = glm::normalize(second);
-        // Cone-twist: x = twist, z = swing 1. Hinge: z = hinge axis, x = the reference.
-        const glm::vec3 x = mainIsX ? main : second;
-        const glm::vec3 z = mainIsX ? second : main;
-        const glm::vec3 y = glm::cross(z, x);
-        const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(t.TransformPoint(joint.anchor)));
-        j.objectFrameA = PoseOf(a->rigidbody->transform()).inverse() * frame;
-        j.objectFrameB = b ? PoseOf(b->rigidbody->transform()).inverse() * frame : frame;
-        j.connected = joint.connectedBody;
-        j.haveFrames = true;
-    }
+    if (!j.haveFrames || j.connected != joint.connectedBody) CaptureFrames(j);
+    if (!j.haveFrames) return;
     auto toBody = [](const BodyRec& rec, const btTransform& objectFrame) {
         btTransform f = objectFrame;
         f.setOrigin(f.getOrigin() - ToBt(rec.comOffset));

@@ -75,6 +75,7 @@ private:
     void Add(Joint& j);
     void Remove(Joint& j);
     void MarkDirty(Joint& j);
+    void CaptureFrames(Joint& j);
     CollisionFlags MoveCharacter(CharacterController& c, const glm::vec3& displacement, glm::vec3& moved);
 
     std::unique_ptr<Impl> impl;

@@ -163,6 +163,7 @@ struct PhysicsWorld::Impl {
     void Build(physics_detail::ColliderRec& rec, const physics_detail::ShapeKey& key);
     void RebuildBody(physics_detail::BodyRec& b);
     void UpdateBodyProperties(physics_detail::BodyRec& b, const glm::vec3& gravity);
+    void CaptureFrames(physics_detail::JointRec& j);
     void BuildJoint(physics_detail::JointRec& j);
     void Sync(const glm::vec3& gravity);
     void ApplyQueuedForces(float step);

@@ -122,7 +122,9 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
             SCOPED_TRACE(i);
             const glm::vec3 p = hands[i]->transform().position();
             EXPECT_LT(glm::distance(p, start[i]), 0.05f);  // still at the rim
-            if (c.handsStill) EXPECT_LT(glm::distance(p, start[i]), 1e-4f);
+            if (c.handsStill) {
+                EXPECT_LT(glm::distance(p, start[i]), 1e-4f);
+            }
             EXPECT_LT(h.y, p.y - 0.3f);                    // the hips hang below
         }
         EXPECT_GT(h.y, 1.0f);  // hanging, not dropped to the floor
@@ -191,6 +193,39 @@ TEST(Joints, AnAnimatedRagdollSwitchedToPhysicsFallsInOnePiece) {
         if (i) {
             const glm::vec3 parentBottom = bones[std::size_t(i) - 1]->transform().TransformPoint({0, -kLength, 0});
             EXPECT_LT(glm::distance(top, parentBottom), 0.03f);
+        }
+    }
+}
+
+TEST(Joints, LimitsAreMeasuredFromTheBindPoseUnlessRebuilt) {
+    // A forearm on a hinge limited to ±5° from the pose it was created in. It is animated to 60°
+    // before physics first runs, then let go: it swings back within the limits of its bind pose;
+    // rebuilt in the bent pose, it keeps that one instead.
+    for (bool rebuild : {false, true}) {
+        SCOPED_TRACE(rebuild);
+        Scene s;
+        s.physics.SetGravity({0, 0, 0});
+        GameObject& upper = Bone(s, "Upper", {0, 2, 0}, 0.5f);
+        upper.GetComponent<Rigidbody>()->isKinematic = true;
+        GameObject& fore = Bone(s, "Fore", {0, 1.5f, 0}, 0.5f, &upper.transform());
+        auto& hinge = fore.AddComponent<HingeJoint>();
+        hinge.connectedBody = upper.GetComponent<Rigidbody>();
+        hinge.axis = {1, 0, 0};
+        hinge.limits = {-5.0f, 5.0f};
+        auto* rb = fore.GetComponent<Rigidbody>();
+        rb->isKinematic = true;
+
+        s.world.Tick(0.005f);  // the first frame: components start, no physics step yet
+        fore.transform().localRotation = glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+        s.Step(5);
+        if (rebuild) hinge.Rebuild();
+        rb->isKinematic = false;
+        s.Step(100);
+        const float angle = glm::degrees(glm::angle(fore.transform().localRotation));
+        if (rebuild) {
+            EXPECT_NEAR(angle, 60.0f, 1.0f);
+        } else {
+            EXPECT_LT(angle, 8.0f);
         }
     }
 }
