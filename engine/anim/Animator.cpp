@@ -80,7 +80,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     if (!controllerData) return;
     for (const AnimatorLayer& l : controllerData->layers) {
         LayerRuntime rt;
-        rt.weight = l.defaultWeight;
+        // The base layer always counts in full (see SetLayerWeight).
+        rt.weight = layers.empty() ? 1.0f : l.defaultWeight;
         rt.current.state = l.defaultState;
         layers.push_back(rt);
         std::vector<char> mask(controllerData->bones.size(), l.mask.empty() ? 1 : 0);
@@ -112,7 +113,7 @@ std::string_view Animator::GetLayerName(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-    if (layer < 0 || layer >= layerCount()) return;
+    if (layer <= 0 || layer >= layerCount()) return;
     layers[static_cast<std::size_t>(layer)].weight = Math::Clamp01(weight);
 }
 

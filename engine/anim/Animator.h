@@ -6,8 +6,9 @@
 // Bones are the objects of the subtree whose names the controller's clips use (the Animator's own
 // object counts too). Their local pose when the Animator first binds is the bind pose. Each update
 // writes every bound bone: the bind pose, overridden layer by layer where a layer's clips key the
-// bone, each layer by its weight (a layer at weight 0, the first included, changes nothing) and its
-// bone mask. A bone a layer's clips do not key keeps what the layers below gave it.
+// bone, each layer by its weight (a layer at weight 0 changes nothing) and its bone mask. A bone a
+// layer's clips do not key keeps what the layers below gave it. The first layer is the base: it
+// always counts at weight 1, so a character whose other layers are all turned down still plays it.
 //
 // Updates: with UpdateMode::Normal the world's AnimatorSystem advances the Animator once a frame
 // on game time (after tweens, before LateUpdate); with AnimatePhysics it advances in FixedUpdate by
@@ -54,7 +55,8 @@ public:
     // -1 when the controller has no layer of that name.
     int GetLayerIndex(std::string_view name) const;
     std::string_view GetLayerName(int layer) const;
-    // Clamped to 0..1; out-of-range layer indexes are ignored (GetLayerWeight gives 0).
+    // Clamped to 0..1; the base layer (0) stays at 1 and out-of-range indexes are ignored
+    // (GetLayerWeight gives 0 for those).
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;
 

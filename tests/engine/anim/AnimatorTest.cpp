@@ -176,10 +176,16 @@ TEST(AnimatorEvents, ReachEveryReceiverButNotFromSilentLayersOrDisabledAnimators
         EXPECT_TRUE(other.realTimes.empty());
     }
     {
-        Scene s(EventClip(false, 1.0f, 0.2f));
-        s.animator->SetLayerWeight(0, 0.0f);
+        // The event's clip on a second layer: silent at weight 0, heard once the layer is turned up.
+        Scene s(R"({"clips": {"A": {"length": 1, "events": [{"t": 0.2, "name": "Hit"}]}},
+          "layers": [{"name": "Base", "states": [{"name": "Empty"}]},
+                     {"name": "Top", "weight": 0, "states": [{"name": "A", "clip": "A"}]}]})");
         s.Run(0.5f);
         EXPECT_TRUE(s.recorder->realTimes.empty()) << "a layer at weight 0 fires nothing";
+        s.animator->Play("A", 1);
+        s.animator->SetLayerWeight(1, 0.3f);
+        s.Run(0.5f);
+        EXPECT_EQ(s.recorder->realTimes.size(), 1u);
     }
     {
         Scene s(EventClip(false, 1.0f, 0.2f));
@@ -245,9 +251,13 @@ TEST(AnimatorLayers, WeightsBlendPosesAndMasksLimitThem) {
     Scene s(kLayers);
     s.animator->SetLayerWeight(1, 3.0f);
     EXPECT_EQ(s.animator->GetLayerWeight(1), 1.0f) << "weights are clamped to 0..1";
+    s.animator->SetLayerWeight(1, 0.0f);
+    // The base layer cannot be turned down: with every other layer at 0 it still poses the rig.
+    s.arm.transform().localRotation = Math::Euler(33.0f, 0.0f, 0.0f);
     s.animator->SetLayerWeight(0, 0.0f);
+    EXPECT_EQ(s.animator->GetLayerWeight(0), 1.0f);
     s.world.Tick(kFrame);
-    EXPECT_NEAR(s.ArmAngleX(), 90.0f, 1e-2f);
+    EXPECT_NEAR(s.ArmAngleX(), 0.0f, 1e-2f);
 }
 
 TEST(AnimatorLayers, CrossFadeBlendsOverItsDuration) {

@@ -215,14 +215,17 @@ TEST(CharacterRig, RagdollDroppedFromOneMetreFallsToTheFloorAndRests) {
         EXPECT_LT(body->position().y, 0.8f) << body->gameObject().name << " is not down";
     }
     EXPECT_LT(rig.hips()->position().y, 0.5f);
-    EXPECT_LT(FastestBody(rig), 0.3f) << "settled after 3 s";
-    // At rest: over one more second no bone moves more than a few centimetres.
+    // Then it comes to rest (a raised knee may take a couple of seconds more to topple over): from
+    // then on no bone moves more than a few centimetres in a second.
+    court.Run(3.0f);
     const std::vector<glm::vec3> before = Positions(rig);
     court.Run(1.0f);
     const std::vector<glm::vec3> after = Positions(rig);
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_LT(glm::length(after[i] - before[i]), 0.04f) << CharacterRig::BoneNames[i] << " still moves";
+        EXPECT_LT(glm::length(after[i] - before[i]), 0.03f) << CharacterRig::BoneNames[i] << " still moves";
+        EXPECT_GT(after[i].y, -0.02f) << CharacterRig::BoneNames[i];
     }
+    EXPECT_LT(FastestBody(rig), 0.1f);
 
     // Back to animated: the bones take the animated pose on the root again.
     rig.SetRagdoll(false);
