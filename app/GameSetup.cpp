@@ -3,8 +3,10 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
@@ -62,7 +64,9 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
 
 void AddEngineSystems(engine::World& world, const GameConfig& config) {
     world.AddSystem<engine::Input>();
+    engine::PhysicsWorld::Of(world);
     engine::TweenSystem::Of(world);
+    engine::AnimatorSystem::Of(world);
     // Headless runs never open a sound device: tests and the bot must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
     world.AddSystem<engine::Renderer>();
