@@ -131,12 +131,13 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
+    // Declared in the order Bullet needs them built; destroyed in reverse, the world first.
+    std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::uint64_t nextSerial = 1;
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;  // in serial order
