@@ -2,9 +2,10 @@
 // A capsule moved by game code, not by forces: Move sweeps it through the solid colliders, slides it
 // along what it touches, climbs steps up to stepOffset and stands on floors. It is upright in world
 // space whatever the object's rotation. It takes part in trigger entry (as the Collider handed to
-// OnTriggerEnter), blocks dynamic bodies like a kinematic one, and ignores the colliders of its own
-// object and of the objects below it (a character's ragdoll bones). Enable or disable it through
-// Component::SetEnabled; a disabled controller does not move.
+// OnTriggerEnter), blocks dynamic bodies like a kinematic one, and ignores triggers and the colliders
+// of its own object and of the objects above or below it (a character's ragdoll bones, the ball it
+// carries). Enable or disable it through Component::SetEnabled; a disabled controller does not move.
+// It is a Collider, so GetComponent<Collider>() on its object may return it; its isTrigger is ignored.
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.h"
