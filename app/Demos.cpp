@@ -55,7 +55,7 @@ void Watch(engine::World& world, const CharacterRig& rig, float frame, double se
 }
 
 // A rig dropped as a ragdoll from 1.5 m onto a floor, then stood up, lifted with its arms raised and
-// hung by its hands 2 m above the floor.
+// hung by its hands from a rim's height, clear of the floor.
 int RagdollDemo(const Options& options) {
     engine::World world(options.seedGiven ? options.seed : 1u);
     const engine::Assets assets(engine::Assets::FindRoot(options.assetsDir, ExecutablePath()));
@@ -82,7 +82,7 @@ int RagdollDemo(const Options& options) {
     std::printf("rest     hips %.3f m above the floor, fastest bone %.3f m/s\n", rig.hips()->position().y,
                 FastestBody(rig));
 
-    // Stand it back up with its arms raised, hands 2 m above the floor, and let it hang.
+    // Stand it back up with its arms raised, hands at the rim, and let it hang.
     rig.SetRagdoll(false);
     engine::Animator& animator = *rig.animator;
     const int dunk = animator.GetLayerIndex("Dunk");
@@ -93,7 +93,8 @@ int RagdollDemo(const Options& options) {
     animator.SetEnabled(false);
     const glm::vec3 l = rig.listHand[0]->TransformPoint(rig.handPins[0]->anchor);
     const glm::vec3 r = rig.listHand[1]->TransformPoint(rig.handPins[1]->anchor);
-    const float lift = 2.0f - 0.5f * (l.y + r.y);
+    constexpr float kRimHeight = 3.05f;  // a regulation rim: the body hangs with its feet off the floor
+    const float lift = kRimHeight - 0.5f * (l.y + r.y);
     root.transform().localPosition = {0.0f, lift, 0.0f};
     world.Tick(frame);
     // The pins hold the palms (the joints' anchors), where a hand grips the rim.
