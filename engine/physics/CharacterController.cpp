@@ -12,6 +12,9 @@ namespace engine {
 
 CollisionFlags CharacterController::Move(const glm::vec3& displacement) {
     if (!isActiveAndEnabled()) return CollisionFlags::None;
+    // A NaN or infinite move (a division by a zero frame time upstream) would lose the character for good.
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z))
+        return lastFlags = CollisionFlags::None;
     glm::vec3 moved{0.0f};
     lastFlags = PhysicsWorld::Of(world()).MoveCharacter(*this, displacement, moved);
     const float dt = world().time().deltaTime();

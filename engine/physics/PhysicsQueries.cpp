@@ -146,7 +146,8 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask) {
     const float length = glm::length(direction);
-    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
     SyncTransforms();
     const glm::vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);

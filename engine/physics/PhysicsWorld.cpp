@@ -127,6 +127,13 @@ btTransform StandalonePose(const Collider& c, const ShapeKey& k) {
     return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center)));
 }
 
+bool FinitePose(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    const btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.x()) &&
+           std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
 bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
 }
@@ -664,16 +671,19 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         if (b->shapeDirty || !b->body) RebuildBody(*b);
         UpdateBodyProperties(*b, gravity);
     }
-    // Poses of everything the transforms drive.
+    // Poses of everything the transforms drive. A transform broken by a NaN is not passed on: Bullet's
+    // broadphase would not recover from it.
     for (auto& rec : colliders) {
         if (!rec->object) continue;
         const btTransform pose = StandalonePose(*rec->collider, rec->key);
+        if (!FinitePose(pose)) continue;
         if (!SamePose(pose, rec->object->getWorldTransform())) rec->object->setWorldTransform(pose);
     }
     for (auto& b : bodies) {
         const Transform& t = b->rigidbody->transform();
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
+        if (!FinitePose(btTransform(ToBt(r), ToBt(p)))) continue;
         const bool moved = !b->written || p != b->writtenPosition || r != b->writtenRotation;
         if (b->rigidbody->isKinematic) {
             b->syncedPosition = p;

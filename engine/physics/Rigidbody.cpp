@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -11,6 +13,9 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
+
+// A NaN or infinite vector would poison the body (and everything it touches) for good; such input is dropped.
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The Bullet body of a registered, built Rigidbody; null before its first step.
 btRigidBody* BulletBody(PhysicsWorld::Impl* impl, const Rigidbody& rb) {
@@ -38,6 +43,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
+    if (!Finite(v)) return;
     storedVelocity = v;
     if (btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) b->setLinearVelocity(ToBt(v));
 }
@@ -48,11 +54,13 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
+    if (!Finite(w)) return;
     storedAngularVelocity = w;
     if (btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) b->setAngularVelocity(ToBt(w));
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (!Finite(force)) return;
     switch (mode) {
         case ForceMode::Force: pendingForce += force; break;
         case ForceMode::Acceleration: pendingAcceleration += force; break;
@@ -62,6 +70,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+    if (!Finite(torque)) return;
     switch (mode) {
         case ForceMode::Force: pendingTorque += torque; break;
         case ForceMode::Acceleration: pendingAngularAcceleration += torque; break;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsScene.h"
+#include "engine/physics/Physics.h"
 
 using namespace physics_test;
 
@@ -163,4 +167,29 @@ TEST(Rigidbody, CollidersOnChildObjectsMoveWithTheBody) {
     s.Step(150);
     EXPECT_NEAR(cart.transform().position().y, 1.0f, 0.03f);  // the child's sphere rests on the floor
     EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.03f);
+}
+
+TEST(Rigidbody, NonFiniteInputIsIgnoredRatherThanPoisoningTheWorld) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    Scene s;
+    s.Floor();
+    GameObject& ball = s.Ball("Ball", {0, 0.25f, 0});
+    GameObject& runner = s.Object("Runner", {3, 0, 0});
+    auto& cc = runner.AddComponent<CharacterController>();
+    cc.center = {0, 1, 0};
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->AddForce({nan, 0, 0});
+    rb->AddForce({0, inf, 0}, ForceMode::Impulse);
+    rb->AddTorque({0, nan, 0});
+    rb->SetVelocity({inf, 0, 0});
+    rb->SetAngularVelocity({0, 0, nan});
+    EXPECT_EQ(cc.Move({nan, 0, 0}), CollisionFlags::None);
+    RaycastHit hit;
+    EXPECT_FALSE(s.physics.Raycast({nan, 1, 0}, {0, -1, 0}, hit));
+    EXPECT_FALSE(s.physics.Raycast({0, 1, 0}, {0, -inf, 0}, hit));
+    s.Step(20);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f);
+    EXPECT_EQ(runner.transform().position(), glm::vec3(3, 0, 0));
+    EXPECT_TRUE(s.physics.Raycast({0, 2, 0}, {0, -1, 0}, hit));  // the world still answers
 }
