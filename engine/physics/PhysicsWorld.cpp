@@ -660,6 +660,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
     }
     for (auto& rec : colliders) {
         const ShapeKey key = MakeKey(*rec->collider);
+        if (!FinitePose(StandalonePose(*rec->collider, key))) continue;  // built once its transform is sound
         if (!rec->built || !(key == rec->key)) {
             Detach(*rec);
             Build(*rec, key);
@@ -668,7 +669,10 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         }
     }
     for (auto& b : bodies) {
-        if (b->shapeDirty || !b->body) RebuildBody(*b);
+        if (b->shapeDirty || !b->body) {
+            if (!FinitePose(PoseOf(b->rigidbody->transform()))) continue;
+            RebuildBody(*b);
+        }
         UpdateBodyProperties(*b, gravity);
     }
     // Poses of everything the transforms drive. A transform broken by a NaN is not passed on: Bullet's
@@ -680,6 +684,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         if (!SamePose(pose, rec->object->getWorldTransform())) rec->object->setWorldTransform(pose);
     }
     for (auto& b : bodies) {
+        if (!b->body) continue;
         const Transform& t = b->rigidbody->transform();
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
@@ -713,6 +718,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
 
 void PhysicsWorld::Impl::ApplyQueuedForces(float step) {
     for (auto& b : bodies) {
+        if (!b->body) continue;  // not built yet: its forces wait for it
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
         if (!rb.isKinematic) {
@@ -741,6 +747,7 @@ void PhysicsWorld::Impl::WriteBack() {
     std::vector<BodyRec*> order;
     bool anyDynamic = false;
     for (auto& b : bodies) {
+        if (!b->body) continue;
         b->depth = Depth(b->rigidbody->transform());
         anyDynamic = anyDynamic || !b->rigidbody->isKinematic;
         order.push_back(b.get());

@@ -185,6 +185,8 @@ TEST(Rigidbody, NonFiniteInputIsIgnoredRatherThanPoisoningTheWorld) {
     rb->SetVelocity({inf, 0, 0});
     rb->SetAngularVelocity({0, 0, nan});
     EXPECT_EQ(cc.Move({nan, 0, 0}), CollisionFlags::None);
+    s.Box("Lost", {nan, 0, 0}, {1, 1, 1});  // transforms broken upstream
+    s.Ball("LostBall", {0, inf, 0});
     RaycastHit hit;
     EXPECT_FALSE(s.physics.Raycast({nan, 1, 0}, {0, -1, 0}, hit));
     EXPECT_FALSE(s.physics.Raycast({0, 1, 0}, {0, -inf, 0}, hit));
