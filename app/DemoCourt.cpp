@@ -68,7 +68,7 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f
 std::shared_ptr<Texture> WoodTexture() {
     constexpr int n = 256, planks = 8;
     std::vector<std::uint8_t> px(n * n * 4);
-    const glm::vec3 base(0.84f, 0.60f, 0.36f);
+    const glm::vec3 base(0.78f, 0.56f, 0.34f);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const int plank = x * planks / n;
@@ -280,12 +280,12 @@ GameObject& Group(World& world, Transform& parent, const char* name, glm::vec3 p
 
 // A capsule from a to b (local points), the limbs of the stand-in characters.
 void Limb(World& world, Transform& parent, const char* name, glm::vec3 a, glm::vec3 b, float radius,
-          const std::shared_ptr<Material>& material) {
+          const std::shared_ptr<Material>& material, int segments = 16) {
     const float length = glm::length(b - a) + 2.0f * radius;
     GameObject& o = world.CreateGameObject(name, &parent);
     o.transform().localPosition = (a + b) * 0.5f;
     o.transform().localRotation = Math::FromToRotation(Math::Up, b - a);
-    o.AddComponent<engine::MeshRenderer>(Mesh::Capsule(radius, length), material);
+    o.AddComponent<engine::MeshRenderer>(Mesh::Capsule(radius, length, 1, segments), material);
 }
 
 // A line of the court: a thin strip lying on the floor, from its centre, `along` z or x.
@@ -412,10 +412,11 @@ void BuildHoop(World& world, Transform& root) {
     Part(world, t, "Backboard", Mesh::Box({1.8f, 1.05f, 0.03f}), glass, {0, boardY, boardZ});
     const auto white = Paint({0.97f, 0.97f, 0.97f, 1});
     const auto frame = [&](glm::vec3 size, glm::vec3 at) { Part(world, t, "Frame", Mesh::Box(size), white, at); };
-    frame({1.8f, 0.05f, 0.05f}, {0, boardY + 0.5f, boardZ - 0.02f});
-    frame({1.8f, 0.05f, 0.05f}, {0, boardY - 0.5f, boardZ - 0.02f});
-    frame({0.05f, 1.05f, 0.05f}, {-0.875f, boardY, boardZ - 0.02f});
-    frame({0.05f, 1.05f, 0.05f}, {0.875f, boardY, boardZ - 0.02f});
+    constexpr float bar = 0.07f;  // thicker than real, so the board reads from the far end
+    frame({1.8f, bar, 0.05f}, {0, boardY + 0.5f, boardZ - 0.02f});
+    frame({1.8f, bar, 0.05f}, {0, boardY - 0.5f, boardZ - 0.02f});
+    frame({bar, 1.05f, 0.05f}, {-0.875f, boardY, boardZ - 0.02f});
+    frame({bar, 1.05f, 0.05f}, {0.875f, boardY, boardZ - 0.02f});
     // The shooter's square above the rim.
     const float squareBottom = kRimHeight + 0.05f;
     frame({0.59f, 0.05f, 0.02f}, {0, squareBottom, boardZ - 0.025f});
@@ -425,7 +426,7 @@ void BuildHoop(World& world, Transform& root) {
 
     auto rimPaint = Paint({0.95f, 0.32f, 0.05f, 1});
     rimPaint->emission = {0.25f, 0.07f, 0.0f, 1};
-    Part(world, t, "Rim", Mesh::Torus(0.25f, 0.03f), rimPaint, {0, kRimHeight, basketZ});
+    Part(world, t, "Rim", Mesh::Torus(0.25f, 0.035f), rimPaint, {0, kRimHeight, basketZ});
     Part(world, t, "RimBracket", Mesh::Box({0.14f, 0.05f, boardZ - basketZ - 0.25f}), rimPaint,
          {0, kRimHeight, (boardZ + basketZ + 0.25f) * 0.5f});
     auto net = std::make_shared<Material>(glm::vec4(1.0f), NetTexture());
@@ -445,12 +446,13 @@ void Spectator(World& world, Transform& parent, glm::vec3 at, std::uint32_t seed
     Transform& t = who.transform();
     const auto& shirt = shirts[static_cast<std::size_t>(Hash(seed) * shirts.size()) % shirts.size()];
     const auto& skin = skins[static_cast<std::size_t>(Hash(seed + 11) * skins.size()) % skins.size()];
-    Part(world, t, "Body", Mesh::Capsule(0.23f, 0.8f), shirt, {0, 0.4f, 0}, {0, 0, 0}, {1.1f, 1, 0.8f});
-    Part(world, t, "Head", Mesh::Sphere(0.14f, 10), skin, {0, 0.93f, 0});
+    // Coarse shapes: a crowd is hundreds of them, each a few pixels tall.
+    Part(world, t, "Body", Mesh::Capsule(0.23f, 0.8f, 1, 10), shirt, {0, 0.4f, 0}, {0, 0, 0}, {1.1f, 1, 0.8f});
+    Part(world, t, "Head", Mesh::Sphere(0.14f, 6), skin, {0, 0.93f, 0});
     // Some wave their arms: it is a match.
     if (Hash(seed + 23) > 0.6f) {
-        Limb(world, t, "Arm", {0.25f, 0.65f, 0}, {0.38f, 1.15f, 0}, 0.06f, shirt);
-        Limb(world, t, "Arm", {-0.25f, 0.65f, 0}, {-0.38f, 1.15f, 0}, 0.06f, shirt);
+        Limb(world, t, "Arm", {0.25f, 0.65f, 0}, {0.38f, 1.15f, 0}, 0.06f, shirt, 6);
+        Limb(world, t, "Arm", {-0.25f, 0.65f, 0}, {-0.38f, 1.15f, 0}, 0.06f, shirt, 6);
     }
 }
 
@@ -621,9 +623,9 @@ void BuildCameraAndLight(World& world, Transform& root) {
     sun.transform().localRotation = Math::Euler(55.0f, -30.0f, 0.0f);
     auto& light = sun.AddComponent<engine::Light>();
     light.color = {1.0f, 0.97f, 0.9f, 1.0f};
-    light.intensity = 0.85f;
+    light.intensity = 0.8f;
 
-    engine::RenderSettings::ambientLight = {0.52f, 0.53f, 0.58f, 1.0f};
+    engine::RenderSettings::ambientLight = {0.47f, 0.48f, 0.53f, 1.0f};
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogColor = camera.backgroundColor;
     engine::RenderSettings::fogStartDistance = 80.0f;
@@ -705,22 +707,24 @@ public:
         small.fontSize = 48.0f;
         ui.AddText("LEVEL " + std::to_string(level), levelText, small);
 
-        // The hint at the bottom, with a progress ring round the touch point.
-        engine::UiQuad hintRing;
-        hintRing.position = {canvas.x * 0.5f, 300.0f};
-        hintRing.size = {150.0f, 150.0f};
-        hintRing.texture = ring;
-        hintRing.color = {1, 1, 1, 0.3f};
-        ui.AddQuad(hintRing);
-        hintRing.color = {1, 1, 1, 0.95f};
+        // The gift timer after the keys: a ring filled clockwise from the top round a gift dot.
+        engine::UiQuad timer;
+        timer.position = {400.0f, canvas.y - 86.0f};
+        timer.size = {92.0f, 92.0f};
+        timer.texture = ring;
+        timer.color = {1, 1, 1, 0.3f};
+        ui.AddQuad(timer);
+        timer.color = {0.45f, 0.85f, 1.0f, 1.0f};
         engine::UiFill radial;
         radial.method = engine::UiFillMethod::Radial360;
         radial.origin = 2;
         radial.amount = 0.7f;
-        ui.AddImage(hintRing, radial);
-        ui.AddCircle(hintRing.position, 22.0f, {1, 1, 1, 0.9f});
+        ui.AddImage(timer, radial);
+        ui.AddCircle(timer.position, 24.0f, {0.85f, 0.25f, 0.55f, 1.0f});
+
+        // The hint at the bottom.
         engine::UiQuad hint;
-        hint.position = {canvas.x * 0.5f, 170.0f};
+        hint.position = {canvas.x * 0.5f, 230.0f};
         hint.size = {1000.0f, 80.0f};
         engine::UiTextStyle hintStyle;
         hintStyle.fontSize = 54.0f;

@@ -152,18 +152,24 @@ struct Window {
         if (window) SDL_DestroyWindow(window);
     }
 
-    // false with `error` set; `noDisplay` tells the caller that there is no screen at all.
-    bool Open(const Options& options, bool hidden, std::string& error, bool& noDisplay) {
+    // false with `error` set; `noDisplay` tells the caller that there is no screen at all. A
+    // screenshot needs none: without one it draws through SDL's offscreen driver (EGL), which
+    // Mesa's software renderer serves on a machine with no X server.
+    bool Open(const Options& options, bool screenshot, std::string& error, bool& noDisplay) {
         noDisplay = false;
         const auto set = [](const char* name) {
             const char* v = SDL_getenv(name);
             return v && *v;
         };
-        // Ask no driver when nothing names a screen: probing them only prints their complaints.
-        if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-            error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-            noDisplay = true;
-            return false;
+        const bool chosen = set("SDL_VIDEODRIVER");
+        if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+            if (!screenshot) {
+                // Ask no driver when nothing names a screen: probing them only prints complaints.
+                error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+                noDisplay = true;
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         }
         // Real pixels on high-DPI screens, and no minimising when focus goes to another monitor.
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -173,12 +179,11 @@ struct Window {
             noDisplay = true;
             return false;
         }
-        // Without a screen SDL falls back to its offscreen or dummy drivers, which would run
-        // the game unseen; only a driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+        // Without a screen SDL falls back to its offscreen or dummy drivers, which would run the
+        // game unseen; they are taken only for a screenshot or when asked for by name.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        const bool chosen = set("SDL_VIDEODRIVER");
-        if (SDL_GetNumVideoDisplays() < 1 ||
-            (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev"))) {
+        const bool unseen = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+        if (SDL_GetNumVideoDisplays() < 1 || (unseen && !chosen && !(screenshot && driver == "offscreen"))) {
             error = driver.empty() ? "no video driver" : "only SDL's " + driver + " video driver is available";
             noDisplay = true;
             return false;
@@ -195,7 +200,7 @@ struct Window {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        flags |= screenshot ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         window = SDL_CreateWindow("Dunk Dash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
                                   options.windowHeight, flags);
         if (!window) {

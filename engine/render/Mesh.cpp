@@ -126,13 +126,14 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments) {
     return m;
 }
 
-std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int axis) {
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int axis, int segments) {
     axis = std::clamp(axis, 0, 2);
-    auto& slot = CacheSlot({2, radius, height, 0, axis});
+    segments = std::max(4, segments + (segments & 1));
+    auto& slot = CacheSlot({2, radius, height, static_cast<float>(segments), axis});
     if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const float halfStraight = std::max(0.0f, height * 0.5f - radius);
-    const int half = kRoundSegments / 2, cols = kRoundSegments;
+    const int half = segments / 2, cols = segments;
     // Two hemispheres whose equator rows are both kept, so the straight part is the band between.
     const int rows = half * 2 + 1;
     for (int r = 0; r <= rows; ++r) {

@@ -40,7 +40,8 @@ public:
     // `segments` rings from pole to pole and twice as many around.
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 16);
     // `height` is the total height including both caps (at least 2 * radius); axis 0 = x, 1 = y, 2 = z.
-    static std::shared_ptr<Mesh> Capsule(float radius, float height, int axis = 1);
+    // `segments` around (even, at least 4); crowds of small capsules can take fewer.
+    static std::shared_ptr<Mesh> Capsule(float radius, float height, int axis = 1, int segments = 24);
     // Along y, with both caps.
     static std::shared_ptr<Mesh> Cylinder(float radius, float height);
     // Lies in the XZ plane around the y axis (a hoop's rim).

@@ -121,18 +121,15 @@ std::vector<glm::vec2> UiDrawList::FillTriangles(const UiFill& fill) {
     const float amount = Math::Clamp01(fill.amount);
     std::vector<glm::vec2> out;
     if (amount <= 0.0f) return out;
-    const auto rect = [&](glm::vec2 a, glm::vec2 b) {
-        out.insert(out.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+    // Returned by value: GCC's overflow warning misreads an insert into the empty vector.
+    const auto rect = [](glm::vec2 a, glm::vec2 b) {
+        return std::vector<glm::vec2>{a, {b.x, a.y}, b, a, b, {a.x, b.y}};
     };
     switch (fill.method) {
         case UiFillMethod::Horizontal:
-            if (fill.origin == 1) rect({1.0f - amount, 0.0f}, {1.0f, 1.0f});
-            else rect({0.0f, 0.0f}, {amount, 1.0f});
-            return out;
+            return fill.origin == 1 ? rect({1.0f - amount, 0.0f}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {amount, 1.0f});
         case UiFillMethod::Vertical:
-            if (fill.origin == 1) rect({0.0f, 1.0f - amount}, {1.0f, 1.0f});
-            else rect({0.0f, 0.0f}, {1.0f, amount});
-            return out;
+            return fill.origin == 1 ? rect({0.0f, 1.0f - amount}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {1.0f, amount});
         case UiFillMethod::Radial360: break;
     }
     // Sweep from the origin's direction, splitting at the square's corners so that each triangle

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kPi * 0.25f * 2.0f + 4.0f / 3.0f * kPi * 0.125f, 0, 0.03f},
         ShapeCase{"CapsuleZ", [] { return Mesh::Capsule(0.5f, 3.0f, 2); }, {0.5f, 0.5f, 1.5f},
                   kPi * 0.25f * 2.0f + 4.0f / 3.0f * kPi * 0.125f, 0, 0.03f},
+        ShapeCase{"CapsuleCoarse", [] { return Mesh::Capsule(0.5f, 3.0f, 1, 8); }, {0.5f, 1.5f, 0.5f},
+                  kPi * 0.25f * 2.0f + 4.0f / 3.0f * kPi * 0.125f, 0, 0.12f},
         ShapeCase{"Cylinder", [] { return Mesh::Cylinder(1.0f, 2.0f); }, {1, 1, 1}, kPi * 2.0f, 0, 0.03f},
         // Its 12-sided tube holds about 5% less than a round one.
         ShapeCase{"Torus", [] { return Mesh::Torus(1.0f, 0.25f); }, {1.25f, 0.25f, 1.25f},
@@ -113,6 +115,8 @@ TEST(MeshTest, ShapesAreSharedByParametersAndBoundsFollowEdits) {
     EXPECT_EQ(Mesh::Box({1, 2, 3}), Mesh::Box({1, 2, 3}));
     EXPECT_NE(Mesh::Box({1, 2, 3}), Mesh::Box({1, 2, 4}));
     EXPECT_NE(Mesh::Capsule(0.5f, 2.0f, 1), Mesh::Capsule(0.5f, 2.0f, 0));
+    EXPECT_NE(Mesh::Capsule(0.5f, 2.0f, 1), Mesh::Capsule(0.5f, 2.0f, 1, 8));
+    EXPECT_LT(Mesh::Capsule(0.5f, 2.0f, 1, 8)->TriangleCount(), Mesh::Capsule(0.5f, 2.0f, 1)->TriangleCount());
     EXPECT_NE(Mesh::Sphere(1.0f, 8), Mesh::Sphere(1.0f, 16));
 
     // A copy is the caller's own: editing it leaves the shared shape alone.

@@ -1,0 +1,102 @@
+// The cost of one frame of the demo court drawn offscreen at the default portrait size: the world's
+// frame (the court's few components and the interface) and the renderer's scene, particle and
+// interface passes, waited for with glFinish so the GPU's share is counted too. Reports the draw
+// calls and triangles of that frame.
+//
+// It needs a GL 3.3 context, so it opens a hidden SDL window: run it under a display or Xvfb
+// (xvfb-run -a -s "-screen 0 1280x1024x24" build/release/RenderBench). Without one it skips.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <string>
+
+// The app's sources are not a library; the court is compiled into the benchmark directly.
+#include "app/DemoCourt.cpp"
+#include "engine/core/World.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A hidden window that only carries the context; frames are drawn into the renderer's own buffer.
+class HiddenContext {
+public:
+    bool Open(std::string& error) {
+        const char* display = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (!(display && *display) && !(wayland && *wayland)) {
+            error = "no display (run under xvfb-run)";
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("RenderBench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        return true;
+    }
+    ~HiddenContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+private:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+// range(0): samples per pixel of the frame (1 = no multisampling, 4 = what the game asks for).
+void BM_RenderCourtFrame(benchmark::State& state) {
+    HiddenContext gl;
+    std::string error;
+    if (!gl.Open(error)) {
+        std::fprintf(stderr, "RenderBench: skipped, %s\n", error.c_str());
+        state.SkipWithError(("skipped: " + error).c_str());
+        return;
+    }
+    {
+        engine::World world(1);
+        engine::Renderer& renderer = world.AddSystem<engine::Renderer>();
+        renderer.SetDrawableSize({kWidth, kHeight});
+        renderer.SetMultisampling(static_cast<int>(state.range(0)));
+        if (!renderer.InitGraphics(error)) {
+            state.SkipWithError(("no usable OpenGL 3.3: " + error).c_str());
+            return;
+        }
+        app::BuildDemoCourt(world);
+        // Warm up: uploads of meshes and textures happen on the first frames, not in the loop.
+        for (int i = 0; i < 5; ++i) world.Tick(kFrame);
+        glFinish();
+        for (auto _ : state) {
+            world.Tick(kFrame);
+            glFinish();
+        }
+        const engine::FrameStats& stats = renderer.stats();
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
+        state.counters["meshes_culled"] = stats.meshesCulled;
+        state.counters["particles"] = stats.particles;
+        renderer.ShutdownGraphics();
+    }
+    engine::RenderSettings::ResetToDefaults();
+}
+BENCHMARK(BM_RenderCourtFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,182 @@
+// The game binary in its window: a screenshot, taken under a virtual X server or with no display
+// at all, shows the court and the interface where they belong; without any display the windowed
+// game says so and stops.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    bool Load(const fs::path& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+        if (!data) return false;
+        pixels.assign(data, data + static_cast<std::size_t>(w) * h * 3);
+        stbi_image_free(data);
+        return true;
+    }
+    int width() const { return w; }
+    int height() const { return h; }
+    // x from the left, y from the top.
+    Pixel At(int x, int y) const {
+        const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    // Every pixel of the part of the picture between the given fractions of its size.
+    template <class F>
+    void ForEach(double x0, double x1, double y0, double y1, F&& f) const {
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y) {
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) f(At(x, y));
+        }
+    }
+    template <class P>
+    double Share(double x0, double x1, double y0, double y1, P&& predicate) const {
+        int hits = 0, all = 0;
+        ForEach(x0, x1, y0, y1, [&](Pixel p) {
+            ++all;
+            hits += predicate(p) ? 1 : 0;
+        });
+        return all ? static_cast<double>(hits) / all : 0.0;
+    }
+    // Channel by channel, so a court line crossing the patch does not change the answer.
+    Pixel Median(double x0, double x1, double y0, double y1) const {
+        std::vector<int> r, g, b;
+        ForEach(x0, x1, y0, y1, [&](Pixel p) {
+            r.push_back(p.r);
+            g.push_back(p.g);
+            b.push_back(p.b);
+        });
+        const auto mid = [](std::vector<int>& v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        return {mid(r), mid(g), mid(b)};
+    }
+
+private:
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+struct ScreenshotTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("dunkdash-screenshot-" + std::to_string(::getpid()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The environment every run gets: no sound device, and the sanitizers' list of the system
+    // libraries that keep memory until exit.
+    std::string Environment() const {
+        return "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" +
+               std::string(DD_SOURCE_DIR) + "/tests/lsan.supp' ";
+    }
+    std::string Game(const std::string& args) const {
+        return std::string(DD_BINARY) + " --seed 3 --data-dir '" + dir.string() + "' " + args;
+    }
+};
+
+// How the game gets a GL context for its screenshot: a virtual X server, or no display at all
+// (SDL's offscreen driver over EGL).
+enum class Runner { Xvfb, NoDisplay };
+
+class ScreenshotRunTest : public ScreenshotTest, public ::testing::WithParamInterface<Runner> {};
+
+TEST_P(ScreenshotRunTest, TheCourtAndTheInterfaceAreWhereTheyBelong) {
+    const bool xvfb = GetParam() == Runner::Xvfb;
+    if (xvfb && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb): no X server to render under";
+    }
+    const fs::path shot = dir / "court.png";
+    const fs::path log = dir / "run.log";
+    const std::string game = Game("--screenshot '" + shot.string() + "' --frames 20 --window 450x800");
+    const std::string command = xvfb ? Environment() + "xvfb-run -a -s '-screen 0 1280x1024x24' " + game
+                                     : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Environment() + game;
+    const int code = ExitCode(std::system((command + " >'" + log.string() + "' 2>&1").c_str()));
+    if (!xvfb && code == 1 && ReadFile(log).find("no display") != std::string::npos) {
+        GTEST_SKIP() << "no EGL for SDL's offscreen driver here: " << ReadFile(log);
+    }
+    ASSERT_EQ(code, 0) << ReadFile(log);
+
+    Picture picture;
+    ASSERT_TRUE(picture.Load(shot)) << stbi_failure_reason();
+    EXPECT_EQ(picture.width(), 450);
+    EXPECT_EQ(picture.height(), 800);
+
+    // A picture, not a cleared frame: many colours, dark and bright.
+    std::set<int> colors;
+    int darkest = 255, brightest = 0;
+    picture.ForEach(0, 1, 0, 1, [&](Pixel p) {
+        colors.insert((p.r / 16) << 8 | (p.g / 16) << 4 | (p.b / 16));
+        darkest = std::min(darkest, (p.r + p.g + p.b) / 3);
+        brightest = std::max(brightest, (p.r + p.g + p.b) / 3);
+    });
+    EXPECT_GT(colors.size(), 150u);
+    EXPECT_GT(brightest - darkest, 150);
+
+    // The lower middle is the wooden floor in front of the camera: warm, red over green over blue.
+    const Pixel wood = picture.Median(0.40, 0.60, 0.92, 0.98);
+    EXPECT_GT(wood.r, 150) << wood.r << "," << wood.g << "," << wood.b;
+    EXPECT_GT(wood.r - wood.g, 25) << wood.r << "," << wood.g << "," << wood.b;
+    EXPECT_GT(wood.g - wood.b, 25) << wood.r << "," << wood.g << "," << wood.b;
+
+    // The title "DUNK DASH" in white letters across the band below the top bar: many light
+    // pixels, yet far from all of them (letters, not a white block).
+    const auto light = [](Pixel p) { return std::min({p.r, p.g, p.b}) > 225; };
+    const double title = picture.Share(0.10, 0.90, 0.09, 0.16, light);
+    EXPECT_GT(title, 0.12) << "title band";
+    EXPECT_LT(title, 0.70) << "title band";
+
+    // The coin counter at the top right: the white digits, and the gold coin of <sprite index=0>.
+    EXPECT_GT(picture.Share(0.76, 0.95, 0.03, 0.06, light), 0.05) << "counter digits";
+    const auto gold = [](Pixel p) { return p.r > 200 && p.g > 130 && p.g < 225 && p.b < 100; };
+    EXPECT_GT(picture.Share(0.66, 0.78, 0.02, 0.07, gold), 0.10) << "coin icon";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, ScreenshotRunTest, ::testing::Values(Runner::Xvfb, Runner::NoDisplay),
+                         [](const ::testing::TestParamInfo<Runner>& info) {
+                             return info.param == Runner::Xvfb ? "UnderXvfb" : "WithoutADisplay";
+                         });
+
+TEST_F(ScreenshotTest, WithoutADisplayTheWindowedGameSaysSoAndSuggestsHeadless) {
+    const fs::path log = dir / "stderr.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Environment() +
+                                Game("--frames 5") + " 2>'" + log.string() + "' >/dev/null";
+    EXPECT_EQ(ExitCode(std::system(command.c_str())), 1);
+    const std::string text = ReadFile(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+}
+
+}  // namespace
