@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -263,6 +264,24 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
     t.SetPosition(pos - offset);
     moved = t.position() - start;
     return flags;
+}
+
+std::vector<PhysicsDebugShape> PhysicsWorld::DebugShapes() const {
+    std::vector<PhysicsDebugShape> out;
+    for (const auto& rec : impl->colliders) {
+        if (!rec->built || (!rec->object && !(rec->body && rec->body->body))) continue;
+        const btTransform pose = impl->ChildPose(*rec);
+        PhysicsDebugShape d;
+        d.collider = rec->collider;
+        d.kind = rec->key.kind;
+        d.position = ToGlm(pose.getOrigin());
+        d.rotation = ToGlm(pose.getRotation());
+        d.dims = rec->key.dims;
+        d.trigger = rec->key.trigger;
+        d.simulated = rec->attached && !rec->attached->isKinematic && rec->body;
+        out.push_back(d);
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -69,3 +69,30 @@ TEST(Collider, AttachedRigidbodyIsTheNearestBodyAboveAndNullForStaticOnes) {
     EXPECT_EQ(handCollider.attachedRigidbody(), &handBody);
     EXPECT_EQ(wall.GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
 }
+
+TEST(Collider, TheDebugViewSeesEachColliderWhereBulletHasIt) {
+    Scene s;
+    s.Floor();
+    GameObject& ball = s.Ball("Ball", {0, 2, 0}, 0.25f);
+    GameObject& coin = s.Box("Coin", {3, 1, 0}, {1, 1, 1});
+    coin.GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject& off = s.Box("Off", {5, 1, 0}, {1, 1, 1});
+    off.GetComponent<BoxCollider>()->SetEnabled(false);
+    s.Step(10);
+    const auto shapes = s.physics.DebugShapes();
+    ASSERT_EQ(shapes.size(), 3u);  // the disabled one is out of the world
+    for (const PhysicsDebugShape& d : shapes) {
+        const Bounds b = d.collider->bounds();
+        EXPECT_NEAR(glm::distance(d.position, b.center), 0.0f, 1e-4f) << d.collider->gameObject().name;
+        if (d.collider == ball.GetComponent<Collider>()) {
+            EXPECT_TRUE(d.simulated);
+            EXPECT_EQ(d.kind, int(Collider::Kind::Sphere));
+            EXPECT_FLOAT_EQ(d.dims.x, 0.25f);
+        } else if (d.collider == coin.GetComponent<Collider>()) {
+            EXPECT_TRUE(d.trigger);
+            EXPECT_EQ(d.dims, glm::vec3(0.5f));
+        } else {
+            EXPECT_FALSE(d.simulated);
+        }
+    }
+}
