@@ -24,6 +24,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/Screen.h"
+#include "engine/render/TextLayout.h"
 
 namespace engine {
 
@@ -428,20 +429,24 @@ void Renderer::AddStatsOverlay() {
     std::snprintf(text, sizeof text, "draw calls %d\ntriangles %d\nframe %.1f ms (render %.1f ms)",
                   lastStats.drawCalls, lastStats.triangles, lastStats.frameTime * 1000.0f,
                   lastStats.renderTime * 1000.0f);
+    UiTextStyle style;
+    style.fontSize = 34.0f;
+    style.alignment = TextAnchor::UpperLeft;
+    // The panel fits the text, whose numbers change width from frame to frame.
+    const std::shared_ptr<Font> font = Font::Default();
+    const glm::vec2 textSize = font ? TextLayout::Measure(*font, text, style.fontSize) : glm::vec2(520.0f, 126.0f);
+    const glm::vec2 padding(20.0f, 12.0f);
     const glm::vec2 canvas = uiList.canvasSize();
     UiQuad panel;
     panel.pivot = {0.0f, 1.0f};
     panel.position = {16.0f, canvas.y - 16.0f};
-    panel.size = {560.0f, 150.0f};
+    panel.size = textSize + padding * 2.0f;
     panel.color = {0.0f, 0.0f, 0.0f, 0.6f};
     uiList.AddRoundedRect(panel, 16.0f);
     UiQuad label = panel;
-    label.position += glm::vec2(20.0f, -12.0f);
-    label.size -= glm::vec2(40.0f, 24.0f);
+    label.position += glm::vec2(padding.x, -padding.y);
+    label.size = textSize;
     label.color = {0.6f, 1.0f, 0.6f, 1.0f};
-    UiTextStyle style;
-    style.fontSize = 34.0f;
-    style.alignment = TextAnchor::UpperLeft;
     uiList.AddText(text, label, style);
 }
 
