@@ -24,6 +24,7 @@ public:
     void Use() const { glUseProgram(program); }
     void Release();
 
+    // `uniform` must be a string literal (or otherwise outlive the program): see `locations`.
     GLint Location(const char* uniform);
     void Set(const char* uniform, int value) { glUniform1i(Location(uniform), value); }
     void Set(const char* uniform, float value) { glUniform1f(Location(uniform), value); }
@@ -35,7 +36,9 @@ public:
 
 private:
     GLuint program = 0;
-    std::unordered_map<std::string, GLint> locations;
+    // Keyed by the name's address: callers pass string literals, and hashing the pointer keeps
+    // a few thousand uniform writes a frame free of string building.
+    std::unordered_map<const char*, GLint> locations;
 };
 
 }  // namespace engine
