@@ -257,7 +257,8 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     // Vsync paces the game; a screenshot run has nothing to wait for.
-    if (screenshot || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    const bool vsync = !screenshot && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
 
     engine::World world(ChooseSeed(options));
     AddEngineSystems(world, *config);
@@ -309,7 +310,8 @@ int RunWindowed(const Options& options) {
         if (!screenshot) {
             renderer->PresentToWindow();
             SDL_GL_SwapWindow(win.window);
-            const int fps = world.time().targetFrameRate;
+            // Without vsync the loop would spin as fast as it can: hold it to 60 frames a second.
+            const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : (vsync ? 0 : 60);
             if (fps > 0) {
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
                 const double wait = 1.0 / fps - spent;
