@@ -1,13 +1,13 @@
 #include "app/Demos.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "app/GameSetup.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -17,12 +17,6 @@
 namespace app {
 
 namespace {
-
-std::filesystem::path ExecutablePath() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("dunkdash") : self;
-}
 
 void PrintPose(const char* label, double seconds, const CharacterRig& rig) {
     const glm::vec3 h = rig.hips()->position();
@@ -58,7 +52,7 @@ void Watch(engine::World& world, const CharacterRig& rig, float frame, double se
 // hung by its hands from a rim's height, clear of the floor.
 int RagdollDemo(const Options& options) {
     engine::World world(options.seedGiven ? options.seed : 1u);
-    const engine::Assets assets(engine::Assets::FindRoot(options.assetsDir, ExecutablePath()));
+    const engine::Assets assets = ShippedAssets(options);
     try {
         RegisterCharacterRig(world, assets);
     } catch (const engine::AssetError& e) {

@@ -15,15 +15,11 @@
 
 namespace app {
 
-namespace {
-
-std::filesystem::path ExecutablePath() {
+engine::Assets ShippedAssets(const Options& options) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("dunkdash") : self;
+    return engine::Assets(engine::Assets::FindRoot(options.assetsDir, ec ? std::filesystem::path("dunkdash") : self));
 }
-
-}  // namespace
 
 std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std::string& error) {
     GameConfig config;
@@ -32,7 +28,7 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         error = "cannot create the data folder " + config.dataFolder.string();
         return std::nullopt;
     }
-    config.assets = engine::Assets(engine::Assets::FindRoot(options.assetsDir, ExecutablePath()));
+    config.assets = ShippedAssets(options);
     if (!options.variant.empty() && !SC_AbTestingManager::ParseMode(options.variant)) {
         error = "unknown variant \"" + options.variant +
                 "\" (none, normal, dodge, fulldunk, fulldunkwithoutcrosspromo, fulldunkhard)";

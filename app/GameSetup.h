@@ -10,6 +10,9 @@
 
 namespace app {
 
+// The shipped data files: --assets, else data/ next to the binary.
+engine::Assets ShippedAssets(const Options& options);
+
 // Null, with `error` set, when the data folder cannot be created or an option names something
 // that does not exist (an unknown variant).
 std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std::string& error);
