@@ -197,6 +197,9 @@ PhysicsWorld::Impl::Impl() {
     filter = std::make_unique<FamilyFilter>();
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, -9.81f, 0));
+    // A ragdoll is a chain of a dozen joints of unequal masses; Bullet's default ten solver passes
+    // let it sag several centimetres at a pin. Twenty keep a hanging body on its hands.
+    world->getSolverInfo().m_numIterations = 20;
 }
 
 PhysicsWorld::Impl::~Impl() {
