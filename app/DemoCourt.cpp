@@ -67,91 +67,54 @@ std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f
 // Maple planks running along the court, each with its own shade, grain and staggered board ends.
 std::shared_ptr<Texture> WoodTexture() {
     constexpr int n = 256, planks = 8;
-    std::vector<std::uint8_t> px(n * n * 4);
     const glm::vec3 base(0.78f, 0.56f, 0.34f);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const int plank = x * planks / n;
-            const float inPlank = static_cast<float>(x * planks % n) / n;  // 0..1 across the plank
-            const float v = static_cast<float>(y) / n;
-            const float endAt = Hash(plank * 7 + 1);
-            const int board = v < endAt ? 0 : 1;
-            const float shade = 0.9f + 0.16f * Hash(plank * 31 + board * 5 + 3);
-            const float grain = 0.045f * std::sin(v * 90.0f + 6.0f * std::sin(inPlank * 5.0f + plank) + plank * 1.7f) +
-                                0.025f * std::sin(v * 23.0f + plank * 4.1f);
-            glm::vec3 c = base * (shade + grain);
-            const bool seam = inPlank < 0.04f || std::abs(v - endAt) < 0.006f;
-            if (seam) c *= 0.78f;
-            std::uint8_t* p = &px[(y * n + x) * 4];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
-        }
-    }
-    auto t = Texture::FromPixels(n, n, std::move(px));
-    t->name = "DemoCourt wood";
-    return t;
+    return engine::ProceduralTextures::Paint("DemoCourt wood", n, n, [&](int x, int y) {
+        const int plank = x * planks / n;
+        const float inPlank = static_cast<float>(x * planks % n) / n;  // 0..1 across the plank
+        const float v = static_cast<float>(y) / n;
+        const float endAt = Hash(plank * 7 + 1);
+        const int board = v < endAt ? 0 : 1;
+        const float shade = 0.9f + 0.16f * Hash(plank * 31 + board * 5 + 3);
+        const float grain = 0.045f * std::sin(v * 90.0f + 6.0f * std::sin(inPlank * 5.0f + plank) + plank * 1.7f) +
+                            0.025f * std::sin(v * 23.0f + plank * 4.1f);
+        glm::vec3 c = base * (shade + grain);
+        const bool seam = inPlank < 0.04f || std::abs(v - endAt) < 0.006f;
+        if (seam) c *= 0.78f;
+        return glm::vec4(c, 1.0f);
+    });
 }
 
 // Orange leather with black seams: four meridians and the equator of the sphere's uv.
 std::shared_ptr<Texture> BallTexture() {
     constexpr int w = 128, h = 64;
-    std::vector<std::uint8_t> px(w * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-            const float meridian = std::abs(std::fmod(u * 4.0f + 0.5f, 1.0f) - 0.5f) / 4.0f;
-            const bool seam = meridian < 0.006f || std::abs(v - 0.5f) < 0.012f;
-            const float pebble = 0.94f + 0.06f * Hash(static_cast<std::uint32_t>(y * w + x));
-            const glm::vec3 c = seam ? glm::vec3(0.08f) : glm::vec3(0.90f, 0.42f, 0.12f) * pebble;
-            std::uint8_t* p = &px[(y * w + x) * 4];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
-        }
-    }
-    auto t = Texture::FromPixels(w, h, std::move(px));
-    t->name = "DemoCourt ball";
-    return t;
+    return engine::ProceduralTextures::Paint("DemoCourt ball", w, h, [](int x, int y) {
+        const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+        const float meridian = std::abs(std::fmod(u * 4.0f + 0.5f, 1.0f) - 0.5f) / 4.0f;
+        const bool seam = meridian < 0.006f || std::abs(v - 0.5f) < 0.012f;
+        const float pebble = 0.94f + 0.06f * Hash(static_cast<std::uint32_t>(y * w + x));
+        return glm::vec4(seam ? glm::vec3(0.08f) : glm::vec3(0.90f, 0.42f, 0.12f) * pebble, 1.0f);
+    });
 }
 
 // White diamond mesh on transparent: the net.
 std::shared_ptr<Texture> NetTexture() {
     constexpr int n = 64;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-            const auto line = [](float t) { return std::abs(t - std::floor(t) - 0.5f) > 0.40f; };
-            const bool cord = line((u + v) * 4.0f) || line((u - v) * 4.0f);
-            std::uint8_t* p = &px[(y * n + x) * 4];
-            p[0] = p[1] = p[2] = 250;
-            p[3] = cord ? 240 : 0;
-        }
-    }
-    auto t = Texture::FromPixels(n, n, std::move(px));
-    t->name = "DemoCourt net";
-    return t;
+    return engine::ProceduralTextures::Paint("DemoCourt net", n, n, [](int x, int y) {
+        const float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
+        const auto line = [](float t) { return std::abs(t - std::floor(t) - 0.5f) > 0.40f; };
+        const bool cord = line((u + v) * 4.0f) || line((u - v) * 4.0f);
+        return glm::vec4(glm::vec3(250.0f / 255.0f), cord ? 240.0f / 255.0f : 0.0f);
+    });
 }
 
 // A white ring on transparent, for progress rings filled radially.
 std::shared_ptr<Texture> RingTexture() {
     constexpr int n = 128;
-    std::vector<std::uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const float fx = (x + 0.5f) / n * 2.0f - 1.0f, fy = (y + 0.5f) / n * 2.0f - 1.0f;
-            const float r = std::sqrt(fx * fx + fy * fy);
-            const float a = std::clamp((0.14f - std::abs(r - 0.82f)) * n * 0.5f, 0.0f, 1.0f);
-            std::uint8_t* p = &px[(y * n + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = Byte(a);
-        }
-    }
-    auto t = Texture::FromPixels(n, n, std::move(px));
-    t->name = "DemoCourt ring";
+    auto t = engine::ProceduralTextures::Paint("DemoCourt ring", n, n, [](int x, int y) {
+        const float fx = (x + 0.5f) / n * 2.0f - 1.0f, fy = (y + 0.5f) / n * 2.0f - 1.0f;
+        const float r = std::sqrt(fx * fx + fy * fy);
+        return glm::vec4(1.0f, 1.0f, 1.0f, std::clamp((0.14f - std::abs(r - 0.82f)) * n * 0.5f, 0.0f, 1.0f));
+    });
     t->repeat = false;
     return t;
 }
