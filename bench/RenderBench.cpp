@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <string>
 
-// The app's sources are not a library; the court is compiled into the benchmark directly.
-#include "app/DemoCourt.cpp"
+#include "app/DemoCourt.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
