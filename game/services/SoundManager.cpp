@@ -31,10 +31,7 @@ SoundManager& SoundManager::Create(engine::GameObject& host, SoundSettings setti
 void SoundManager::Awake() {
     if (Instance && Instance != this) {
         // The run already has its manager (a scene holding one was loaded again): this one goes.
-        // Outside a frame the world would free a component destroyed from its own Awake before
-        // Awake returns, so there it only stays disabled; it is never Instance, so it never plays.
-        SetEnabled(false);
-        if (world().InFrame()) world().Destroy(*this);
+        world().Destroy(*this);
         return;
     }
     Instance = this;

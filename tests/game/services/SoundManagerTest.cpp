@@ -243,10 +243,12 @@ TEST(SoundManagerLifetime, OneManagerForTheRunKeptAcrossSceneLoads) {
         ASSERT_EQ(recorder->plays().size(), 1u);
         EXPECT_EQ(recorder->plays()[0].clip, "key");
 
-        // Outside a frame a second manager cannot be freed from its own Awake; it stays inert.
+        // Added outside a frame, a second manager is destroyed at once and freed at the next purge.
         auto& late = world.CreateGameObject("Late").AddComponent<SoundManager>(TestSettings());
         EXPECT_EQ(SoundManager::Instance, first);
-        EXPECT_FALSE(late.enabled());
+        EXPECT_TRUE(late.IsDestroyed());
+        world.Tick(0.02f);
+        EXPECT_EQ(world.FindObjectsOfType<SoundManager>().size(), 1u);
     }
     EXPECT_EQ(SoundManager::Instance, nullptr);
     SoundManager::PlaySoundEffect("Key", false, 1.0f);  // no manager: nothing to play on, no crash
