@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 
 #include "app/DemoCourt.h"
 #include "app/GameSetup.h"
+#include "app/PointerFeed.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -29,98 +29,6 @@
 namespace app {
 
 namespace {
-
-// ---- pointer input --------------------------------------------------------------------------
-
-// Turns SDL's pointer events into engine touches in drawable pixels, origin at the bottom left.
-// The mouse is finger 0 while its left button is down. Each SDL finger gets the lowest id free at
-// the moment it goes down, so a single touch is finger 0 like on a phone.
-class PointerFeed {
-public:
-    PointerFeed(engine::Input& input, SDL_Window* window) : input(input), window(window) {}
-
-    void Handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                // Touches also arrive as synthetic mouse events; the finger events carry them.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-                if (mouseDown || IdInUse(0)) return;
-                mouseDown = true;
-                input.Press(0, FromWindow(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) return;
-                input.Move(0, FromWindow(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) return;
-                mouseDown = false;
-                input.Release(0, FromWindow(e.button.x, e.button.y));
-                break;
-            case SDL_FINGERDOWN: {
-                if (fingers.count(e.tfinger.fingerId)) return;
-                const int id = LowestFreeId();
-                fingers[e.tfinger.fingerId] = id;
-                input.Press(id, FromNormalized(e.tfinger.x, e.tfinger.y));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
-                    input.Move(it->second, FromNormalized(e.tfinger.x, e.tfinger.y));
-                }
-                break;
-            case SDL_FINGERUP:
-                if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
-                    input.Release(it->second, FromNormalized(e.tfinger.x, e.tfinger.y));
-                    fingers.erase(it);
-                }
-                break;
-            default: break;
-        }
-    }
-
-    // The window lost the pointer (focus gone, minimised): a touch that will never see its
-    // release is cancelled rather than left held.
-    void CancelAll() {
-        if (mouseDown) input.Cancel(0);
-        mouseDown = false;
-        for (const auto& [sdlId, id] : fingers) input.Cancel(id);
-        fingers.clear();
-    }
-
-private:
-    bool IdInUse(int id) const {
-        if (id == 0 && mouseDown) return true;
-        return std::any_of(fingers.begin(), fingers.end(), [id](const auto& f) { return f.second == id; });
-    }
-    int LowestFreeId() const {
-        int id = 0;
-        while (IdInUse(id)) ++id;
-        return id;
-    }
-    glm::ivec2 Drawable() const {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        return {std::max(w, 1), std::max(h, 1)};
-    }
-    // Mouse coordinates are in window points, top-left origin; a high-DPI drawable has more pixels.
-    glm::vec2 FromWindow(int x, int y) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        const glm::vec2 scale = glm::vec2(Drawable()) / glm::vec2(std::max(w, 1), std::max(h, 1));
-        return {(static_cast<float>(x) + 0.5f) * scale.x, (static_cast<float>(h - y) - 0.5f) * scale.y};
-    }
-    // Finger coordinates are 0..1 across the window, top-left origin.
-    glm::vec2 FromNormalized(float x, float y) const {
-        const glm::vec2 size(Drawable());
-        return {x * size.x, (1.0f - y) * size.y};
-    }
-
-    engine::Input& input;
-    SDL_Window* window;
-    bool mouseDown = false;
-    std::map<SDL_FingerID, int> fingers;
-};
 
 std::optional<engine::Key> MapKey(SDL_Keycode key) {
     switch (key) {

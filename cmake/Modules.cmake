@@ -32,7 +32,7 @@ function(dd_game_library)
 endfunction()
 
 # tests/engine/<area>/*.cpp -> test_engine_<area>, tests/game/<sub>/*.cpp -> test_game_<sub>,
-# and tests/*.cpp (end-to-end) -> test_app. Every binary shares tests/support.
+# and tests/*.cpp (end-to-end and the app's own pieces) -> test_app. Every binary shares tests/support.
 function(dd_tests)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   file(GLOB groups LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/engine/* ${CMAKE_SOURCE_DIR}/tests/game/*)
@@ -57,7 +57,7 @@ function(dd_tests)
   endforeach()
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   if(top)
-    dd_test_binary(test_app "game;engine" ${top} ${support})
+    dd_test_binary(test_app "dunkdash_app;game;engine" ${top} ${support})
     add_dependencies(test_app dunkdash)
   endif()
 endfunction()
