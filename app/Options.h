@@ -25,6 +25,7 @@ struct Options {
     std::string ads;          // rewarded-video service behaviour: watched, closed or none
     std::string lang;         // override the system language
     std::string demo;         // a headless engine demo by name
+    bool physicsDebug = false;  // start with the colliders drawn (F4 toggles them)
 };
 
 struct ParseResult {

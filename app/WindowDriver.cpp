@@ -19,11 +19,13 @@
 
 #include "app/DemoCourt.h"
 #include "app/GameSetup.h"
+#include "app/PhysicsDebugView.h"
 #include "app/PointerFeed.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "game/characters/CharacterRig.h"
 #include "game/flow/GameScenes.h"
 
 namespace app {
@@ -182,8 +184,18 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     BootGame(world, *config);
-    // The gameplay scenes do not draw a level yet; the court gives the window something to show.
+    // The gameplay scenes do not draw a level yet; the court gives the window something to show,
+    // with the game's own character rig as the player.
+    try {
+        RegisterCharacterRig(world, config->assets);
+    } catch (const engine::AssetError& e) {
+        engine::Log::Error(e.what(), "; the demo court shows a stand-in player");
+    }
     BuildDemoCourt(world);
+    engine::GameObject& debugRoot = world.CreateGameObject("PhysicsDebugView");
+    world.DontDestroyOnLoad(debugRoot);
+    PhysicsDebugView& physicsView = debugRoot.AddComponent<PhysicsDebugView>();
+    physicsView.SetVisible(options.physicsDebug);
 
     PointerFeed pointers(*input, win.window);
     const int frameLimit = screenshot ? std::max(options.frames >= 0 ? options.frames : 60, 1) : options.frames;
@@ -198,6 +210,7 @@ int RunWindowed(const Options& options) {
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F3) renderer->showStats = !renderer->showStats;
+                    if (e.key.keysym.sym == SDLK_F4) physicsView.SetVisible(!physicsView.visible());
                     if (const auto key = MapKey(e.key.keysym.sym)) input->PressKey(*key);
                     break;
                 case SDL_WINDOWEVENT:
