@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/platform/Assets.h"
@@ -81,7 +82,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, std::strin
     if (format != kFormatPcm) Bad(source, "unsupported encoding " + std::to_string(format) + " (PCM only)");
     if (channels != 1 && channels != 2) Bad(source, std::to_string(channels) + " channels (1 or 2 only)");
     if (bits != 8 && bits != 16) Bad(source, std::to_string(bits) + "-bit samples (8 or 16 only)");
-    if (rate == 0) Bad(source, "sample rate 0");
+    // The clip keeps its rate as an int: a header claiming more is broken, not a faster sound.
+    if (rate == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+        Bad(source, "sample rate " + std::to_string(rate));
+    }
 
     std::vector<std::int16_t> samples;
     if (bits == 16) {

@@ -79,6 +79,9 @@ TEST(AudioClip, MalformedFilesAreErrorsNamingTheFile) {
         {"float samples", Wav(3, 1, 22050, 32, std::string(8, '\0')), "PCM only"},
         {"24-bit", Wav(1, 1, 22050, 24, std::string(6, '\0')), "24-bit"},
         {"six channels", Wav(1, 6, 22050, 16, std::string(12, '\0')), "6 channels"},
+        // A rate no int holds must be refused here, not fail later as a stray exception type.
+        {"absurd rate", Wav(1, 1, 0x80000000u, 16, std::string(4, '\0')), "sample rate 2147483648"},
+        {"zero rate", Wav(1, 1, 0, 16, std::string(4, '\0')), "sample rate 0"},
     };
     for (const Case& c : cases) {
         try {
