@@ -1,5 +1,6 @@
 #include "engine/render/Font.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,44 @@ constexpr std::pair<int, int> kRanges[] = {
 
 // Where Debian's fonts-dejavu-core puts its files.
 constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// stb_truetype trusts its input: it follows the offset table and the table records without
+// checking them against the size of the file, so a truncated or damaged file would be read past
+// its end. The directory and every table it lists must lie inside the bytes we have.
+bool TablesFit(const std::vector<unsigned char>& d, std::string& error) {
+    const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(d[at]) << 8 | d[at + 1]; };
+    const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (d.size() < 12) {
+        error = "not a TrueType font (" + std::to_string(d.size()) + " bytes)";
+        return false;
+    }
+    std::size_t offset = 0;
+    if (d[0] == 't' && d[1] == 't' && d[2] == 'c' && d[3] == 'f') {
+        if (d.size() < 16) {
+            error = "font collection header cut short";
+            return false;
+        }
+        offset = u32(12);  // the first font of the collection
+    }
+    if (offset > d.size() || d.size() - offset < 12) {
+        error = "font header lies outside the file";
+        return false;
+    }
+    const std::size_t tables = u16(offset + 4);
+    if ((d.size() - offset - 12) / 16 < tables) {
+        error = "table directory cut short";
+        return false;
+    }
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t record = offset + 12 + 16 * i;
+        const std::size_t at = u32(record + 8), length = u32(record + 12);
+        if (at > d.size() || length > d.size() - at) {
+            error = "table \"" + std::string(d.begin() + record, d.begin() + record + 4) + "\" cut short";
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -57,8 +96,9 @@ bool Font::Bake(std::vector<unsigned char> data, std::string& error) {
     fontData = std::move(data);
     auto* fi = new stbtt_fontinfo();
     info = fi;
+    if (!TablesFit(fontData, error)) return false;
     const int offset = stbtt_GetFontOffsetForIndex(fontData.data(), 0);
-    if (fontData.size() < 12 || offset < 0 || !stbtt_InitFont(fi, fontData.data(), offset)) {
+    if (offset < 0 || !stbtt_InitFont(fi, fontData.data(), offset)) {
         error = "not a TrueType font";
         return false;
     }

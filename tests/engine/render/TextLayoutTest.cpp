@@ -3,8 +3,15 @@
 // the line like a character.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/render/RichText.h"
@@ -111,6 +118,23 @@ TEST_F(TextLayoutTest, GlyphUvsLieInsideTheAtlasAndMissingCodepointsFallBack) {
     const TextLayout question = Lay("?", TextAnchor::UpperLeft);
     ASSERT_EQ(odd.quads.size(), 1u);
     EXPECT_EQ(odd.quads[0].uvMin, question.quads[0].uvMin);
+}
+
+TEST_F(TextLayoutTest, ABrokenFontFileIsRefusedWithoutReadingPastItsEnd) {
+    // Empty, shorter than a header, and a real font cut short inside its table directory and
+    // inside its tables: each is an error naming the file, never a read beyond the bytes.
+    std::ifstream in(font->path(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("dd_font_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{4096}}) {
+        const std::filesystem::path file = folder / ("cut" + std::to_string(keep) + ".ttf");
+        std::ofstream(file, std::ios::binary) << whole.substr(0, keep);
+        EXPECT_EQ(Font::Load(file.string()), nullptr) << keep << " bytes";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
