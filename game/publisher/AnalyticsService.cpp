@@ -53,7 +53,9 @@ void JsonLinesAnalytics::Append(std::string_view kind, std::string_view status, 
         {"status", status.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(status)},
         {"name", name},
     };
-    out << line.dump() << '\n';
+    // Names are the game's own, but one read from a damaged file may not be UTF-8: write it with
+    // replacement characters rather than throw into the game loop.
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     out.flush();
     if (!out) {
         failed = true;

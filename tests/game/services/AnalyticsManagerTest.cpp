@@ -97,10 +97,16 @@ TEST(JsonLinesAnalyticsTest, AppendsOneOrderedLinePerEventAndSurvivesAnUnwritabl
         publisher::JsonLinesAnalytics sink(file);
         sink.RecordDesign("guiClick:rewardedAd:revive:try");
     }
+    {
+        // A name that is not UTF-8 (a gauge or variant name from a damaged file) is written with
+        // replacement characters; the sink must not throw into the game loop.
+        publisher::JsonLinesAnalytics sink(file);
+        EXPECT_NO_THROW(sink.RecordDesign("dunk:\xff\xfe:good"));
+    }
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("{\"time\":\"", 0), 0u) << lines[0];
     const auto first = nlohmann::json::parse(lines[0]);
     const auto second = nlohmann::json::parse(lines[1]);
@@ -110,6 +116,7 @@ TEST(JsonLinesAnalyticsTest, AppendsOneOrderedLinePerEventAndSurvivesAnUnwritabl
     EXPECT_EQ(second["kind"], "design");
     EXPECT_TRUE(second["status"].is_null());
     EXPECT_EQ(second["name"], "guiClick:rewardedAd:revive:try");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "dunk:\uFFFD\uFFFD:good");
 
     std::vector<std::string> logged;
     auto previous = engine::Log::SetSink([&](engine::Log::Level, std::string_view l) { logged.emplace_back(l); });
