@@ -88,7 +88,7 @@ UiDrawList::Batch& UiDrawList::BatchFor(const std::shared_ptr<Texture>& texture)
     return batchList.back();
 }
 
-void UiDrawList::AddUnitTriangles(const UiQuad& q, const std::vector<glm::vec2>& unit) {
+void UiDrawList::AddUnitTriangles(const UiQuad& q, std::span<const glm::vec2> unit) {
     if (unit.empty()) return;
     Batch& batch = BatchFor(q.texture);
     const float c = std::cos(q.rotation * Math::Deg2Rad), s = std::sin(q.rotation * Math::Deg2Rad);
@@ -102,9 +102,10 @@ void UiDrawList::AddUnitTriangles(const UiQuad& q, const std::vector<glm::vec2>&
     batch.indexCount += static_cast<std::uint32_t>(unit.size());
 }
 
-void UiDrawList::AddUnitFan(const UiQuad& q, glm::vec2 centre, const std::vector<glm::vec2>& ring) {
-    std::vector<glm::vec2> tris;
-    tris.reserve(ring.size() * 3);
+void UiDrawList::AddUnitFan(const UiQuad& q, glm::vec2 centre, std::span<const glm::vec2> ring) {
+    // `ring` may be ringScratch; the triangles go to the other buffer.
+    std::vector<glm::vec2>& tris = unitScratch;
+    tris.clear();
     for (std::size_t i = 0; i < ring.size(); ++i) {
         tris.push_back(centre);
         tris.push_back(ring[i]);
@@ -114,22 +115,30 @@ void UiDrawList::AddUnitFan(const UiQuad& q, glm::vec2 centre, const std::vector
 }
 
 void UiDrawList::AddQuad(const UiQuad& q) {
-    AddUnitTriangles(q, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}});
+    static constexpr glm::vec2 kUnitQuad[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    AddUnitTriangles(q, kUnitQuad);
 }
 
 std::vector<glm::vec2> UiDrawList::FillTriangles(const UiFill& fill) {
-    const float amount = Math::Clamp01(fill.amount);
     std::vector<glm::vec2> out;
-    if (amount <= 0.0f) return out;
-    // Returned by value: GCC's overflow warning misreads an insert into the empty vector.
-    const auto rect = [](glm::vec2 a, glm::vec2 b) {
-        return std::vector<glm::vec2>{a, {b.x, a.y}, b, a, b, {a.x, b.y}};
+    FillTrianglesInto(fill, out);
+    return out;
+}
+
+void UiDrawList::FillTrianglesInto(const UiFill& fill, std::vector<glm::vec2>& out) {
+    out.clear();
+    const float amount = Math::Clamp01(fill.amount);
+    if (amount <= 0.0f) return;
+    const auto rect = [&out](glm::vec2 a, glm::vec2 b) {
+        for (const glm::vec2 p : {a, glm::vec2(b.x, a.y), b, a, b, glm::vec2(a.x, b.y)}) out.push_back(p);
     };
     switch (fill.method) {
         case UiFillMethod::Horizontal:
-            return fill.origin == 1 ? rect({1.0f - amount, 0.0f}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {amount, 1.0f});
+            fill.origin == 1 ? rect({1.0f - amount, 0.0f}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {amount, 1.0f});
+            return;
         case UiFillMethod::Vertical:
-            return fill.origin == 1 ? rect({0.0f, 1.0f - amount}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {1.0f, amount});
+            fill.origin == 1 ? rect({0.0f, 1.0f - amount}, {1.0f, 1.0f}) : rect({0.0f, 0.0f}, {1.0f, amount});
+            return;
         case UiFillMethod::Radial360: break;
     }
     // Sweep from the origin's direction, splitting at the square's corners so that each triangle
@@ -138,24 +147,31 @@ std::vector<glm::vec2> UiDrawList::FillTriangles(const UiFill& fill) {
     const float start = originAngles[std::clamp(fill.origin, 0, 3)];
     const float sign = fill.clockwise ? -1.0f : 1.0f;
     const float sweep = amount * 2.0f * PI;
-    std::vector<float> cuts{0.0f};
+    // At most the start, the four corners and the end.
+    float cuts[6] = {0.0f};
+    std::size_t cutCount = 1;
     for (int k = 0; k < 4; ++k) {
         const float corner = PI / 4 + k * PI / 2;
         // Sweep distance from the start to this corner in the sweep's direction.
         const float d = Math::Repeat((corner - start) * sign, 2.0f * PI);
-        if (d > 0.0f && d < sweep) cuts.push_back(d);
+        if (d > 0.0f && d < sweep) cuts[cutCount++] = d;
     }
-    cuts.push_back(sweep);
-    std::sort(cuts.begin(), cuts.end());
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    cuts[cutCount++] = sweep;
+    // An insertion sort of at most six: std::sort on a small array trips GCC's bounds warning.
+    for (std::size_t i = 1; i < cutCount; ++i) {
+        for (std::size_t j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    }
+    for (std::size_t i = 0; i + 1 < cutCount; ++i) {
         out.push_back({0.5f, 0.5f});
         out.push_back(SquareEdge(start + sign * cuts[i]));
         out.push_back(SquareEdge(start + sign * cuts[i + 1]));
     }
-    return out;
 }
 
-void UiDrawList::AddImage(const UiQuad& q, const UiFill& fill) { AddUnitTriangles(q, FillTriangles(fill)); }
+void UiDrawList::AddImage(const UiQuad& q, const UiFill& fill) {
+    FillTrianglesInto(fill, unitScratch);
+    AddUnitTriangles(q, unitScratch);
+}
 
 void UiDrawList::AddRoundedRect(const UiQuad& q, float radius) {
     const glm::vec2 size = glm::abs(q.size);
@@ -169,7 +185,8 @@ void UiDrawList::AddRoundedRect(const UiQuad& q, float radius) {
     const int steps = std::clamp(static_cast<int>(radius / 4.0f), 4, 16);
     const glm::vec2 r = glm::vec2(radius) / size;  // the radius in unit-square terms
     const glm::vec2 centres[4] = {{1 - r.x, r.y}, {1 - r.x, 1 - r.y}, {r.x, 1 - r.y}, {r.x, r.y}};
-    std::vector<glm::vec2> ring;
+    std::vector<glm::vec2>& ring = ringScratch;
+    ring.clear();
     for (int corner = 0; corner < 4; ++corner) {
         const float from = -PI / 2 + corner * PI / 2;
         for (int i = 0; i <= steps; ++i) {
@@ -183,7 +200,8 @@ void UiDrawList::AddRoundedRect(const UiQuad& q, float radius) {
 void UiDrawList::AddCircle(glm::vec2 center, float radius, glm::vec4 color) {
     if (radius <= 0.0f) return;
     const int steps = std::clamp(static_cast<int>(radius * 0.5f), 16, 96);
-    std::vector<glm::vec2> ring;
+    std::vector<glm::vec2>& ring = ringScratch;
+    ring.clear();
     for (int i = 0; i < steps; ++i) {
         const float a = 2.0f * PI * i / steps;
         ring.push_back(glm::vec2(0.5f) + glm::vec2(std::cos(a), std::sin(a)) * 0.5f);

@@ -7,6 +7,7 @@
 // like screen and touch positions. Rotations are degrees counter-clockwise about the pivot.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -105,9 +106,11 @@ public:
     static std::vector<glm::vec2> FillTriangles(const UiFill& fill);
 
 private:
+    // FillTriangles into `out` (cleared first), so a frame's fills can reuse one buffer.
+    static void FillTrianglesInto(const UiFill& fill, std::vector<glm::vec2>& out);
     // Appends triangles given in the quad's unit square (0..1 both ways).
-    void AddUnitTriangles(const UiQuad& quad, const std::vector<glm::vec2>& unitPoints);
-    void AddUnitFan(const UiQuad& quad, glm::vec2 centre, const std::vector<glm::vec2>& ring);
+    void AddUnitTriangles(const UiQuad& quad, std::span<const glm::vec2> unitPoints);
+    void AddUnitFan(const UiQuad& quad, glm::vec2 centre, std::span<const glm::vec2> ring);
     Batch& BatchFor(const std::shared_ptr<Texture>& texture);
 
     std::vector<Vertex> vertexList;
@@ -115,6 +118,9 @@ private:
     std::vector<Batch> batchList;
     std::vector<std::pair<glm::vec2, glm::vec2>> clipStack;
     std::vector<std::shared_ptr<Texture>> sprites;
+    // Working space of the shape builders, kept between frames so that drawing the interface
+    // does not allocate once the first frame has sized it.
+    std::vector<glm::vec2> unitScratch, ringScratch;
     float scale = 1.0f;
     glm::vec2 canvas = kReferenceResolution;
 };

@@ -3,7 +3,10 @@
 // texture and the canvas scale.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -11,6 +14,36 @@
 #include "engine/render/UiDrawList.h"
 
 using namespace engine;
+
+// Counts heap allocations while a test asks, so the interface's per-frame drawing can be held to
+// reusing its buffers. Every form goes through malloc and free, so the sanitizers still see
+// matching pairs.
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+void* Allocate(std::size_t size) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -210,6 +243,33 @@ TEST(UiDrawListTest, BatchesSplitOnTextureAndClipAndClearEmptiesTheList) {
     list.Clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.batches().empty());
+}
+
+TEST(UiDrawListTest, ARepeatedFrameOfShapesReusesTheListsBuffers) {
+    // The interface is rebuilt every frame: once the first frame has sized the buffers, quads,
+    // filled images, rounded rectangles and circles must not go to the heap again.
+    UiDrawList list;
+    UiQuad q;
+    q.size = {300, 100};
+    q.texture = ProceduralTextures::Coin();
+    const auto frame = [&] {
+        for (int i = 0; i < 50; ++i) {
+            q.position = {10.0f * i, 20.0f};
+            list.AddQuad(q);
+            list.AddImage(q, {UiFillMethod::Radial360, 0.02f * i, i % 4, i % 2 == 0});
+            list.AddImage(q, {UiFillMethod::Vertical, 0.5f, 0, true});
+            list.AddRoundedRect(q, 30.0f);
+            list.AddCircle(q.position, 40.0f, {1, 1, 1, 1});
+        }
+    };
+    frame();
+    list.Clear();
+    allocations = 0;
+    countAllocations = true;
+    frame();
+    countAllocations = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_FALSE(list.empty());
 }
 
 TEST(UiDrawListTest, CanvasMatchesTheReferenceHalfwayBetweenWidthAndHeight) {
