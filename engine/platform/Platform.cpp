@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -91,10 +93,14 @@ bool Platform::OpenURL(const std::string& url) {
         Log::Warning("Cannot start xdg-open to open ", url);
         return false;
     }
-    // xdg-open hands the link to the browser and exits; reap it so no zombie is left.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // xdg-open may not return until the browser it started is closed (a browser that was not
+    // running stays in the foreground), so the game must not wait for it: a detached thread
+    // reaps it whenever it ends, leaving no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
 }
 
 }  // namespace engine

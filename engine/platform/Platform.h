@@ -22,8 +22,8 @@ public:
 
     static std::string ApplicationVersion();
 
-    // Hands the URL to xdg-open as a single argument, with no shell in between. Only http(s) URLs
-    // are opened. Returns whether the opener could be started.
+    // Hands the URL to xdg-open as a single argument, with no shell in between, and returns at
+    // once. Only http(s) URLs are opened. Returns whether the opener could be started.
     static bool OpenURL(const std::string& url);
 };
 

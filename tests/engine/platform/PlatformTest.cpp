@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/Assets.h"
 #include "engine/platform/Platform.h"
@@ -33,9 +37,45 @@ TEST(Platform, DataFolderFollowsOverrideThenXdgThenHome) {
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 
-TEST(Platform, OnlyWebLinksAreOpened) {
+TEST(Platform, OnlyWebLinksAreOpenedWholeAsOneArgumentWithoutWaitingForTheBrowser) {
     EXPECT_FALSE(Platform::OpenURL("file:///etc/passwd"));
     EXPECT_FALSE(Platform::OpenURL("--help"));
+
+    // A stand-in opener first on PATH: it writes down its arguments, then stays open the way
+    // xdg-open does while the browser it started runs, until the test lets it go (or, should the
+    // game wait for it, gives up after three seconds and says it finished).
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dunkdash-opener-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string d = dir.string();
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\n"
+                                    << "printf '%s\\n' \"$#\" \"$1\" > '" << d << "/args.tmp'\n"
+                                    << "mv '" << d << "/args.tmp' '" << d << "/args'\n"
+                                    << "i=0\n"
+                                    << "while [ ! -e '" << d << "/release' ] && [ $i -lt 60 ]; do\n"
+                                    << "  sleep 0.05; i=$((i+1))\n"
+                                    << "done\n"
+                                    << "touch '" << d << "/finished'\n";
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (d + ":" + savedPath).c_str(), 1);
+
+    const std::string url = "https://example.com/a b?c=1;rm -rf x&d=$(id)";
+    EXPECT_TRUE(Platform::OpenURL(url));
+    EXPECT_FALSE(fs::exists(dir / "finished")) << "the game waited for the browser to close";
+    setenv("PATH", savedPath.c_str(), 1);
+    for (int i = 0; i < 500 && !fs::exists(dir / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(dir / "args");
+    std::string count, first;
+    std::getline(in, count);
+    std::getline(in, first);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(first, url) << "no shell may split or expand the link";
+    std::ofstream(dir / "release") << "";
+    for (int i = 0; i < 500 && !fs::exists(dir / "finished"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fs::remove_all(dir);
 }
 
 TEST(Assets, ReadsFilesAndNamesTheOnesThatFail) {
