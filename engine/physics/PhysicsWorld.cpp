@@ -606,11 +606,14 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
 
     std::unique_ptr<btTypedConstraint> constraint;
     btRigidBody* bodyB = b ? b->body.get() : nullptr;
+    // Held to the world: Bullet's one-body hinge and cone-twist would read frame A's axes as world
+    // axes (the cone-twist even puts its world pivot at the origin), so the world side is Bullet's
+    // fixed body, which sits at the origin unturned, with the world frame taken at build.
+    btRigidBody& otherBody = bodyB ? *bodyB : btTypedConstraint::getFixedBody();
     switch (joint.kind()) {
         case Joint::Kind::Hinge: {
             const auto& h = static_cast<const HingeJoint&>(joint);
-            auto hinge = bodyB ? std::make_unique<btHingeConstraint>(*a->body, *bodyB, frameA, frameB)
-                               : std::make_unique<btHingeConstraint>(*a->body, frameA);
+            auto hinge = std::make_unique<btHingeConstraint>(*a->body, otherBody, frameA, frameB);
             if (h.useLimits && h.limits.max - h.limits.min < 360.0f) {
                 hinge->setLimit(glm::radians(std::min(h.limits.min, h.limits.max)), glm::radians(std::max(h.limits.min, h.limits.max)));
             }
@@ -619,8 +622,7 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
         }
         case Joint::Kind::ConeTwist: {
             const auto& c = static_cast<const ConeTwistJoint&>(joint);
-            auto cone = bodyB ? std::make_unique<btConeTwistConstraint>(*a->body, *bodyB, frameA, frameB)
-                              : std::make_unique<btConeTwistConstraint>(*a->body, frameA);
+            auto cone = std::make_unique<btConeTwistConstraint>(*a->body, otherBody, frameA, frameB);
             cone->setLimit(glm::radians(std::max(c.swingSpan1, 0.0f)), glm::radians(std::max(c.swingSpan2, 0.0f)),
                            glm::radians(std::max(c.twistSpan, 0.0f)));
             constraint = std::move(cone);

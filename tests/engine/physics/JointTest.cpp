@@ -131,6 +131,39 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
     }
 }
 
+TEST(Joints, AJointWithoutAConnectedBodyHoldsToTheWorldWhereAndHowItWasBuilt) {
+    // A bone hanging from the world away from the origin and turned a quarter about y: a swinging
+    // push must leave its top at the anchor, and a hinge must keep turning about the bone's own axis
+    // (its local x, here the world's -z), not the world's x.
+    const std::pair<const char*, std::function<void(GameObject&)>> kinds[] = {
+        {"cone-twist", [](GameObject& o) { o.AddComponent<ConeTwistJoint>(); }},
+        {"hinge",
+         [](GameObject& o) {
+             auto& j = o.AddComponent<HingeJoint>();
+             j.axis = {1, 0, 0};
+             j.useLimits = false;
+         }},
+    };
+    for (const auto& [what, join] : kinds) {
+        SCOPED_TRACE(what);
+        Scene s;
+        const glm::vec3 top{2, 5, 1};
+        GameObject& bone = Bone(s, "Bone", top, 1.0f);
+        bone.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        const glm::vec3 axis = bone.transform().right();
+        join(bone);
+        bone.GetComponent<Rigidbody>()->AddForce({150, 0, 150});  // across the hinge axis and along it
+        s.Step(50);
+        EXPECT_LT(glm::distance(bone.transform().position(), top), 0.03f);
+        const glm::vec3 along = bone.transform().TransformDirection({0, -1, 0});
+        EXPECT_LT(along.y, -0.5f) << "still hanging below the anchor";
+        if (std::string(what) == "hinge") {
+            EXPECT_GT(glm::dot(bone.transform().right(), axis), 0.999f);
+            EXPECT_LT(std::abs(along.z), 0.02f) << "swung only in the plane across the hinge axis";
+        }
+    }
+}
+
 TEST(Joints, APinJointFollowsItsTargetAndAReleasedRagdollFalls) {
     Scene s;
     s.Floor();
