@@ -28,6 +28,13 @@
 
 namespace engine {
 
+// What the scene pass sorts: a renderer, its world matrix and its distance to the eye.
+struct SceneItem {
+    const MeshRenderer* renderer;
+    glm::mat4 model;
+    float distance;
+};
+
 struct Renderer::Gl {
     GlShader mesh, particle, ui;
     GpuCache cache;
@@ -35,6 +42,8 @@ struct Renderer::Gl {
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     std::vector<float> scratch;
+    // The scene pass's lists, kept between frames so that drawing does not allocate.
+    std::vector<SceneItem> opaque, transparent;
 
     ~Gl() {
         const GLuint vaos[2] = {particleVao, uiVao};
@@ -231,16 +240,14 @@ std::vector<std::uint8_t> Renderer::ReadPixels() const {
 // ---- scene pass ---------------------------------------------------------------------------------
 
 void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
-    struct Item {
-        const MeshRenderer* renderer;
-        glm::mat4 model;
-        float distance;
-    };
+    using Item = SceneItem;
     const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const Frustum frustum(viewProjection);
     const glm::vec3 eye = camera.transform().position();
-    std::vector<Item> opaque, transparent;
-    opaque.reserve(meshList.size());
+    std::vector<Item>& opaque = gl->opaque;
+    std::vector<Item>& transparent = gl->transparent;
+    opaque.clear();
+    transparent.clear();
     for (const MeshRenderer* r : meshList) {
         if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
         const glm::mat4 model = r->transform().localToWorldMatrix();
