@@ -104,7 +104,9 @@ void ParticleSystem::Simulate(float dt) {
         EmitBurstsBetween(-1.0f, 0.0f);
     }
     const float duration = std::max(main.duration, 1e-3f);
-    float from = cycleTime;
+    // A duration shortened below the time already run ends the cycle now; stepping from past
+    // the end would walk backwards and replay whole cycles in one frame.
+    float from = std::min(cycleTime, duration);
     float remaining = dt;
     while (remaining > 0.0f) {
         const float step = std::min(remaining, duration - from);

@@ -75,6 +75,23 @@ TEST_F(ParticleSystemTest, BurstsFireOncePerCycleAndAgainWhenItLoops) {
     EXPECT_FALSE(once.isEmitting());
 }
 
+TEST_F(ParticleSystemTest, ACycleShortenedBelowItsCurrentTimeEndsAndRestartsOnce) {
+    // Three seconds into a five-second cycle the duration drops to one: the cycle is over, so the
+    // next step restarts it once (one time-0 burst), not replaying the seconds it ran past.
+    ParticleSystem& ps = Make();
+    ps.main.duration = 5.0f;
+    ps.main.loop = true;
+    ps.emission.rateOverTime = 10.0f;
+    ps.emission.bursts = {{0.0f, 5}};
+    ps.Play();
+    Run(ps, 3.0f);
+    const int before = ps.particleCount();
+    ps.main.duration = 1.0f;
+    ps.Simulate(0.01f);
+    EXPECT_EQ(ps.particleCount() - before, 5);
+    EXPECT_LT(ps.time(), 0.02f);
+}
+
 TEST_F(ParticleSystemTest, ParticlesLiveTheirStartLifetimeAndKeepItWhenItChanges) {
     ParticleSystem& ps = Make();
     ps.main.startLifetime = 1.0f;
