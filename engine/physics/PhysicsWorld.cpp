@@ -497,9 +497,10 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
         }
         body.setCollisionFlags(flags | (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
         if (kinematic != b.builtKinematic && b.builtKinematic != -1) {
-            // A body switching between driven and simulated starts from rest, not with a stale velocity.
-            body.setLinearVelocity(btVector3(0, 0, 0));
-            body.setAngularVelocity(btVector3(0, 0, 0));
+            // A body switching between driven and simulated starts from rest, not with a stale velocity,
+            // unless game code gave it one since the last step (a throw right after letting go).
+            body.setLinearVelocity(rb.velocitySet ? ToBt(rb.storedVelocity) : btVector3(0, 0, 0));
+            body.setAngularVelocity(rb.angularVelocitySet ? ToBt(rb.storedAngularVelocity) : btVector3(0, 0, 0));
             const btTransform pose = body.getWorldTransform();
             body.setCenterOfMassTransform(pose);
         }
@@ -743,6 +744,7 @@ void PhysicsWorld::Impl::ApplyQueuedForces(float step) {
         rb.pendingTorque = rb.pendingAngularAcceleration = rb.pendingAngularImpulse = rb.pendingAngularVelocityChange =
             glm::vec3(0.0f);
         b->preStepVelocity = ToGlm(body.getLinearVelocity());
+        rb.velocitySet = rb.angularVelocitySet = false;
     }
 }
 

@@ -45,6 +45,7 @@ glm::vec3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!Finite(v)) return;
     storedVelocity = v;
+    velocitySet = true;
     if (btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) b->setLinearVelocity(ToBt(v));
 }
 
@@ -56,6 +57,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     if (!Finite(w)) return;
     storedAngularVelocity = w;
+    angularVelocitySet = true;
     if (btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) b->setAngularVelocity(ToBt(w));
 }
 

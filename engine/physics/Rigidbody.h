@@ -67,6 +67,9 @@ private:
     // Velocities set before the body exists in the physics world.
     glm::vec3 storedVelocity{0.0f};
     glm::vec3 storedAngularVelocity{0.0f};
+    // Set by game code since the last step: a switch to simulated keeps them instead of starting from rest.
+    bool velocitySet = false;
+    bool angularVelocitySet = false;
 };
 
 }  // namespace engine

@@ -119,6 +119,19 @@ TEST(Rigidbody, SwitchingKinematicOffStartsFromRestAndSimulates) {
     s.Step();
     EXPECT_FLOAT_EQ(rb->velocity().x, 250.0f * 0.02f);
     EXPECT_LT(rb->velocity().y, 0.0f);
+
+    // Velocities game code gives right after the switch (a throw) are not wiped out by it.
+    rb->isKinematic = true;
+    s.Step(2);
+    rb->isKinematic = false;
+    rb->useGravity = false;
+    rb->SetVelocity({0, 0, 5});
+    rb->SetAngularVelocity({0, 2, 0});
+    s.Step();
+    EXPECT_FLOAT_EQ(rb->velocity().z, 5.0f);
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.0f, 0.02f);  // less the angular drag of one step
+    EXPECT_NEAR(ball.transform().position().z, 5.0f * 0.02f, 1e-5f);
 }
 
 TEST(Rigidbody, ConstraintsFreezeTheirAxes) {
