@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -50,6 +51,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         : impl(impl_), from(from_), layerMask(layerMask_) {
         m_collisionFilterGroup = kQuery;
         m_collisionFilterMask = kSolidGroups;
+        // Bullet's default ray against round shapes is an estimate whose normal can be 5 degrees off
+        // and whose point sits millimetres inside; the GJK cast lands on the surface.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {

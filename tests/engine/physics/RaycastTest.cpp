@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "PhysicsScene.h"
 #include "engine/physics/Physics.h"
 
@@ -69,4 +75,50 @@ TEST(Raycast, SeesCollidersAddedOrMovedSinceTheLastStep) {
     wall.GetComponent<BoxCollider>()->SetEnabled(false);
     EXPECT_FALSE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_FALSE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 0}, hit));  // no direction, no hit
+}
+
+TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
+    // Off-centre hits on round shapes, static and on turned bodies, and on a turned box: the point is
+    // on the surface and the normal is the surface's, not an estimate a few degrees off.
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> build;
+        glm::vec3 centre;  // of the sphere (or of the capsule's cap that is hit)
+        float radius;      // 0: the box, whose hit face looks along -z turned 30 degrees about y
+    };
+    const glm::quat turned = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    const Case cases[] = {
+        {"static sphere", [](Scene& s) { s.Object("S", {0.26f, 0, 2.85f}).AddComponent<SphereCollider>().radius = 0.5f; },
+         {0.26f, 0, 2.85f}, 0.5f},
+        {"sphere off the centre of a turned body",
+         [turned](Scene& s) {
+             GameObject& o = s.Ball("B", {0, 0, 3}, 0.5f);
+             o.GetComponent<Rigidbody>()->useGravity = false;
+             o.transform().localRotation = turned;
+             o.GetComponent<SphereCollider>()->center = {0.3f, 0, 0};
+         },
+         glm::vec3(0, 0, 3) + turned * glm::vec3(0.3f, 0, 0), 0.5f},
+        {"capsule end on", [](Scene& s) { s.Object("C", {0.2f, 0.1f, 4}).AddComponent<CapsuleCollider>(0.4f, 2.0f, 2); },
+         {0.2f, 0.1f, 3.4f}, 0.4f},
+        {"turned box",
+         [turned](Scene& s) { s.Box("W", {0, 0, 3}, {4, 4, 1}).transform().localRotation = turned; }, {}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.build(s);
+        s.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.point.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-4f);
+        if (c.radius > 0.0f) {
+            EXPECT_NEAR(glm::distance(hit.point, c.centre), c.radius, 1e-3f) << "on the surface";
+            const glm::vec3 outward = glm::normalize(hit.point - c.centre);
+            EXPECT_GT(glm::dot(hit.normal, outward), std::cos(glm::radians(0.5f)))
+                << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+        } else {
+            EXPECT_GT(glm::dot(hit.normal, turned * glm::vec3(0, 0, -1)), 0.99999f);
+        }
+    }
 }
