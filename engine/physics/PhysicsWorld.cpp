@@ -235,7 +235,7 @@ void RemoveJointConstraint(btDiscreteDynamicsWorld& world, JointRec& j) {
     j.dirty = true;
 }
 
-void ForgetPairsOf(std::set<PairKey>& pairs, std::uint64_t serial) {
+void ForgetPairsOf(std::vector<PairKey>& pairs, std::uint64_t serial) {
     std::erase_if(pairs, [serial](const PairKey& k) { return k.first == serial || k.second == serial; });
 }
 
@@ -751,16 +751,24 @@ void PhysicsWorld::Impl::ApplyQueuedForces(float step) {
 void PhysicsWorld::Impl::WriteBack() {
     // Parents first, so that each object's world pose is final before its children's are set:
     // a simulated bone moves the bones below it, which then take their own pose.
-    std::vector<BodyRec*> order;
     bool anyDynamic = false;
+    for (auto& b : bodies) anyDynamic = anyDynamic || (b->body && !b->rigidbody->isKinematic);
+    if (!anyDynamic) return;
+    std::vector<BodyRec*>& order = writeOrder;
+    order.clear();
     for (auto& b : bodies) {
         if (!b->body) continue;
         b->depth = Depth(b->rigidbody->transform());
-        anyDynamic = anyDynamic || !b->rigidbody->isKinematic;
         order.push_back(b.get());
     }
-    if (!anyDynamic) return;
-    std::stable_sort(order.begin(), order.end(), [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
+    // Insertion sort, stable and without the buffer std::stable_sort would allocate; the order is
+    // nearly the same every step.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        BodyRec* x = order[i];
+        std::size_t j = i;
+        for (; j > 0 && order[j - 1]->depth > x->depth; --j) order[j] = order[j - 1];
+        order[j] = x;
+    }
     for (BodyRec* b : order) {
         Transform& t = b->rigidbody->transform();
         if (b->rigidbody->isKinematic) {
@@ -835,8 +843,10 @@ std::vector<Component*> Receivers(const Collider& c) {
 }  // namespace
 
 void PhysicsWorld::Impl::CollectAndDispatch() {
-    std::map<PairKey, std::pair<Collider*, Collider*>> triggers;
-    std::map<PairKey, ContactRecord> contacts;
+    // Only contacts that begin this step get a record with their points; on most steps there are none.
+    std::map<PairKey, ContactRecord> entering;
+    seenTriggers.clear();
+    seenContacts.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -852,12 +862,15 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
             ColliderRec* hi = swap ? r0 : r1;
             const PairKey key{lo->serial, hi->serial};
             if (r0->key.trigger || r1->key.trigger) {
-                if (pt.getDistance() <= 0.0f && (Moves(*r0) || Moves(*r1))) triggers[key] = {lo->collider, hi->collider};
+                if (pt.getDistance() <= 0.0f && (Moves(*r0) || Moves(*r1)))
+                    seenTriggers.push_back({key, lo->collider, hi->collider});
                 continue;
             }
             if (!(Simulated(*r0) || Simulated(*r1))) continue;
             if (pt.getDistance() >= kContactSlop && pt.getAppliedImpulse() <= 0.0f) continue;
-            ContactRecord& rec = contacts[key];
+            seenContacts.push_back(key);
+            if (std::binary_search(contactPairs.begin(), contactPairs.end(), key)) continue;  // under way
+            ContactRecord& rec = entering[key];
             if (!rec.a) {
                 rec.a = lo->collider;
                 rec.b = hi->collider;
@@ -884,20 +897,23 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         }
     }
 
+    // Entries are dispatched in pair order, triggers first.
+    auto byKey = [](const TriggerSeen& x, const TriggerSeen& y) { return x.key < y.key; };
+    std::sort(seenTriggers.begin(), seenTriggers.end(), byKey);
+    seenTriggers.erase(std::unique(seenTriggers.begin(), seenTriggers.end(),
+                                   [](const TriggerSeen& x, const TriggerSeen& y) { return x.key == y.key; }),
+                       seenTriggers.end());
     std::vector<std::pair<Collider*, Collider*>> triggerEnters;
-    std::set<PairKey> nowTriggering;
-    for (const auto& [key, pair] : triggers) {
-        nowTriggering.insert(key);
-        if (!triggerPairs.count(key)) triggerEnters.push_back(pair);
+    for (const TriggerSeen& t : seenTriggers) {
+        if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), t.key)) triggerEnters.emplace_back(t.a, t.b);
     }
-    triggerPairs = std::move(nowTriggering);
+    triggerPairs.clear();
+    for (const TriggerSeen& t : seenTriggers) triggerPairs.push_back(t.key);
+    std::sort(seenContacts.begin(), seenContacts.end());
+    seenContacts.erase(std::unique(seenContacts.begin(), seenContacts.end()), seenContacts.end());
+    contactPairs.swap(seenContacts);
     std::vector<ContactRecord> contactEnters;
-    std::set<PairKey> nowTouching;
-    for (auto& [key, rec] : contacts) {
-        nowTouching.insert(key);
-        if (!contactPairs.count(key)) contactEnters.push_back(std::move(rec));
-    }
-    contactPairs = std::move(nowTouching);
+    for (auto& [key, rec] : entering) contactEnters.push_back(std::move(rec));
 
     auto live = [this](const Collider* c) { return alive.count(c) && !c->IsDestroyed(); };
     auto tellTrigger = [&](Collider& who, Collider& other) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -125,6 +124,12 @@ struct JointRec {
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, lower first
 
+struct TriggerSeen {
+    PairKey key;
+    Collider* a = nullptr;  // the collider of key.first
+    Collider* b = nullptr;
+};
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
@@ -150,8 +155,13 @@ struct PhysicsWorld::Impl {
     std::unordered_set<const Collider*> alive;
     bool attachmentsDirty = true;
 
-    std::set<physics_detail::PairKey> triggerPairs;  // overlaps under way after the last step
-    std::set<physics_detail::PairKey> contactPairs;  // solid contacts under way after the last step
+    // Sorted; kept with their capacity (and the scratch lists below) so that a step whose contacts
+    // are those of the last one allocates nothing.
+    std::vector<physics_detail::PairKey> triggerPairs;  // overlaps under way after the last step
+    std::vector<physics_detail::PairKey> contactPairs;  // solid contacts under way after the last step
+    std::vector<physics_detail::TriggerSeen> seenTriggers;  // this step's, one per contact point
+    std::vector<physics_detail::PairKey> seenContacts;
+    std::vector<physics_detail::BodyRec*> writeOrder;
 
     physics_detail::ColliderRec* Find(const Collider* c) const;
     physics_detail::BodyRec* Find(const Rigidbody* b) const;

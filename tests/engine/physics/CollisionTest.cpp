@@ -1,10 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <glm/geometric.hpp>
 
 #include "PhysicsScene.h"
+#include "engine/physics/Joints.h"
 
 using namespace physics_test;
+
+// Counts heap allocations while a test asks, so a step of a settled scene can be held to reusing its
+// buffers. Every form goes through malloc and free, so the sanitizers still see matching pairs.
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+void* Allocate(std::size_t size) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(CollisionEntry, ABallLandingOnTheFloorTellsBothSidesOnceWithContactsAndImpulse) {
     Scene s;
@@ -89,4 +123,40 @@ TEST(CollisionEntry, TriggersAndKinematicPairsMakeNoCollisions) {
     EXPECT_TRUE(volumeHeard.collisions.empty());
     EXPECT_TRUE(wallHeard.collisions.empty());
     EXPECT_EQ(volumeHeard.triggers.size(), 1u);
+}
+
+TEST(CollisionEntry, ASettledSceneStepsWithoutAllocating) {
+    // Bodies resting on the floor and on each other, a hanging chain, a body inside a trigger: every
+    // step finds the same contacts and overlaps again, and must do it in the buffers of the last one.
+    Scene s;
+    s.Floor();
+    for (int i = 0; i < 6; ++i) {
+        GameObject& o = (i % 2) ? s.Ball("Ball" + std::to_string(i), {0.6f * float(i), 0.3f, 0}, 0.3f)
+                                : s.Box("Box" + std::to_string(i), {0.6f * float(i), 0.2f + 0.45f * float(i % 4), 0}, {0.4f, 0.4f, 0.4f});
+        if (!(i % 2)) o.AddComponent<Rigidbody>();
+        o.AddComponent<Recorder>();
+    }
+    Rigidbody* previous = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& link = s.Object("Link" + std::to_string(i), {-3, 3.0f - 0.5f * float(i), 0});
+        link.AddComponent<CapsuleCollider>(0.1f, 0.5f, 1).center = {0, -0.25f, 0};
+        auto& rb = link.AddComponent<Rigidbody>();
+        if (previous) link.AddComponent<ConeTwistJoint>().connectedBody = previous;
+        else link.AddComponent<PinJoint>();
+        previous = &rb;
+    }
+    GameObject& volume = s.Box("Volume", {3, 1, 3}, {2, 2, 2});
+    volume.GetComponent<BoxCollider>()->isTrigger = true;
+    volume.AddComponent<Recorder>();
+    GameObject& ghost = s.Ball("Ghost", {3, 1, 3});
+    ghost.GetComponent<Rigidbody>()->isKinematic = true;
+    s.Step(250);
+    ASSERT_EQ(volume.GetComponent<Recorder>()->triggers.size(), 1u);
+
+    allocations = 0;
+    countAllocations = true;
+    s.Step(50);
+    countAllocations = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(volume.GetComponent<Recorder>()->triggers.size(), 1u);
 }
