@@ -465,8 +465,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.body->setCcdMotionThreshold(smallest * 0.5f);
     b.body->setCcdSweptSphereRadius(smallest * 0.4f);
 
-    b.builtMass = -1.0f;  // mass and inertia depend on the shape
-    b.builtKinematic = -1;
+    // Mass and inertia depend on the shape. builtKinematic stays: a switch between driven and simulated
+    // made with the same change (a ragdoll's colliders coming on) must still be seen as one.
+    b.builtMass = -1.0f;
     b.shapeDirty = false;
     b.written = true;
     b.writtenPosition = t.position();
@@ -481,7 +482,7 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     btRigidBody& body = *b.body;
     const float mass = std::max(rb.mass, kMinMass);
     const int kinematic = rb.isKinematic ? 1 : 0;
-    if (kinematic != b.builtKinematic || (!kinematic && mass != b.builtMass)) {
+    if (kinematic != b.builtKinematic || b.builtMass < 0.0f || (!kinematic && mass != b.builtMass)) {
         if (b.inWorld) world->removeRigidBody(&body);
         b.inWorld = false;
         int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);

@@ -108,17 +108,32 @@ TEST(Rigidbody, DynamicBodiesDriveTheirTransformAndJumpWhereGameCodePutsThem) {
 }
 
 TEST(Rigidbody, SwitchingKinematicOffStartsFromRestAndSimulates) {
+    // Carried along by game code (an animated bone) at 3 m/s, then let go: the push is all it gets,
+    // whether its collider was on all along or comes on with the switch (a ragdoll's bones).
+    for (bool colliderWithTheSwitch : {false, true}) {
+        SCOPED_TRACE(colliderWithTheSwitch);
+        Scene s;
+        GameObject& ball = s.Ball("Ball", {0, 3, 0});
+        auto* rb = ball.GetComponent<Rigidbody>();
+        rb->isKinematic = true;
+        if (colliderWithTheSwitch) ball.GetComponent<SphereCollider>()->SetEnabled(false);
+        for (int i = 0; i < 10; ++i) {
+            ball.transform().localPosition.z += 3.0f * 0.02f;
+            s.Step();
+        }
+        EXPECT_NEAR(ball.transform().position().z, 0.6f, 1e-5f);
+        EXPECT_EQ(ball.transform().position().y, 3.0f);
+        rb->isKinematic = false;
+        if (colliderWithTheSwitch) ball.GetComponent<SphereCollider>()->SetEnabled(true);
+        rb->AddForce({250, 0, 0});
+        s.Step();
+        EXPECT_FLOAT_EQ(rb->velocity().x, 250.0f * 0.02f);
+        EXPECT_FLOAT_EQ(rb->velocity().z, 0.0f);
+        EXPECT_LT(rb->velocity().y, 0.0f);
+    }
     Scene s;
     GameObject& ball = s.Ball("Ball", {0, 3, 0});
     auto* rb = ball.GetComponent<Rigidbody>();
-    rb->isKinematic = true;
-    s.Step(10);
-    EXPECT_EQ(ball.transform().position(), glm::vec3(0, 3, 0));
-    rb->isKinematic = false;
-    rb->AddForce({250, 0, 0});
-    s.Step();
-    EXPECT_FLOAT_EQ(rb->velocity().x, 250.0f * 0.02f);
-    EXPECT_LT(rb->velocity().y, 0.0f);
 
     // Velocities game code gives right after the switch (a throw) are not wiped out by it.
     rb->isKinematic = true;
