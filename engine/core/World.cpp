@@ -274,7 +274,10 @@ void World::Walk(F&& call) {
 }
 
 void World::RunStarts() {
-    auto batch = std::exchange(pendingStart, {});
+    // The two lists trade places each frame, so components that wait (disabled, never started)
+    // cost no allocation frame after frame.
+    std::vector<Component*>& batch = startBatch;
+    batch.swap(pendingStart);
     for (Component* c : batch) {
         if (c->destroyed || c->started) continue;
         if (c->awoken && c->isActiveAndEnabled()) {
@@ -284,6 +287,7 @@ void World::RunStarts() {
             pendingStart.push_back(c);
         }
     }
+    batch.clear();
 }
 
 void World::Tick(float realDeltaTime) {

@@ -117,6 +117,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objectList;
     std::vector<Component*> registry;       // every live component, in creation order; null = removed
     std::vector<Component*> pendingStart;
+    std::vector<Component*> startBatch;  // RunStarts' working list, kept for its capacity
     std::vector<Component*> pendingAwake;   // components created while a template or scene builds
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
