@@ -1,11 +1,13 @@
 // Hook order, deferred and immediate destruction, activation and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -163,6 +165,22 @@ TEST(Lifecycle, AComponentDestroyedInItsOwnAwakeOutsideAFrameStaysValidUntilTheP
     EXPECT_EQ(host.GetComponent<RemovesItselfOnAwake>(), nullptr);
     world.Tick(kFrame);
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST(Lifecycle, ComponentsWaitingToStartCostNoAllocationPerFrame) {
+    std::vector<std::string> j;
+    World world;
+    for (int i = 0; i < 20; ++i) {
+        // A rig's bone colliders: added disabled, started only when the ragdoll turns them on.
+        world.CreateGameObject("bone").AddComponent<Recorder>(j, "bone").SetEnabled(false);
+    }
+    world.Tick(kFrame);
+    world.Tick(kFrame);
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+              }),
+              0);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "bone:Start"), 0) << "a disabled component does not start";
 }
 
 TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {

@@ -1,44 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include <glm/geometric.hpp>
 
 #include "PhysicsScene.h"
 #include "engine/physics/Joints.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace physics_test;
-
-// Counts heap allocations while a test asks, so a step of a settled scene can be held to reusing its
-// buffers. Every form goes through malloc and free, so the sanitizers still see matching pairs.
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(CollisionEntry, ABallLandingOnTheFloorTellsBothSidesOnceWithContactsAndImpulse) {
     Scene s;
@@ -153,10 +123,6 @@ TEST(CollisionEntry, ASettledSceneStepsWithoutAllocating) {
     s.Step(250);
     ASSERT_EQ(volume.GetComponent<Recorder>()->triggers.size(), 1u);
 
-    allocations = 0;
-    countAllocations = true;
-    s.Step(50);
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(test_support::AllocationsDuring([&] { s.Step(50); }), 0);
     EXPECT_EQ(volume.GetComponent<Recorder>()->triggers.size(), 1u);
 }

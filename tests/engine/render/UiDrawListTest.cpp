@@ -3,47 +3,16 @@
 // texture and the canvas scale.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/UiDrawList.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
-
-// Counts heap allocations while a test asks, so the interface's per-frame drawing can be held to
-// reusing its buffers. Every form goes through malloc and free, so the sanitizers still see
-// matching pairs.
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-void* Allocate(std::size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -264,11 +233,7 @@ TEST(UiDrawListTest, ARepeatedFrameOfShapesReusesTheListsBuffers) {
     };
     frame();
     list.Clear();
-    allocations = 0;
-    countAllocations = true;
-    frame();
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(test_support::AllocationsDuring([&] { frame(); }), 0);
     EXPECT_FALSE(list.empty());
 }
 
