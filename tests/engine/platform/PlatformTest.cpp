@@ -23,7 +23,7 @@ TEST(Platform, LocalesMapToLanguageNames) {
 }
 
 TEST(Platform, DataFolderFollowsOverrideThenXdgThenHome) {
-    EXPECT_EQ(Platform::ResolveDataFolder("/tmp/x"), std::filesystem::path("/tmp/x"));
+    EXPECT_EQ(Platform::ResolveDataFolder("/srv/games/dd"), std::filesystem::path("/srv/games/dd"));
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldXdg ? oldXdg : "";
     const char* oldHome = std::getenv("HOME");
