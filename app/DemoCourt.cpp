@@ -597,6 +597,21 @@ void BuildCameraAndLight(World& world, Transform& root) {
 
 // ---- the interface --------------------------------------------------------------------------
 
+// One text drawn several times, each layer offset and coloured: drop shadows and outlines.
+struct TextLayer {
+    glm::vec2 offset;
+    glm::vec4 color;
+};
+void LayeredText(engine::UiDrawList& ui, const std::string& text, engine::UiQuad quad, const engine::UiTextStyle& style,
+                 std::initializer_list<TextLayer> layers) {
+    const glm::vec2 at = quad.position;
+    for (const TextLayer& layer : layers) {
+        quad.position = at + layer.offset;
+        quad.color = layer.color;
+        ui.AddText(text, quad, style);
+    }
+}
+
 // Draws the demo's interface into the renderer's 2D pass each frame: the coin counter with its
 // inline coin, the keys, the title, the level bar and the hint.
 class DemoInterface : public engine::Component {
@@ -640,15 +655,9 @@ public:
         title.size = {1040.0f, 160.0f};
         engine::UiTextStyle big;
         big.fontSize = 132.0f;
-        title.color = {0.0f, 0.0f, 0.0f, 0.35f};
-        title.position += glm::vec2(0.0f, -18.0f);
-        ui.AddText("DUNK DASH", title, big);
-        title.color = {1.0f, 0.48f, 0.08f, 1.0f};
-        title.position += glm::vec2(0.0f, 10.0f);
-        ui.AddText("DUNK DASH", title, big);
-        title.color = glm::vec4(1.0f);
-        title.position += glm::vec2(0.0f, 8.0f);
-        ui.AddText("DUNK DASH", title, big);
+        LayeredText(ui, "DUNK DASH", title, big,
+                    {{{0.0f, -18.0f}, {0.0f, 0.0f, 0.0f, 0.35f}}, {{0.0f, -8.0f}, {1.0f, 0.48f, 0.08f, 1.0f}},
+                     {{0.0f, 0.0f}, glm::vec4(1.0f)}});
 
         // Level bar: a rounded track, the filled part and the label.
         engine::UiQuad track;
@@ -691,12 +700,8 @@ public:
         hint.size = {1000.0f, 80.0f};
         engine::UiTextStyle hintStyle;
         hintStyle.fontSize = 54.0f;
-        hint.color = {0, 0, 0, 0.4f};
-        hint.position += glm::vec2(3.0f, -4.0f);
-        ui.AddText("HOLD AND DRAG TO RUN", hint, hintStyle);
-        hint.color = glm::vec4(1.0f);
-        hint.position -= glm::vec2(3.0f, -4.0f);
-        ui.AddText("HOLD AND DRAG TO RUN", hint, hintStyle);
+        LayeredText(ui, "HOLD AND DRAG TO RUN", hint, hintStyle,
+                    {{{3.0f, -4.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}, {{0.0f, 0.0f}, glm::vec4(1.0f)}});
     }
 
 private:
