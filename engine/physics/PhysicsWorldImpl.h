@@ -28,6 +28,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Joint;
+class Transform;
 
 namespace physics_detail {
 
@@ -54,6 +55,7 @@ btVector3 ToBt(const glm::vec3& v);
 glm::vec3 ToGlm(const btVector3& v);
 btQuaternion ToBt(const glm::quat& q);
 glm::quat ToGlm(const btQuaternion& q);
+btTransform PoseOf(const Transform& t);  // the object's world pose, scale left out
 
 struct BodyRec;
 
@@ -65,6 +67,9 @@ struct ShapeKey {
     bool trigger = false;
     bool operator==(const ShapeKey&) const = default;
 };
+ShapeKey MakeKey(const Collider& c);
+// The pose of a standalone collider's Bullet object.
+btTransform StandalonePose(const Collider& c, const ShapeKey& k);
 
 struct ColliderRec {
     Collider* collider = nullptr;
@@ -121,6 +126,8 @@ struct JointRec {
     btTransform objectFrameA = btTransform::getIdentity();
     btTransform objectFrameB = btTransform::getIdentity();
 };
+// Takes the joint's constraint out of Bullet; it is built again at the next sync.
+void RemoveJointConstraint(btDiscreteDynamicsWorld& world, JointRec& j);
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, lower first
 

@@ -1,0 +1,191 @@
+// PhysicsWorld's contacts: after each step, the trigger overlaps and solid contacts Bullet found
+// are compared with the last step's, and the components are told of those that begin.
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// A solid contact counts from this gap on; Bullet keeps points up to 0.02 apart to warm-start them.
+constexpr float kContactSlop = 0.005f;
+
+}  // namespace
+
+ColliderRec* PhysicsWorld::Impl::RecOf(const btCollisionObject* o, int childIndex) const {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kOwnerCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() == kOwnerBody) {
+        const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+        if (b->children.empty()) return nullptr;
+        if (childIndex >= 0 && std::size_t(childIndex) < b->children.size()) return b->children[std::size_t(childIndex)];
+        return b->children.front();
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool Moves(const ColliderRec& r) { return r.attached || r.collider->kind() == Collider::Kind::Character; }
+
+bool Simulated(const ColliderRec& r) { return r.attached && !r.attached->isKinematic; }
+
+glm::vec3 VelocityOf(const PhysicsWorld::Impl& impl, const ColliderRec& r) {
+    if (r.collider->kind() == Collider::Kind::Character) return static_cast<const CharacterController*>(r.collider)->velocity();
+    if (r.attached) {
+        if (const BodyRec* b = impl.Find(r.attached)) return b->preStepVelocity;
+    }
+    return glm::vec3(0.0f);
+}
+
+struct PointRecord {
+    glm::vec3 onA, onB, normalTowardsA;
+    float distance;
+};
+
+struct ContactRecord {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    std::vector<PointRecord> points;
+    glm::vec3 impulseOnA{0.0f};
+    glm::vec3 velocityA{0.0f}, velocityB{0.0f};
+};
+
+// The components told about a collider's contact: those of its object, and those of its body's object.
+std::vector<Component*> Receivers(const Collider& c) {
+    std::vector<Component*> out;
+    for (const auto& comp : c.gameObject().components()) out.push_back(comp.get());
+    if (c.kind() != Collider::Kind::Character) {
+        if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
+            for (const auto& comp : rb->gameObject().components()) out.push_back(comp.get());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectAndDispatch() {
+    // Only contacts that begin this step get a record with their points; on most steps there are none.
+    std::map<PairKey, ContactRecord> entering;
+    seenTriggers.clear();
+    seenContacts.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            ColliderRec* r0 = RecOf(o0, pt.m_index0);
+            ColliderRec* r1 = RecOf(o1, pt.m_index1);
+            if (!r0 || !r1 || r0 == r1) continue;
+            const bool swap = r1->serial < r0->serial;
+            ColliderRec* lo = swap ? r1 : r0;
+            ColliderRec* hi = swap ? r0 : r1;
+            const PairKey key{lo->serial, hi->serial};
+            if (r0->key.trigger || r1->key.trigger) {
+                if (pt.getDistance() <= 0.0f && (Moves(*r0) || Moves(*r1)))
+                    seenTriggers.push_back({key, lo->collider, hi->collider});
+                continue;
+            }
+            if (!(Simulated(*r0) || Simulated(*r1))) continue;
+            if (pt.getDistance() >= kContactSlop && pt.getAppliedImpulse() <= 0.0f) continue;
+            seenContacts.push_back(key);
+            if (std::binary_search(contactPairs.begin(), contactPairs.end(), key)) continue;  // under way
+            ContactRecord& rec = entering[key];
+            if (!rec.a) {
+                rec.a = lo->collider;
+                rec.b = hi->collider;
+                rec.velocityA = VelocityOf(*this, *lo);
+                rec.velocityB = VelocityOf(*this, *hi);
+            }
+            // Bullet's normal points from body 1 to body 0.
+            const glm::vec3 n = ToGlm(pt.m_normalWorldOnB);
+            const glm::vec3 p0 = ToGlm(pt.getPositionWorldOnA());
+            const glm::vec3 p1 = ToGlm(pt.getPositionWorldOnB());
+            PointRecord point;
+            point.distance = pt.getDistance();
+            if (!swap) {
+                point.onA = p0;
+                point.onB = p1;
+                point.normalTowardsA = n;
+            } else {
+                point.onA = p1;
+                point.onB = p0;
+                point.normalTowardsA = -n;
+            }
+            rec.points.push_back(point);
+            rec.impulseOnA += point.normalTowardsA * pt.getAppliedImpulse();
+        }
+    }
+
+    // Entries are dispatched in pair order, triggers first.
+    auto byKey = [](const TriggerSeen& x, const TriggerSeen& y) { return x.key < y.key; };
+    std::sort(seenTriggers.begin(), seenTriggers.end(), byKey);
+    seenTriggers.erase(std::unique(seenTriggers.begin(), seenTriggers.end(),
+                                   [](const TriggerSeen& x, const TriggerSeen& y) { return x.key == y.key; }),
+                       seenTriggers.end());
+    std::vector<std::pair<Collider*, Collider*>> triggerEnters;
+    for (const TriggerSeen& t : seenTriggers) {
+        if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), t.key)) triggerEnters.emplace_back(t.a, t.b);
+    }
+    triggerPairs.clear();
+    for (const TriggerSeen& t : seenTriggers) triggerPairs.push_back(t.key);
+    std::sort(seenContacts.begin(), seenContacts.end());
+    seenContacts.erase(std::unique(seenContacts.begin(), seenContacts.end()), seenContacts.end());
+    contactPairs.swap(seenContacts);
+    std::vector<ContactRecord> contactEnters;
+    for (auto& [key, rec] : entering) contactEnters.push_back(std::move(rec));
+
+    auto live = [this](const Collider* c) { return alive.count(c) && !c->IsDestroyed(); };
+    auto tellTrigger = [&](Collider& who, Collider& other) {
+        for (Component* comp : Receivers(who)) {
+            if (!live(&other)) return;
+            if (!comp->IsDestroyed()) comp->OnTriggerEnter(other);
+        }
+    };
+    for (auto& [a, b] : triggerEnters) {
+        if (!live(a) || !live(b)) continue;
+        tellTrigger(*a, *b);
+        if (live(a) && live(b)) tellTrigger(*b, *a);
+    }
+    auto tellCollision = [&](Collider& who, Collider& other, const ContactRecord& rec, bool whoIsA) {
+        Collision collision;
+        collision.collider = &other;
+        collision.gameObject = &other.gameObject();
+        collision.rigidbody = other.kind() == Collider::Kind::Character ? nullptr : other.attachedRigidbody();
+        for (const PointRecord& p : rec.points) {
+            ContactPoint cp;
+            cp.point = (p.onA + p.onB) * 0.5f;
+            cp.normal = whoIsA ? p.normalTowardsA : -p.normalTowardsA;
+            cp.separation = p.distance;
+            collision.contacts.push_back(cp);
+        }
+        collision.impulse = whoIsA ? rec.impulseOnA : -rec.impulseOnA;
+        collision.relativeVelocity = whoIsA ? rec.velocityB - rec.velocityA : rec.velocityA - rec.velocityB;
+        for (Component* comp : Receivers(who)) {
+            if (!live(&other)) return;
+            if (!comp->IsDestroyed()) comp->OnCollisionEnter(collision);
+        }
+    };
+    for (const ContactRecord& rec : contactEnters) {
+        if (!live(rec.a) || !live(rec.b)) continue;
+        tellCollision(*rec.a, *rec.b, rec, true);
+        if (live(rec.a) && live(rec.b)) tellCollision(*rec.b, *rec.a, rec, false);
+    }
+}
+
+}  // namespace engine
