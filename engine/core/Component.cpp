@@ -12,6 +12,7 @@ bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && o
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
+    if (value) faulted = false;
     if (awoken && !destroyed && owner->activeInHierarchy()) owner->world().SetEnabledState(*this, value);
 }
 

@@ -7,9 +7,15 @@
 //   OnTriggerEnter, OnCollisionEnter  after the physics step that began the contact
 //   OnDisable  when it stops being active and enabled
 //   OnDestroy  once, when it or its object is destroyed (if Awake ran)
+// An exception out of a hook is a fault: the world logs it and switches the component off
+// (World::Fault); the frame goes on.
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -18,6 +24,10 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+template <class T>
+class Handle;
+template <class T>
+Handle<T> MakeHandle(T& target);
 
 class Component {
 public:
@@ -44,6 +54,14 @@ public:
     void StopCoroutine(Coroutine handle);
     void StopAllCoroutines();
 
+    // Subscribes to `event` for as long as this component lives: the subscription ends right
+    // after its OnDestroy, so a destroyed component is never called, not even later in a raise
+    // that destroyed it. The handler is a callable or a member function of this component's class.
+    template <class... Args, class H>
+    void Listen(Event<Args...>& event, H&& handler);
+    template <class C, class... Args>
+    void Listen(Event<Args...>& event, void (C::*method)(Args...));
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -58,6 +76,8 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    template <class T>
+    friend Handle<T> MakeHandle(T& target);
 
     GameObject* owner = nullptr;
     bool isEnabled = true;
@@ -65,8 +85,22 @@ private:
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed = false;
+    bool faulted = false;        // switched off by a fault, until enabled again
+    std::vector<Connection> subscriptions;
     std::size_t registryIndex = 0;
+    std::uint32_t handleSlot = 0xffffffffu;  // HandleTable::kNoSlot until the world registers it
 };
+
+template <class... Args, class H>
+void Component::Listen(Event<Args...>& event, H&& handler) {
+    if (!destroyed) subscriptions.push_back(event.Connect(std::forward<H>(handler)));
+}
+
+template <class C, class... Args>
+void Component::Listen(Event<Args...>& event, void (C::*method)(Args...)) {
+    static_assert(std::is_base_of_v<Component, C>);
+    if (!destroyed) subscriptions.push_back(event.Connect(static_cast<C*>(this), method));
+}
 
 }  // namespace engine
 

@@ -1,6 +1,5 @@
 #include "engine/core/Coroutine.h"
 
-#include <cstdlib>
 #include <exception>
 
 #include "engine/core/CoroutineScheduler.h"
@@ -11,6 +10,12 @@ namespace engine {
 
 std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle finished) noexcept {
     promise_type& p = finished.promise();
+    if (p.error) {
+        // The awaiting sequence must not go on as if this one had ended well: the scheduler
+        // ends the whole chain when control comes back to it.
+        if (p.entry && !p.entry->error) p.entry->error = p.error;
+        return std::noop_coroutine();
+    }
     if (p.parent) {
         // Hand control back to the sequence that awaited this one inline.
         Handle parent = Handle::from_address(p.parent.address());
@@ -21,14 +26,8 @@ std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle finished) noexcep
 }
 
 void Co::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error("Unhandled exception in a timed sequence: ", e.what());
-    } catch (...) {
-        Log::Error("Unhandled exception in a timed sequence");
-    }
-    std::abort();
+    error = std::current_exception();
+    if (!entry) Log::Error("A timed sequence that was never started failed");
 }
 
 std::coroutine_handle<> Co::InlineAwaiter::await_suspend(Handle parent) noexcept {
@@ -99,9 +98,23 @@ void CoroutineScheduler::Resume(CoroutineEntry& entry) {
     entry.running = true;
     entry.leaf.resume();
     entry.running = false;
+    if (entry.error) {
+        Fail(entry, "a sequence", std::exchange(entry.error, {}));
+        return;
+    }
     const bool finished = entry.root.handle.done();
     if (finished || entry.stopRequested) {
         Kill(entry);
+    }
+}
+
+void CoroutineScheduler::Fail(CoroutineEntry& entry, const char* what, std::exception_ptr error) {
+    entry.stopRequested = false;
+    Kill(entry);
+    if (faultHandler) {
+        faultHandler(entry.owner, what, std::move(error));
+    } else {
+        Log::Error("A timed sequence failed");
     }
 }
 
@@ -181,7 +194,13 @@ void CoroutineScheduler::ResumeFrame() {
             case WaitKind::NextFrame: ready = e.wait.mark < time.frameCount; break;
             case WaitKind::GameSeconds: ready = time.time + kTimeEpsilon >= e.wait.until; break;
             case WaitKind::RealSeconds: ready = time.unscaledTime + kTimeEpsilon >= e.wait.until; break;
-            case WaitKind::Until: ready = e.wait.predicate && e.wait.predicate(); break;
+            case WaitKind::Until:
+                try {
+                    ready = e.wait.predicate && e.wait.predicate();
+                } catch (...) {
+                    Fail(e, "a sequence's WaitUntil condition", std::current_exception());
+                }
+                break;
             case WaitKind::Sequence: ready = !IsRunning(Coroutine{e.wait.other}); break;
             default: break;
         }

@@ -10,10 +10,14 @@
 //   co_await WaitUntil(predicate);      checked once a frame after Update
 //   co_await Other(args);               runs another sequence inline and resumes when it ends
 //   co_await handle;                    waits for a separately started sequence to end
+// An exception out of a sequence (or out of a sub-sequence it runs inline, or a WaitUntil
+// condition) ends the whole sequence and is a fault of its component: World::Fault reports it
+// and switches the component off.
 // Keep parameters by value and never write capturing lambda coroutines: captures live in the
 // closure object, which is gone by the time the sequence resumes.
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -48,6 +52,7 @@ public:
     struct promise_type {
         CoroutineEntry* entry = nullptr;  // the running sequence this frame belongs to
         std::coroutine_handle<> parent;   // set when awaited inline by another sequence
+        std::exception_ptr error;         // what escaped the body; the whole sequence then ends
         Co get_return_object() { return Co(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }

@@ -3,6 +3,8 @@
 // a sequence started during a pass first runs inside StartCoroutine and is not resumed again by
 // that pass. Stopping a sequence that is executing right now is deferred until it suspends.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct CoroutineEntry {
     Co root;
     Co::Handle leaf;  // innermost running sequence of an inline chain: the one to resume
     WaitState wait;
+    std::exception_ptr error;  // set when the chain failed; read once control is back
     bool running = false;
     bool stopRequested = false;
     bool dead = false;
@@ -26,6 +29,9 @@ struct CoroutineEntry {
 
 class CoroutineScheduler {
 public:
+    // Told of a sequence that failed (after it is ended): its owner, what failed, the exception.
+    using FaultHandler = std::function<void(const void* owner, const char* what, std::exception_ptr error)>;
+
     explicit CoroutineScheduler(const Time& time) : time(time) {}
     ~CoroutineScheduler();
     CoroutineScheduler(const CoroutineScheduler&) = delete;
@@ -45,10 +51,12 @@ public:
     void ResumeFrame();
 
     void Arm(CoroutineEntry& entry, WaitState wait);
+    void SetFaultHandler(FaultHandler handler) { faultHandler = std::move(handler); }
 
 private:
     void Resume(CoroutineEntry& entry);
     void Kill(CoroutineEntry& entry);
+    void Fail(CoroutineEntry& entry, const char* what, std::exception_ptr error);
     void WakeWaitersOf(std::uint64_t id);
     void Compact();
     CoroutineEntry* FindEntry(std::uint64_t id) const;
@@ -57,6 +65,7 @@ private:
     std::vector<std::unique_ptr<CoroutineEntry>> entries;
     std::uint64_t nextId = 0;
     int passDepth = 0;
+    FaultHandler faultHandler;
 };
 
 }  // namespace engine

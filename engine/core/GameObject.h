@@ -1,6 +1,7 @@
 #pragma once
 // A named node of the world: a transform, a tag, a layer, an active flag and components.
 // Objects are owned by their World and created through it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace engine {
 
 class Component;
 class World;
+template <class T>
+class Handle;
+template <class T>
+Handle<T> MakeHandle(T& target);
 
 class GameObject {
 public:
@@ -56,6 +61,8 @@ public:
 private:
     friend class World;
     friend class Transform;
+    template <class T>
+    friend Handle<T> MakeHandle(T& target);
     Component& Attach(std::unique_ptr<Component> component);
     // Called after something changed that may have flipped activeInHierarchy of this subtree.
     void OnHierarchyActiveChanged(bool wasActiveInHierarchy);
@@ -66,6 +73,7 @@ private:
     bool active = true;
     bool destroyed = false;
     bool keepOnLoad = false;
+    std::uint32_t handleSlot = 0xffffffffu;  // HandleTable::kNoSlot until the world registers it
 };
 
 template <class T, class... A>

@@ -1,13 +1,53 @@
 #include "engine/core/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-World::World(std::uint32_t seed) : rng(seed) {}
+namespace {
+
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string Describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception that is not a std::exception";
+    }
+}
+
+// Keeps the frame depth right however a frame is left, so deferred destroys and purges go on
+// working after a fault that escapes a system.
+struct FrameScope {
+    int& depth;
+    explicit FrameScope(int& d) : depth(d) { ++depth; }
+    ~FrameScope() { --depth; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
+
+}  // namespace
+
+World::World(std::uint32_t seed) : rng(seed) {
+    scheduler.SetFaultHandler([this](const void* owner, const char* what, std::exception_ptr error) {
+        // Sequences are only ever started on components (Component::StartCoroutine).
+        Fault(*static_cast<Component*>(const_cast<void*>(owner)), what, std::move(error));
+    });
+}
 
 World::~World() {
     ++frameDepth;
@@ -16,6 +56,7 @@ World::~World() {
     }
     --frameDepth;
     Purge();
+    handleTable->ReleaseAll();
     scheduler.StopAll();
     // Systems go after the objects: components release their physics bodies and renderers in OnDestroy.
     while (!systems.empty()) systems.pop_back();
@@ -26,6 +67,7 @@ World::~World() {
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     objectList.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objectList.back();
+    o.handleSlot = handleTable->Acquire(&o);
     if (parent) o.transform().SetParent(parent, false);
     return o;
 }
@@ -34,6 +76,7 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     Component& c = *component;
     c.owner = &object;
     c.registryIndex = registry.size();
+    c.handleSlot = handleTable->Acquire(static_cast<Component*>(&c));
     registry.push_back(&c);
     object.componentList.push_back(std::move(component));
     pendingStart.push_back(&c);
@@ -53,21 +96,35 @@ void World::AwakeAndEnable(Component& c) {
     if (c.destroyed) return;
     if (!c.awoken) {
         c.awoken = true;
-        c.Awake();
+        RunHook(c, "Awake", [&] { c.Awake(); });
     }
     if (c.isEnabled && !c.enabledCalled && !c.destroyed && c.owner->activeInHierarchy()) {
         c.enabledCalled = true;
-        c.OnEnable();
+        RunHook(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
 
 void World::SetEnabledState(Component& c, bool active) {
     if (active && !c.enabledCalled) {
         c.enabledCalled = true;
-        c.OnEnable();
+        RunHook(c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!active && c.enabledCalled) {
         c.enabledCalled = false;
-        c.OnDisable();
+        RunHook(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+}
+
+void World::Fault(Component& c, const char* hookName, std::exception_ptr error) {
+    // A component already switched off for a fault is not reported again (its OnDisable, or the
+    // handler of an event raised meanwhile, failing too).
+    if (c.faulted) return;
+    c.faulted = true;
+    Log::Error(TypeName(typeid(c)), " on \"", c.owner->name, "\" failed in ", hookName, ": ", Describe(error),
+               "; the component is switched off");
+    scheduler.StopOwner(&c);
+    if (c.isEnabled) {
+        c.isEnabled = false;
+        if (c.awoken && !c.destroyed) SetEnabledState(c, false);
     }
 }
 
@@ -121,10 +178,11 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::DestroyNow(GameObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
+    handleTable->Release(object.handleSlot);
     const std::vector<Transform*> children = object.transform().children();
     for (Transform* child : children) DestroyNow(child->gameObject());
     for (const auto& c : object.componentList) DestroyComponentNow(*c);
-    for (auto& s : systems) s->ObjectDestroyed(*this, object);
+    EachSystem("ObjectDestroyed", [&](System& s) { s.ObjectDestroyed(*this, object); });
     object.transform().DetachFromParent();
     needsPurge = true;
 }
@@ -133,8 +191,11 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.enabledCalled) SetEnabledState(c, false);
     scheduler.StopOwner(&c);
-    if (c.awoken) c.OnDestroy();
+    if (c.awoken) RunHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed = true;
+    handleTable->Release(c.handleSlot);
+    // Its event handlers end with it, even in the middle of a raise.
+    c.subscriptions.clear();
     registry[c.registryIndex] = nullptr;
     needsPurge = true;
 }
@@ -256,7 +317,12 @@ void World::ProcessSceneLoads() {
         sceneNames.push_back(name);
         SceneBuilder builder = scenes[name];
         BeginBuild();
-        builder(*this);
+        try {
+            builder(*this);
+        } catch (...) {
+            EndBuild();
+            throw;
+        }
         EndBuild();
     }
 }
@@ -264,12 +330,31 @@ void World::ProcessSceneLoads() {
 // ---- frame loop ---------------------------------------------------------------------------------
 
 template <class F>
-void World::Walk(F&& call) {
+void World::Walk(const char* hookName, F&& call) {
     // Components added during the walk are appended and have not started, so they are skipped.
     const std::size_t count = registry.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = registry[i];
-        if (c && c->started && !c->destroyed && c->isEnabled && c->owner->activeInHierarchy()) call(*c);
+        if (c && c->started && !c->destroyed && c->isEnabled && c->owner->activeInHierarchy())
+            RunHook(*c, hookName, [&] { call(*c); });
+    }
+}
+
+template <class F>
+void World::EachSystem(const char* phase, F&& call) {
+    // By index over the systems present when the phase begins: a system added meanwhile (the
+    // lazy `Of(world)` helpers, from a hook or a contact callback) grows the list, which may move
+    // it, and takes part from the next phase that walks the systems.
+    const std::size_t count = systems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        System& s = *systems[i];
+        try {
+            call(s);
+        } catch (...) {
+            // A hook called by the system itself (a contact callback) failed; the rest of that
+            // system's work for this phase is lost, the frame goes on.
+            Log::Error(TypeName(typeid(s)), " failed in ", phase, ": ", Describe(std::current_exception()));
+        }
     }
 }
 
@@ -282,7 +367,7 @@ void World::RunStarts() {
         if (c->destroyed || c->started) continue;
         if (c->awoken && c->isActiveAndEnabled()) {
             c->started = true;
-            c->Start();
+            RunHook(*c, "Start", [&] { c->Start(); });
         } else {
             pendingStart.push_back(c);
         }
@@ -291,41 +376,46 @@ void World::RunStarts() {
 }
 
 void World::Tick(float realDeltaTime) {
-    ++frameDepth;
-    const float dt = std::clamp(realDeltaTime, 0.0f, clock.maximumDeltaTime);
-    clock.unscaledDeltaTime = dt;
-    clock.frameDeltaTime = dt * clock.timeScale;
-    clock.unscaledTime += dt;
-    clock.time += clock.frameDeltaTime;
-    ++clock.frameCount;
+    {
+        FrameScope frame(frameDepth);
+        const float dt = std::clamp(realDeltaTime, 0.0f, clock.maximumDeltaTime);
+        clock.unscaledDeltaTime = dt;
+        clock.frameDeltaTime = dt * clock.timeScale;
+        clock.unscaledTime += dt;
+        clock.time += clock.frameDeltaTime;
+        ++clock.frameCount;
 
-    ProcessSceneLoads();
-    for (auto& s : systems) s->BeginFrame(*this);
-    RunStarts();
+        ProcessSceneLoads();
+        EachSystem("BeginFrame", [&](System& s) { s.BeginFrame(*this); });
+        RunStarts();
 
-    // Tiny slack: 1/60 s frames must give exactly 50 steps of 0.02 s per second despite rounding.
-    fixedAccumulator += clock.frameDeltaTime;
-    while (clock.fixedDeltaTime > 0.0f && fixedAccumulator + 1e-7 >= clock.fixedDeltaTime) {
-        const float step = clock.fixedDeltaTime;
-        fixedAccumulator -= step;
-        ++clock.fixedStepCount;
-        clock.fixedTime += step;
-        clock.inFixedStep = true;
-        Walk([](Component& c) { c.FixedUpdate(); });
-        scheduler.ResumeFixed();
-        for (auto& s : systems) s->FixedStep(*this, step);
-        clock.inFixedStep = false;
+        // Inside a step `time` reads the fixed clock, as the code run there expects; the frame's
+        // time comes back after the last step.
+        const double frameTime = clock.time;
+        // Tiny slack: 1/60 s frames must give exactly 50 steps of 0.02 s per second despite rounding.
+        fixedAccumulator += clock.frameDeltaTime;
+        while (clock.fixedDeltaTime > 0.0f && fixedAccumulator + 1e-7 >= clock.fixedDeltaTime) {
+            const float step = clock.fixedDeltaTime;
+            fixedAccumulator -= step;
+            ++clock.fixedStepCount;
+            clock.fixedTime += step;
+            clock.time = clock.fixedTime;
+            clock.inFixedStep = true;
+            Walk("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+            scheduler.ResumeFixed();
+            EachSystem("FixedStep", [&](System& s) { s.FixedStep(*this, step); });
+            clock.inFixedStep = false;
+        }
+        clock.time = frameTime;
+        if (fixedAccumulator < 0.0) fixedAccumulator = 0.0;
+
+        Walk("Update", [](Component& c) { c.Update(); });
+        scheduler.ResumeFrame();
+        EachSystem("UpdateTweens", [&](System& s) { s.UpdateTweens(*this); });
+        EachSystem("UpdateAnimation", [&](System& s) { s.UpdateAnimation(*this); });
+        Walk("LateUpdate", [](Component& c) { c.LateUpdate(); });
+        EachSystem("Render", [&](System& s) { s.Render(*this); });
     }
-    if (fixedAccumulator < 0.0) fixedAccumulator = 0.0;
-
-    Walk([](Component& c) { c.Update(); });
-    scheduler.ResumeFrame();
-    for (auto& s : systems) s->UpdateTweens(*this);
-    for (auto& s : systems) s->UpdateAnimation(*this);
-    Walk([](Component& c) { c.LateUpdate(); });
-    for (auto& s : systems) s->Render(*this);
-
-    --frameDepth;
     ProcessDestroyQueue();
     Purge();
 }

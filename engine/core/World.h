@@ -11,6 +11,7 @@
 // next one, Destroy takes effect at the end of the frame, and DestroyImmediate runs the object's
 // OnDestroy at once but frees its memory only when no walk is under way.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HandleTable.h"
 #include "engine/core/Random.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -87,6 +89,14 @@ public:
 
     // ---- frame loop
     void Tick(float realDeltaTime);
+    // Calls one hook of `component` (`hookName` names it in the log). An exception out of it is a
+    // fault: one error line names the component's type, its object and the hook, and the
+    // component is switched off (disabled, its sequences stopped) until something enables it
+    // again. The frame loop routes every hook it calls through here; systems that call hooks
+    // themselves (contact callbacks) should too.
+    template <class F>
+    void RunHook(Component& component, const char* hookName, F&& call);
+    void Fault(Component& component, const char* hookName, std::exception_ptr error);
     bool InFrame() const { return frameDepth > 0; }
     void RequestQuit() { quit = true; }
     bool QuitRequested() const { return quit; }
@@ -94,6 +104,8 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    template <class T>
+    friend Handle<T> MakeHandle(T& target);
 
     Component& Register(GameObject& object, std::unique_ptr<Component> component);
     void AwakeAndEnable(Component& c);
@@ -108,8 +120,12 @@ private:
     void BeginBuild() { ++buildDepth; }
     void EndBuild();
     template <class F>
-    void Walk(F&& call);
+    void Walk(const char* hookName, F&& call);
+    template <class F>
+    void EachSystem(const char* phase, F&& call);
 
+    // Shared with every handle made in this world, so a handle outliving the world reads null.
+    std::shared_ptr<HandleTable> handleTable = std::make_shared<HandleTable>();
     Time clock;
     Random rng;
     CoroutineScheduler scheduler{clock};
@@ -150,6 +166,15 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         for (T* t : o->GetComponents<T>()) out.push_back(t);
     }
     return out;
+}
+
+template <class F>
+void World::RunHook(Component& component, const char* hookName, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        Fault(component, hookName, std::current_exception());
+    }
 }
 
 template <class T, class... A>

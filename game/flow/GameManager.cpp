@@ -6,16 +6,11 @@
 #include "game/ui/SC_UIManager.h"
 
 void GameManager::Start() {
-    SC_UIManager::OnUiStartGame.Subscribe([this] { StartGame(); }, this);
-    SC_UIManager::OnCollectMid.Subscribe(this, &GameManager::ResetGame);
-    SC_UIManager::OnUiEndGame.Subscribe(this, &GameManager::StopGame);
+    // The subscriptions end with this manager (a Gameplay scene load replaces it).
+    Listen(SC_UIManager::OnUiStartGame, &GameManager::StartGame);
+    Listen(SC_UIManager::OnCollectMid, &GameManager::ResetGame);
+    Listen(SC_UIManager::OnUiEndGame, &GameManager::StopGame);
     world().time().targetFrameRate = 60;
-}
-
-void GameManager::OnDestroy() {
-    SC_UIManager::OnUiStartGame.UnsubscribeOwner(this);
-    SC_UIManager::OnCollectMid.UnsubscribeOwner(this);
-    SC_UIManager::OnUiEndGame.UnsubscribeOwner(this);
 }
 
 void GameManager::StartGame() {

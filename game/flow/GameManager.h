@@ -30,5 +30,4 @@ public:
     void ResetGame(bool isVictory);
 
     void Start() override;
-    void OnDestroy() override;
 };

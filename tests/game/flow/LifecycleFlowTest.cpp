@@ -88,6 +88,13 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
     EXPECT_TRUE(fs::exists(SaveManager::SavePath()));
     EXPECT_EQ(world.time().targetFrameRate, 60);
 
+    // A manager replaced by a scene load hears nothing more, with no unsubscribing of its own.
+    world.DestroyImmediate(*world.Find("GameManager"));
+    SC_UIManager::OnUiStartGame.Raise();
+    SC_UIManager::OnCollectMid.Raise(true);
+    EXPECT_EQ(heard.size(), 5u);
+    EXPECT_FALSE(SC_UIManager::OnUiStartGame.HasSubscribers());
+
     GameManager::OnGameStart.UnsubscribeOwner(&owner);
     GameManager::OnGameStop.UnsubscribeOwner(&owner);
     GameManager::OnGameReset.UnsubscribeOwner(&owner);
@@ -103,9 +110,9 @@ TEST_F(FlowTest, TheBootLoadsTheGameScenesOnceAndSurvivesThem) {
         w.CreateGameObject("boot-only");
     });
     world.LoadScene("Boot");
-    Frame();  // the boot scene is built; Loader starts on the next frame
-    Frame();
+    Frame();  // the boot scene is built and, after every Awake of it, Loader starts and asks for the loads
     Frame();  // the loads it asked for complete
+    Frame();
     EXPECT_EQ(gameplayLoads, 1);
     EXPECT_EQ(uiLoads, 1);
     EXPECT_EQ(world.loadedScenes(), (std::vector<std::string>{"Gameplay", "UI"}));
