@@ -1,7 +1,8 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "engine/core/Strings.h"
 
 namespace app {
 
@@ -9,9 +10,9 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const std::optional<T> value = engine::ParseNumber<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {

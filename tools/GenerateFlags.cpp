@@ -18,9 +18,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <stb_image_write.h>
+
+#include "engine/core/Strings.h"
 
 namespace {
 
@@ -367,9 +370,9 @@ std::vector<std::string> ReadCodeList(const std::filesystem::path& file, bool& o
     std::vector<std::string> codes;
     std::string line;
     while (std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        codes.push_back(line.substr(first, line.find_last_not_of(" \t\r") - first + 1));
+        const std::string_view code = engine::Trim(line);
+        if (code.empty() || code.front() == '#') continue;
+        codes.emplace_back(code);
     }
     return codes;
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <optional>
+
+#include "engine/core/Strings.h"
 
 namespace engine {
 
@@ -16,24 +17,14 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
-    return s;
-}
+// A tag's name and value may be spaced out and its value quoted: <size = "40">.
+constexpr std::string_view kTagPadding = " \"'";
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::optional<float> ParseNumber(std::string_view s) {
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
 }
 
 // One recognised tag, or nothing (the text is shown as typed).
@@ -46,7 +37,7 @@ struct Tag {
 };
 
 std::optional<Tag> ReadTag(std::string_view body) {
-    const std::string lower = Lower(Trim(body));
+    const std::string lower = Lower(Trim(body, kTagPadding));
     if (lower == "/color") return Tag{Tag::ColorClose};
     if (lower == "/size") return Tag{Tag::SizeClose};
     if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i" || lower == "u" || lower == "/u") {
@@ -54,8 +45,8 @@ std::optional<Tag> ReadTag(std::string_view body) {
     }
     const auto eq = lower.find('=');
     if (eq == std::string::npos) return std::nullopt;
-    const std::string_view name = Trim(std::string_view(lower).substr(0, eq));
-    const std::string_view value = Trim(std::string_view(body).substr(body.find('=') + 1));
+    const std::string_view name = Trim(std::string_view(lower).substr(0, eq), kTagPadding);
+    const std::string_view value = Trim(std::string_view(body).substr(body.find('=') + 1), kTagPadding);
     if (name == "color") {
         Tag t{Tag::ColorOpen};
         if (!RichText::ParseColor(value, t.color)) return std::nullopt;
@@ -64,11 +55,11 @@ std::optional<Tag> ReadTag(std::string_view body) {
     if (name == "size") {
         Tag t{Tag::SizeOpen};
         if (!value.empty() && value.back() == '%') {
-            const auto n = ParseNumber(value.substr(0, value.size() - 1));
+            const auto n = ParseNumber<float>(value.substr(0, value.size() - 1));
             if (!n || *n <= 0.0f) return std::nullopt;
             t.scale = *n / 100.0f;
         } else {
-            const auto n = ParseNumber(value);
+            const auto n = ParseNumber<float>(value);
             if (!n || *n <= 0.0f) return std::nullopt;
             t.size = *n;
         }
@@ -76,12 +67,10 @@ std::optional<Tag> ReadTag(std::string_view body) {
     }
     // "<sprite index=3>" and the short form "<sprite=3>".
     if (name != "sprite" && name != "sprite index") return std::nullopt;
-    const std::string_view number = value;
-    int index = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-    if (ec != std::errc() || end != number.data() + number.size() || index < 0) return std::nullopt;
+    const auto index = ParseNumber<int>(value);
+    if (!index || *index < 0) return std::nullopt;
     Tag t{Tag::Sprite};
-    t.sprite = index;
+    t.sprite = *index;
     return t;
 }
 
@@ -153,7 +142,7 @@ std::string RichText::EncodeUtf8(std::u32string_view text) {
 }
 
 bool RichText::ParseColor(std::string_view text, glm::vec4& out) {
-    text = Trim(text);
+    text = Trim(text, kTagPadding);
     if (!text.empty() && text.front() == '#') {
         const std::string_view hex = text.substr(1);
         std::uint8_t v[8];

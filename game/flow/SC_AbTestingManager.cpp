@@ -1,7 +1,6 @@
 #include "game/flow/SC_AbTestingManager.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -20,16 +19,7 @@ using engine::Split;
 
 // A decimal number with a point, whatever the system language; blanks around it (a CR left by
 // an editor that writes CRLF) do not count.
-std::optional<float> ParseShare(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    float value = 0.0f;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<float> ParseShare(std::string_view s) { return engine::ParseNumber<float>(s); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Strings.h"
 
 // ---------------------------------------------------------------------------------------------
 // Sections: random draw | customize lists | value text | writer | reader | file access
@@ -90,13 +91,6 @@ std::string FloatText(float value) {
     return text;
 }
 
-std::string_view Trim(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Reads the values of one document; every failure names the document and the element.
 class Reader {
 public:
@@ -107,35 +101,28 @@ public:
     }
 
     bool Bool(const pugi::xml_node& node) const {
-        const std::string_view t = Trim(node.child_value());
+        const std::string_view t = engine::Trim(node.child_value());
         if (t == "true" || t == "1") return true;
         if (t == "false" || t == "0") return false;
         Fail(node, "is not a boolean: \"" + std::string(t) + "\"");
     }
 
     int Int(const pugi::xml_node& node) const {
-        std::string_view t = Trim(node.child_value());
-        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-        int value = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
-            Fail(node, "is not an integer: \"" + std::string(t) + "\"");
-        }
-        return value;
+        const std::string_view t = engine::Trim(node.child_value());
+        const std::optional<int> value = engine::ParseNumber<int>(t);
+        if (!value) Fail(node, "is not an integer: \"" + std::string(t) + "\"");
+        return *value;
     }
 
     float Float(const pugi::xml_node& node) const {
-        std::string_view t = Trim(node.child_value());
+        const std::string_view t = engine::Trim(node.child_value());
         if (t == "INF") return std::numeric_limits<float>::infinity();
         if (t == "-INF") return -std::numeric_limits<float>::infinity();
         if (t == "NaN") return std::numeric_limits<float>::quiet_NaN();
-        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-        float value = 0.0f;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || std::isnan(value) || std::isinf(value)) {
-            Fail(node, "is not a number: \"" + std::string(t) + "\"");
-        }
-        return value;
+        // Any other spelling of the special values ("inf", "+INF") is no number.
+        const std::optional<float> value = engine::ParseNumber<float>(t);
+        if (!value) Fail(node, "is not a number: \"" + std::string(t) + "\"");
+        return *value;
     }
 
     std::vector<bool> BoolArray(const pugi::xml_node& node) const {

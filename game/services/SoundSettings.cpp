@@ -3,19 +3,11 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 #include "engine/platform/Assets.h"
 
-namespace {
-
 // Blanks around a field do not count, nor the CR an editor that writes CRLF leaves at line ends.
-std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
+using engine::Trim;
 
 SoundSettings SoundSettings::Load(const engine::Assets& assets, std::string_view table) {
     const std::string text = assets.ReadText(table);

@@ -101,6 +101,8 @@ TEST_F(TextLayoutTest, RichTextColoursAndTheInlineCoin) {
     // A tag that is not markup is shown as typed.
     EXPECT_EQ(Lay("a<b", TextAnchor::UpperLeft).quads.size(), 3u);
     EXPECT_EQ(RichText::StripTags("<size=120%>x</size><sprite=0><nope>"), "x<nope>");
+    // So is a size or an index that is no finite number.
+    EXPECT_EQ(RichText::StripTags("<size=nan>a<size=inf%>b<sprite=1e9>c"), "<size=nan>a<size=inf%>b<sprite=1e9>c");
 }
 
 TEST_F(TextLayoutTest, GlyphUvsLieInsideTheAtlasAndMissingCodepointsFallBack) {
