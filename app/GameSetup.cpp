@@ -15,11 +15,7 @@
 
 namespace app {
 
-engine::Assets ShippedAssets(const Options& options) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return engine::Assets(engine::Assets::FindRoot(options.assetsDir, ec ? std::filesystem::path("dunkdash") : self));
-}
+engine::Assets ShippedAssets(const Options& options) { return engine::Assets(engine::Assets::FindRoot(options.assetsDir)); }
 
 std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std::string& error) {
     GameConfig config;

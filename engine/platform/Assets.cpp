@@ -1,17 +1,30 @@
 #include "engine/platform/Assets.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/platform/FileStore.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
+
+namespace {
+
+std::filesystem::path RootBeside(const std::filesystem::path& binaryFolder) {
+    std::error_code ec;
+    if (!binaryFolder.empty() && std::filesystem::is_directory(binaryFolder / "data", ec)) return binaryFolder / "data";
+    return std::filesystem::path("data");
+}
+
+}  // namespace
+
+std::filesystem::path Assets::FindRoot(const std::string& override) {
+    if (!override.empty()) return override;
+    return RootBeside(Platform::ExecutableFolder());
+}
 
 std::filesystem::path Assets::FindRoot(const std::string& override, const std::filesystem::path& executable) {
     if (!override.empty()) return override;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::weakly_canonical(executable, ec);
-    const std::filesystem::path besideBinary = (ec ? executable : exe).parent_path() / "data";
-    if (std::filesystem::is_directory(besideBinary, ec)) return besideBinary;
-    return std::filesystem::path("data");
+    return RootBeside((ec ? executable : exe).parent_path());
 }
 
 std::filesystem::path Assets::Resolve(std::string_view relative) const {
@@ -35,17 +48,9 @@ bool Assets::Exists(std::string_view relative) const {
 }
 
 std::string Assets::ReadText(std::string_view relative) const {
-    const std::filesystem::path path = Resolve(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(path, ec);
-        throw AssetError(path.string() + ": " + (exists ? "cannot be read" : "missing"));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw AssetError(path.string() + ": read failed");
-    return text.str();
+    FileStore::ReadResult read = FileStore().ReadRegular(Resolve(relative), kMaxFileSize);
+    if (read.outcome != FileStore::ReadResult::Outcome::Read) throw AssetError(read.message);
+    return std::move(read.bytes);
 }
 
 void Assets::Fail(std::string_view relative, std::string_view what) const {

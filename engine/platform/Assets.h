@@ -1,6 +1,7 @@
 #pragma once
 // Read-only files shipped with the game (tables, level layouts, tuning, sounds, pictures), found
 // under one root folder: `data/` next to the binary unless the command line names another.
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,7 +19,9 @@ class Assets {
 public:
     explicit Assets(std::filesystem::path root) : rootFolder(std::move(root)) {}
 
-    // `override` when given, else the first of `<dir of executable>/data` and `./data` that exists.
+    // `override` when given, else the first of `<folder of the binary>/data` and `./data` that exists.
+    static std::filesystem::path FindRoot(const std::string& override);
+    // The same from a given binary's path instead of the running one.
     static std::filesystem::path FindRoot(const std::string& override, const std::filesystem::path& executable);
 
     const std::filesystem::path& root() const { return rootFolder; }
@@ -26,7 +29,12 @@ public:
     // (absolute, or climbing with "..") is refused: names in data files must not reach other files.
     std::filesystem::path Resolve(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
+    // The whole file. Only a regular file of at most kMaxFileSize bytes is read: a FIFO or a device
+    // in the data folder is refused at once instead of blocking or reading for good.
     std::string ReadText(std::string_view relative) const;
+    // Far above any shipped file (the largest sound is under a megabyte), small enough that a
+    // wrong file is refused before it takes the memory of a phone.
+    static constexpr std::size_t kMaxFileSize = 64u << 20;
     // Throws AssetError with "<file>: <what>" for data found malformed by the caller.
     [[noreturn]] void Fail(std::string_view relative, std::string_view what) const;
 

@@ -78,6 +78,13 @@ std::string Platform::SystemLanguage() {
 
 std::string Platform::ApplicationVersion() { return DD_VERSION; }
 
+std::filesystem::path Platform::ExecutableFolder() {
+    // Linux names the binary in /proc; the link is already absolute and free of symbolic links.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
 bool Platform::OpenURL(const std::string& url) {
     if (!(url.starts_with("https://") || url.starts_with("http://"))) {
         Log::Warning("Refusing to open a link that is not http(s): ", url);

@@ -1,6 +1,6 @@
 #pragma once
 // What the game asks of the machine it runs on: where the player's files live, the system
-// language, the application version and opening a store page.
+// language, the application version, where the binary is and opening a store page.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +21,10 @@ public:
     static std::string LanguageFromLocale(std::string_view locale);
 
     static std::string ApplicationVersion();
+
+    // The folder of the running binary (where the shipped data lies beside it), or an empty path
+    // when the system does not say.
+    static std::filesystem::path ExecutableFolder();
 
     // Hands the URL to xdg-open as a single argument, with no shell in between, and returns at
     // once. Only http(s) URLs are opened. Returns whether the opener could be started.

@@ -1,18 +1,12 @@
 #include "game/save/SaveContainer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <iterator>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -302,60 +296,16 @@ std::optional<SaveContainer> SaveContainer::FromXml(std::string_view text, const
 
 // ---- file access ----------------------------------------------------------------------------
 
-namespace {
-
-std::string Reason(int error) { return std::strerror(error); }
-
-// Closes the descriptor when the scope ends, whatever path leaves it.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
+void SaveContainer::Save(const std::filesystem::path& path, const engine::FileStore& files) const {
+    try {
+        files.Replace(path, ToXml());
+    } catch (const engine::FileError& e) {
+        throw SaveError(e.what());
     }
-    int Release() { return std::exchange(fd, -1); }
-};
-
-}  // namespace
-
-void SaveContainer::Save(const std::filesystem::path& path) const {
-    const std::string text = ToXml();
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const std::string fail = path.string() + ": cannot be written: ";
-
-    // Same folder as the target: rename is atomic only within one file system.
-    std::string tempName = (folder / (path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor temp{::mkostemp(tempName.data(), O_CLOEXEC)};
-    if (temp.fd < 0) throw SaveError(fail + Reason(errno));
-
-    const auto abandon = [&](int error) {
-        if (temp.fd >= 0) ::close(temp.Release());
-        ::unlink(tempName.c_str());
-        throw SaveError(fail + Reason(error));
-    };
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(temp.fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) abandon(n < 0 ? errno : EIO);
-        written += static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the save: otherwise a power loss can
-    // leave a renamed but empty file.
-    if (::fsync(temp.fd) != 0) abandon(errno);
-    if (::close(temp.Release()) != 0) abandon(errno);
-    if (::rename(tempName.c_str(), path.c_str()) != 0) abandon(errno);
-
-    // Persist the rename itself. The new file is in place already; a failure here only means the
-    // folder entry may not survive a power loss, so it is not reported as a failed save.
-    FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
-std::optional<SaveContainer> SaveContainer::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SaveError(path.string() + ": cannot be opened: " + Reason(errno));
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw SaveError(path.string() + ": cannot be read");
-    return FromXml(text, path.string());
+std::optional<SaveContainer> SaveContainer::Load(const std::filesystem::path& path, const engine::FileStore& files) {
+    engine::FileStore::ReadResult read = files.ReadRegular(path, kMaxFileSize);
+    if (read.outcome != engine::FileStore::ReadResult::Outcome::Read) throw SaveError(read.message);
+    return FromXml(read.bytes, path.string());
 }

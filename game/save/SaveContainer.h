@@ -4,6 +4,7 @@
 //
 // Field order is the element order of the file, so do not reorder fields without reordering the
 // writer in SaveContainer.cpp too.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/FileStore.h"
 
 // A save file that cannot be read, parsed or written. The message names the file and the reason.
 class SaveError : public std::runtime_error {
@@ -107,10 +110,15 @@ public:
     // when the text is not well-formed XML or a value cannot be read.
     static std::optional<SaveContainer> FromXml(std::string_view text, const std::string& source = "Save.s");
 
-    // Replaces the file at `path` atomically: a temporary file in the same folder is written,
-    // flushed to disk and renamed over it, so a crash leaves the old or the new file. Throws
-    // SaveError naming the file on failure; the old file is then untouched.
-    void Save(const std::filesystem::path& path) const;
-    // Throws SaveError when the file cannot be read or parsed.
-    static std::optional<SaveContainer> Load(const std::filesystem::path& path);
+    // Replaces the file at `path` atomically (FileStore::Replace), so a crash leaves the old or the
+    // new file. Throws SaveError naming the file on failure; the old file is then untouched.
+    void Save(const std::filesystem::path& path, const engine::FileStore& files = engine::FileStore()) const;
+    // Throws SaveError when the file cannot be read (not a regular file, larger than
+    // kMaxFileSize, no permission) or parsed.
+    static std::optional<SaveContainer> Load(const std::filesystem::path& path,
+                                             const engine::FileStore& files = engine::FileStore());
+
+    // A save is a few kilobytes; 64 MiB is far above any save a player can build, yet refuses a
+    // wrong file (a link to a device, a disk image put there by mistake) before it fills memory.
+    static constexpr std::size_t kMaxFileSize = 64u << 20;
 };

@@ -1,62 +1,26 @@
 #include "game/save/SaveManager.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
-#include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "game/save/SaveNotice.h"
 
-namespace {
-
-// Set when "Save.s" could not be read and could not be moved aside either: writing would then
-// replace the only copy of the player's progress, so this session does not save at all.
-bool writeBlocked = false;
-
-// Renames `from` to `to` only if `to` does not exist, so a file kept aside earlier is never
-// overwritten. Falls back to link + unlink where the file system lacks the no-replace rename.
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int& error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    error = errno;
-    if (error != EINVAL && error != ENOSYS) return false;
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        error = errno;
-        return false;
-    }
-    ::unlink(from.c_str());
-    return true;
-}
-
-// "Save.s" -> "Save.s.corrupt-1", "-2", ...: the first name that is free.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string& reason) {
-    int error = 0;
-    for (int n = 1; n <= 1000; ++n) {
-        std::filesystem::path aside = file;
-        aside += ".corrupt-" + std::to_string(n);
-        if (RenameNoReplace(file, aside, error)) return aside;
-        if (error != EEXIST) break;
-    }
-    reason = std::strerror(error);
-    return std::nullopt;
-}
-
-}  // namespace
-
-SaveManager::SaveManager(std::filesystem::path folder) : configuredFolder(std::move(folder)) {}
+SaveManager::SaveManager(std::filesystem::path folder, engine::FileSystem& fileSystem)
+    : configuredFolder(std::move(folder)), configuredFileSystem(&fileSystem) {}
 
 void SaveManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
     // The A/B draw of a new container follows the world's seed, so `--seed` runs repeat.
     SaveContainer::AbTesting::SeedRandom(world().random().NextUInt());
     dataFolder = configuredFolder;
+    files = engine::FileStore(*configuredFileSystem);
     LoadOrCreate();
+    // The log is not where a player looks: a save that is not written must be said on screen.
+    if (!notSavedBecause.empty()) gameObject().AddComponent<SaveNotice>(notSavedBecause);
 }
 
 void SaveManager::NewContainer() {
@@ -67,35 +31,55 @@ void SaveManager::NewContainer() {
 }
 
 void SaveManager::LoadOrCreate() {
-    writeBlocked = false;
+    using Outcome = engine::FileStore::ReadResult::Outcome;
+    notSavedBecause.clear();
     const std::filesystem::path file = SavePath();
-    std::error_code ec;
-    const bool present = std::filesystem::exists(file, ec) || (ec && ec != std::errc::no_such_file_or_directory);
-    if (!present) {
-        engine::Log::Info("No save file at ", file.string(), ": starting a new one");
-        NewContainer();
-        return;
+    for (const std::filesystem::path& leftover : files.RemoveLeftovers(file)) {
+        engine::Log::Info("Removed ", leftover.string(), ", a save an earlier run was stopped in the middle of");
     }
 
-    try {
-        std::optional<SaveContainer> loaded = SaveContainer::Load(file);
-        if (!loaded) throw SaveError(file.string() + ": the root element is not \"SaveContainer\"");
-        saveContainer = std::move(*loaded);
-    } catch (const SaveError& e) {
-        engine::Log::Error(e.what());
-        NewContainer();
-        std::string reason;
-        if (const auto aside = MoveAside(file, reason)) {
-            engine::Log::Warning("Kept the unreadable save file ", file.string(), " as ", aside->string(),
-                                 "; starting with a new save");
-        } else {
-            writeBlocked = true;
-            engine::Log::Error("Cannot move the unreadable save file ", file.string(), " aside (", reason,
-                               "): it is left as it is and this session's progress will not be saved");
-        }
-        return;
+    engine::FileStore::ReadResult read = files.ReadRegular(file, SaveContainer::kMaxFileSize);
+    std::string corrupt;
+    switch (read.outcome) {
+        case Outcome::Missing:
+            engine::Log::Info("No save file at ", file.string(), ": starting a new one");
+            NewContainer();
+            return;
+        case Outcome::NotRegular:
+        case Outcome::Failed:
+            // Not a damaged save: the player's progress may well be in there, behind a permission
+            // or a disk error that can be mended. Keep it where it is and do not write over it.
+            NewContainer();
+            notSavedBecause = read.message;
+            engine::Log::Error(read.message, "; it is kept as it is and this session's progress will not be saved");
+            return;
+        case Outcome::TooLarge:
+            corrupt = read.message;
+            break;
+        case Outcome::Read:
+            try {
+                std::optional<SaveContainer> loaded = SaveContainer::FromXml(read.bytes, file.string());
+                if (!loaded) throw SaveError(file.string() + ": the root element is not \"SaveContainer\"");
+                saveContainer = std::move(*loaded);
+                ConvertAndRepair(saveContainer);
+                return;
+            } catch (const SaveError& e) {
+                corrupt = e.what();
+            }
+            break;
     }
-    ConvertAndRepair(saveContainer);
+
+    engine::Log::Error(corrupt);
+    NewContainer();
+    std::string reason;
+    if (const auto aside = files.KeepAside(file, reason)) {
+        engine::Log::Warning("Kept the unreadable save file ", file.string(), " as ", aside->string(),
+                             "; starting with a new save");
+    } else {
+        notSavedBecause = file.string() + ": cannot be moved aside (" + reason + ")";
+        engine::Log::Error("Cannot move the unreadable save file ", file.string(), " aside (", reason,
+                           "): it is left as it is and this session's progress will not be saved");
+    }
 }
 
 void SaveManager::ConvertAndRepair(SaveContainer& container) {
@@ -142,9 +126,8 @@ void SaveManager::ConvertAndRepair(SaveContainer& container) {
 
 bool SaveManager::Save() {
     const std::filesystem::path file = SavePath();
-    if (writeBlocked) {
-        engine::Log::Error("Not writing ", file.string(),
-                           ": the unreadable file there could not be moved aside and is kept as it is");
+    if (!notSavedBecause.empty()) {
+        engine::Log::Error("Not writing ", file.string(), ": the file there could not be read and is kept as it is");
         return false;
     }
     if (dataFolder.empty()) {
@@ -152,7 +135,7 @@ bool SaveManager::Save() {
         return false;
     }
     try {
-        saveContainer.Save(file);
+        saveContainer.Save(file, files);
         return true;
     } catch (const SaveError& e) {
         engine::Log::Error(e.what(), "; the previous file is kept");

@@ -5,17 +5,26 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/platform/FileStore.h"
+#include "engine/platform/FileSystem.h"
 #include "game/save/SaveContainer.h"
 
 class SaveManager : public engine::Component {
 public:
-    explicit SaveManager(std::filesystem::path dataFolder);
+    // `fileSystem` is the machine's own except in tests that record or fail the file calls.
+    explicit SaveManager(std::filesystem::path dataFolder, engine::FileSystem& fileSystem = engine::FileSystem::Posix());
 
     // The single container. Every subsystem edits it in place; Save() makes changes persistent.
     static inline SaveContainer saveContainer;
     static inline const std::string s_Filename = "Save.s";
     // The persistent data folder, fixed by the boot scene before anything saves.
     static inline std::filesystem::path dataFolder;
+    // The file work of the save, over the file system the boot scene gave.
+    static inline engine::FileStore files;
+    // Empty while saves are written. Otherwise why they are not: "Save.s" exists but could not
+    // be read (no permission, a folder, a disk error) or could not be moved aside, and writing
+    // would replace the player's only copy. Set by the load, for the whole session.
+    static inline std::string notSavedBecause;
 
     static std::filesystem::path SavePath() { return dataFolder / s_Filename; }
 
@@ -25,7 +34,9 @@ public:
     // A fresh container: skin 0 and hoop skin 0 owned, the version recorded. Does not write.
     static void NewContainer();
     // Loads "Save.s" from `dataFolder` (or makes a new container when there is none), then
-    // converts older layouts and repairs the hoop list. An unreadable file is moved aside.
+    // converts older layouts and repairs the hoop list. First removes the temporaries of saves
+    // that a kill cut short. A file that is read but is not a save is moved aside as
+    // "Save.s.corrupt-<n>"; a file that cannot be read at all stays and blocks saving.
     static void LoadOrCreate();
     // The in-place upgrades applied after every load.
     static void ConvertAndRepair(SaveContainer& container);
@@ -34,4 +45,5 @@ public:
 
 private:
     std::filesystem::path configuredFolder;
+    engine::FileSystem* configuredFileSystem;
 };

@@ -1,22 +1,34 @@
 // Loading "Save.s" through SaveManager: a first launch, older layouts, the hoop repair, damaged
-// files kept aside, and writes that fail without touching the previous file.
+// files kept aside, files that cannot be read kept in place with a notice on screen, leftovers of
+// saves cut short, and writes that fail without touching the previous file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/RecordingFileSystem.h"
+#include "engine/render/Font.h"
+#include "engine/render/UiDrawList.h"
 #include "game/save/SaveManager.h"
+#include "game/save/SaveNotice.h"
 
 namespace fs = std::filesystem;
 using Hoop = SaveContainer::Customize::HoopUnlocked;
@@ -42,14 +54,19 @@ protected:
         previousSink = engine::Log::SetSink([this](engine::Log::Level, std::string_view m) { logged += std::string(m) + "\n"; });
     }
     void TearDown() override {
+        world.reset();
+        // Later tests must not reach this test's recorder through the class-wide file work.
+        SaveManager::files = engine::FileStore();
+        SaveManager::notSavedBecause.clear();
         engine::Log::SetSink(previousSink);
         fs::remove_all(folder);
     }
 
     // Creating the component in a world runs its load, as the boot scene does.
-    void Boot() {
+    void Boot(engine::FileSystem& fileSystem = engine::FileSystem::Posix()) {
         world = std::make_unique<engine::World>(1234u);
-        world->CreateGameObject("SaveManager").AddComponent<SaveManager>(folder);
+        saveObject = &world->CreateGameObject("SaveManager");
+        saveObject->AddComponent<SaveManager>(folder, fileSystem);
     }
 
     std::vector<std::string> FolderEntries() const {
@@ -63,6 +80,7 @@ protected:
     std::string logged;
     engine::Log::Sink previousSink;
     std::unique_ptr<engine::World> world;
+    engine::GameObject* saveObject = nullptr;
 };
 
 const char* kOlderFile = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -221,4 +239,133 @@ TEST_F(SaveManagerTest, AMissingFolderIsALoggedFailureNotACrash) {
     EXPECT_FALSE(SaveManager::Save());
     EXPECT_NE(logged.find((folder / "gone" / "Save.s").string()), std::string::npos) << logged;
     EXPECT_NE(logged.find("No such file or directory"), std::string::npos) << logged;
+}
+
+TEST_F(SaveManagerTest, ASaveIsFlushedToDiskBeforeItIsRenamedOverTheOldOne) {
+    engine::RecordingFileSystem recorder;
+    Boot(recorder);
+    ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Save());  // over an existing file too
+
+    // The calls made on the temporary, then on the folder, from the last save.
+    const auto& j = recorder.journal();
+    auto created = std::find_if(j.rbegin(), j.rend(), [](const auto& e) {
+        return e.call == engine::RecordingFileSystem::Call::CreateTemporary;
+    });
+    ASSERT_NE(created, j.rend());
+    const std::string temporary = created->file;
+    std::vector<std::string> onTemporary, onFolder;
+    for (auto it = created.base() - 1; it != j.end(); ++it) {
+        if (it->file == temporary) onTemporary.push_back(engine::RecordingFileSystem::Name(it->call));
+        if (it->file == folder.string()) onFolder.push_back(engine::RecordingFileSystem::Name(it->call));
+    }
+    EXPECT_EQ(onTemporary, (std::vector<std::string>{"mkstemp", "write", "fsync", "close", "rename"}));
+    EXPECT_EQ(onFolder, (std::vector<std::string>{"open-folder", "fsync", "close"}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Save.s"});
+}
+
+TEST_F(SaveManagerTest, ASaveFileThatCannotBeReadStaysWhereItIsAndIsNeverWrittenOver) {
+    // None of these is a damaged save: the player's progress may be behind them. Each used to end
+    // the boot (an uncaught stream error for a folder), block it for good (a FIFO) or read until
+    // memory ran out (/dev/zero), and a file without read permission was moved aside as corrupt.
+    const fs::path save = folder / "Save.s";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        bool injectNoPermission;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(save); }, "is a folder", false},
+        {"fifo", [&] { ::mkfifo(save.c_str(), 0600); }, "not a regular file", false},
+        {"device", [&] { fs::create_symlink("/dev/zero", save); }, "not a regular file", false},
+        // Root reads whatever the mode says: the refusal is injected where the kernel gives it.
+        {"no permission", [&] { WriteFile(save, kOlderFile); ::chmod(save.c_str(), 0); }, "Permission denied", true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(save);
+        k.make();
+        const fs::file_status before = fs::symlink_status(save);
+        engine::RecordingFileSystem recorder;
+        if (k.injectNoPermission) recorder.Fail(engine::RecordingFileSystem::Call::OpenForReading, EACCES, save.string());
+
+        // A boot that waits on the FIFO is let go after a while, so that the test fails instead of hanging.
+        std::atomic<bool> booted = false;
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1000 && !booted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (booted) return;
+            const int writer = ::open(save.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        });
+        logged.clear();
+        const auto start = std::chrono::steady_clock::now();
+        Boot(recorder);
+        booted = true;
+        watchdog.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the boot waited on the file";
+
+        // One clear line naming the file and what is wrong; a new container to play with.
+        EXPECT_NE(logged.find(save.string() + ": "), std::string::npos) << logged;
+        EXPECT_NE(logged.find(k.reason), std::string::npos) << logged;
+        EXPECT_TRUE(SaveManager::saveContainer.isFirstLaunch);
+        EXPECT_EQ(SaveManager::saveContainer.customize.hoopsUnlocked, (std::vector<Hoop>{{0, true}}));
+
+        // The file stays as it was, nothing is kept aside, and no save replaces it this session.
+        EXPECT_FALSE(SaveManager::Save());
+        EXPECT_EQ(fs::symlink_status(save).type(), before.type());
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Save.s"});
+        if (k.injectNoPermission) {
+            ::chmod(save.c_str(), 0600);
+            EXPECT_EQ(ReadFile(save), kOlderFile);
+        }
+
+        // The player is told in the window, in one line naming the file.
+        const SaveNotice* notice = saveObject->GetComponent<SaveNotice>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->text().find("will not be saved"), std::string::npos) << notice->text();
+        EXPECT_NE(notice->text().find(save.string()), std::string::npos) << notice->text();
+        EXPECT_EQ(notice->text().find('\n'), std::string::npos) << notice->text();
+        world.reset();
+    }
+}
+
+TEST_F(SaveManagerTest, TheSaveNoticeDrawsItsWholeLineInsideTheCanvas) {
+    const std::shared_ptr<engine::Font> font = engine::Font::Default();
+    ASSERT_NE(font, nullptr);
+    const std::string longPath = "/home/player/" + std::string(120, 'd') + "/Save.s";
+    const SaveNotice notice(longPath + ": cannot be opened: Permission denied");
+    engine::UiDrawList ui;
+    ui.SetScreenSize({540.0f, 960.0f});
+    notice.Draw(ui);
+
+    // Every glyph but the spaces is a quad of the font's atlas, and a long path is shrunk to
+    // the width instead of running off the screen.
+    std::size_t glyphQuads = 0;
+    for (const auto& batch : ui.batches()) {
+        if (batch.texture == font->atlas()) glyphQuads += batch.indexCount / 6;
+    }
+    const std::size_t printable =
+        std::count_if(notice.text().begin(), notice.text().end(), [](char c) { return c != ' '; });
+    EXPECT_EQ(glyphQuads, printable);
+    for (const auto& v : ui.vertices()) {
+        EXPECT_GE(v.position.x, 0.0f);
+        EXPECT_LE(v.position.x, ui.canvasSize().x);
+    }
+}
+
+TEST_F(SaveManagerTest, TheLeftoversOfASaveCutShortAreRemovedAtTheNextBoot) {
+    Boot();
+    SaveManager::saveContainer.progression.i_level = 7;
+    ASSERT_TRUE(SaveManager::Save());
+    // A kill between creating the temporary and renaming it leaves this behind.
+    WriteFile(folder / "Save.s.k3Jx9Q", "<SaveContainer><progression><i_le");
+    WriteFile(folder / "Save.s.corrupt-1", "kept from an earlier launch");
+    WriteFile(folder / "Save.s.bak", "the player's own");
+
+    logged.clear();
+    Boot();
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Save.s", "Save.s.bak", "Save.s.corrupt-1"}));
+    EXPECT_EQ(ReadFile(folder / "Save.s.corrupt-1"), "kept from an earlier launch");
+    EXPECT_NE(logged.find((folder / "Save.s.k3Jx9Q").string()), std::string::npos) << logged;
+    EXPECT_EQ(SaveManager::saveContainer.progression.i_level, 7);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// One line along the bottom of the window, for as long as the game runs, saying that progress is
+// not being saved and which file is to blame. SaveManager adds it when the save file exists but
+// cannot be read, so the player learns it before playing a session that will be lost.
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class UiDrawList;
+}
+
+class SaveNotice : public engine::Component {
+public:
+    // `problem` names the file and what is wrong with it ("<file>: cannot be opened: ...").
+    explicit SaveNotice(const std::string& problem);
+
+    const std::string& text() const { return line; }
+    // Adds the strip and its text to `ui`; the component does it each frame into the renderer's list.
+    void Draw(engine::UiDrawList& ui) const;
+
+    void LateUpdate() override;
+
+private:
+    std::string line;
+};
