@@ -285,7 +285,7 @@ void FieldReader::Field(std::string_view name, MethodCall& value) {
     GameObject* o = ResolveObject(*target, JsonReader::Child(where, "target"));
     if (o && !type->find(*o))
         Fail(JsonReader::Child(where, "target"), "\"" + o->name + "\" has no " + component);
-    value.target = o;
+    value.target = MakeHandle(o);
     value.component = component;
     value.method = method;
     value.argument = argument;

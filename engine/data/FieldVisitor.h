@@ -7,7 +7,7 @@
 //         f.Field("spin", c.spinSpeed);         // float
 //         f.Colour("glow", c.glowColour);       // glm::vec4 read as a colour
 //         f.Field("ease", c.popEase);           // engine::Ease, by name ("OutBack")
-//         f.Field("target", c.ball);            // Ball* / engine::Handle<Ball>: a path in the tree
+//         f.Field("target", c.ball);            // engine::Handle<Ball> (or Ball*): a path in the tree
 //         f.Field("material", c.material);      // std::shared_ptr<Material>: shared by path
 //         f.Field("levels", c.levelTemplates);  // std::vector<engine::TemplateRef>
 //     }
@@ -52,6 +52,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/tween/Ease.h"
 
@@ -80,7 +81,7 @@ using MethodArgument = std::variant<std::monostate, int, std::string>;
 // reader resolves it after the whole tree is built; Invoke does nothing when the target is gone
 // or was never set.
 struct MethodCall {
-    GameObject* target = nullptr;
+    Handle<GameObject> target;
     std::string component;  // registered type name
     std::string method;     // registered operation name
     MethodArgument argument;
@@ -88,7 +89,7 @@ struct MethodCall {
     std::function<void(GameObject&, const MethodArgument&)> invoke;
 
     void Invoke() const {
-        if (target && !target->IsDestroyed() && invoke) invoke(*target, argument);
+        if (GameObject* o = target.Get(); o && invoke) invoke(*o, argument);
     }
 };
 
@@ -158,10 +159,14 @@ public:
         requires std::is_enum_v<E>
     void Enum(std::string_view name, E& value, std::initializer_list<std::string_view> names);
 
+    // Handles are what components keep (they know when the target is destroyed); plain
+    // pointers are for what lives as long as the holder.
     void Field(std::string_view name, GameObject*& object);
     template <class T>
         requires std::derived_from<T, Component>
     void Field(std::string_view name, T*& component);
+    template <class T>
+    void Field(std::string_view name, Handle<T>& handle);
     template <class T>
     void Field(std::string_view name, std::shared_ptr<T>& asset);
     template <class T>
@@ -210,6 +215,36 @@ public:
 
 private:
     T*& target;
+};
+
+template <class T>
+class HandleSlot final : public ReferenceSlot {
+public:
+    explicit HandleSlot(Handle<T>& h) : target(h) {}
+    GameObject* Object() const override {
+        T* t = target.Get();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return t;
+        } else {
+            return t ? &t->gameObject() : nullptr;
+        }
+    }
+    bool Set(GameObject* object) override {
+        T* found = nullptr;
+        if (object) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                found = object;
+            } else {
+                found = object->GetComponent<T>();
+            }
+        }
+        target = MakeHandle(found);
+        return !object || found;
+    }
+    std::type_index Type() const override { return typeid(T); }
+
+private:
+    Handle<T>& target;
 };
 
 template <class T>
@@ -282,6 +317,12 @@ template <class T>
     requires std::derived_from<T, Component>
 void FieldVisitor::Field(std::string_view name, T*& component) {
     detail::PointerSlot<T> slot(component);
+    Reference(name, slot);
+}
+
+template <class T>
+void FieldVisitor::Field(std::string_view name, Handle<T>& handle) {
+    detail::HandleSlot<T> slot(handle);
     Reference(name, slot);
 }
 

@@ -66,7 +66,7 @@ void FieldWriter::Field(std::string_view name, TemplateRef& value) {
 }
 
 void FieldWriter::Field(std::string_view name, MethodCall& value) {
-    Json call = {{"target", context.nameObject ? context.nameObject(value.target) : Json(nullptr)},
+    Json call = {{"target", value.target && context.nameObject ? context.nameObject(value.target.Get()) : Json(nullptr)},
                  {"component", value.component},
                  {"method", value.method}};
     if (const int* i = std::get_if<int>(&value.argument)) call["arg"] = *i;

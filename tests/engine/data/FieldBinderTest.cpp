@@ -67,6 +67,8 @@ public:
     GameObject* other = nullptr;
     Target* target = nullptr;
     std::vector<Target*> targets;
+    Handle<Target> kept;
+    Handle<GameObject> keptObject;
     TemplateRef level;
     std::vector<TemplateRef> levels;
     std::shared_ptr<Palette> palette;
@@ -96,6 +98,8 @@ void EverythingFields(Everything& e, FieldVisitor& f) {
     f.Field("other", e.other);
     f.Field("target", e.target);
     f.Field("targets", e.targets);
+    f.Field("kept", e.kept);
+    f.Field("keptObject", e.keptObject);
     f.Field("level", e.level);
     f.Field("levels", e.levels);
     f.Field("palette", e.palette);
@@ -120,7 +124,9 @@ public:
 
 struct Fixture {
     ComponentRegistry registry;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "dd_field_binder";
+    // One folder per test: CTest runs the tests of this file side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                (std::string("dd_field_binder_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     World world;
     GameObject& root = world.CreateGameObject("Root");
     GameObject& child = world.CreateGameObject("Child", &root.transform());
@@ -174,7 +180,7 @@ constexpr const char* kEverything = R"({
   "steps": [1, 2, 3], "weights": [0.5, 1.5], "colours": [[1, 0, 0], [0, 1, 0, 0.5]],
   "tints": [{"label": "a", "colour": [1, 1, 0]}],
   "main": {"label": "m", "colour": [0, 0, 1, 1]},
-  "other": "Child", "target": "Child", "targets": ["Child", null],
+  "other": "Child", "target": "Child", "targets": ["Child", null], "kept": "Child", "keptObject": "Child",
   "level": "Coin", "levels": ["templates/level1.json", "Coin"],
   "palette": "palettes/warm.json", "sharedPalette": "palettes/warm.json",
   "onClick": [{"target": "Child", "component": "Target", "method": "OnClickPlain"},
@@ -210,6 +216,8 @@ TEST(FieldBinder, ReadsEveryKind) {
     EXPECT_EQ(e.other, &f.child);
     EXPECT_EQ(e.target, &f.targetComponent);
     EXPECT_EQ(e.targets, (std::vector<Target*>{&f.targetComponent, nullptr}));
+    EXPECT_EQ(e.kept.Get(), &f.targetComponent);
+    EXPECT_EQ(e.keptObject.Get(), &f.child);
     EXPECT_EQ(e.level.name, "Coin");
     EXPECT_EQ(e.levels, (std::vector<TemplateRef>{{"templates/level1.json"}, {"Coin"}}));
     ASSERT_TRUE(e.palette);
@@ -221,6 +229,9 @@ TEST(FieldBinder, ReadsEveryKind) {
     EXPECT_EQ(f.targetComponent.clicks, 1);
     EXPECT_EQ(f.targetComponent.lastInt, 4);
     EXPECT_EQ(f.targetComponent.lastString, "shop");
+    f.world.DestroyImmediate(f.child);
+    EXPECT_EQ(e.kept.Get(), nullptr);
+    for (const MethodCall& call : e.onClick) call.Invoke();  // a handler whose target is gone does nothing
 }
 
 TEST(FieldBinder, LeftOutFieldsKeepTheirValues) {
