@@ -7,9 +7,21 @@
 //   last frame -> fixed steps (FixedUpdate, sequences waiting for a step, systems' FixedStep:
 //   physics and its contact callbacks) -> Update -> sequences -> tweens -> animation ->
 //   LateUpdate -> Render -> deferred destroys.
-// The walks survive changes made by what they call: components created during a frame start on the
-// next one, Destroy takes effect at the end of the frame, and DestroyImmediate runs the object's
-// OnDestroy at once but frees its memory only when no walk is under way.
+// Inside a fixed step `time` reads the fixed clock (time == fixedTime); after the steps it reads
+// the frame's time again.
+// The walks survive changes made by what they call:
+//   - the scene loads pending at the top of a frame all build, every Awake and OnEnable of every
+//     one of them, before that same frame's Starts: their components start in the frame the
+//     loads complete (a level's Start already finds the interface loaded beside it);
+//   - components created anywhere else during a frame start on the next one;
+//   - Destroy takes effect at the end of the frame; DestroyImmediate runs the object's OnDestroy
+//     at once (its handles read null, its subscriptions end) but frees its memory only when no
+//     walk is under way;
+//   - a system added during a frame takes part from the next phase that walks the systems (one
+//     added in a contact callback gets this frame's tweens, animation and render, not the rest
+//     of this step).
+// An exception out of a hook or a sequence switches its component off (RunHook, Fault); one out of
+// a system loses the rest of that system's phase. Either way the frame goes on.
 #include <cstdint>
 #include <exception>
 #include <functional>

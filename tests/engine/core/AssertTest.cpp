@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
-namespace {
-
-struct LogCapture {
-    std::vector<std::string> errors;
-    Log::Sink previous = Log::SetSink([this](Log::Level level, std::string_view message) {
-        if (level == Log::Level::Error) errors.emplace_back(message);
-    });
-    ~LogCapture() { Log::SetSink(std::move(previous)); }
-};
-
-}  // namespace
+using test_support::LogCapture;
 
 TEST(Assert, AFailedCheckLogsOnceWithItsPlaceAndThrowsTheFix) {
     LogCapture log;

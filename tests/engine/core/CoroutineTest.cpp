@@ -157,3 +157,57 @@ TEST_F(Fixture, InactiveObjectsCannotStartSequences) {
     EXPECT_FALSE(seq.StartCoroutine(seq.Forever()));
     EXPECT_EQ(world.coroutines().RunningCount(), 0u);
 }
+
+TEST_F(Fixture, GameSecondsStartedAfterSlowMotionCountGameTimeOnly) {
+    // A stretch of slow motion leaves game time a long way behind real time.
+    world.time().timeScale = 0.25f;
+    Run(60);
+    ASSERT_NEAR(world.time().unscaledTime - world.time().time, 0.75, 1e-5);
+    world.time().timeScale = 0.5f;
+    seq.StartCoroutine(seq.WaitGame(0.5));
+    Run(59);
+    EXPECT_TRUE(seq.log.empty()) << "half a game second at half speed takes a real second";
+    Run(1);
+    EXPECT_EQ(seq.log, std::vector<std::string>{"game"});
+    EXPECT_EQ(seq.resumedAtFrame, 120);
+}
+
+namespace {
+
+// Waits a frame from inside its own hooks, noting where each resumption lands in the frame.
+class FrameWaiter : public Component {
+public:
+    std::vector<std::string> journal;
+    void Start() override {
+        Note("Start");
+        StartCoroutine(WaitOnce("fromStart"));
+    }
+    void Update() override {
+        Note("Update");
+        if (world().time().frameCount == 2) StartCoroutine(WaitOnce("fromUpdate"));
+    }
+    void LateUpdate() override { Note("LateUpdate"); }
+    Co WaitOnce(std::string name) {
+        Note(name + ">");
+        co_await NextFrame();
+        Note(name + "<");
+    }
+
+private:
+    void Note(const std::string& what) {
+        journal.push_back(std::to_string(world().time().frameCount) + ":" + what);
+    }
+};
+
+}  // namespace
+
+TEST(Coroutine, NextFrameAwaitedInsideAFrameResumesAfterTheNextFramesUpdate) {
+    World world;
+    auto& waiter = world.CreateGameObject("waiter").AddComponent<FrameWaiter>();
+    for (int i = 0; i < 4; ++i) world.Tick(kFrame);
+    EXPECT_EQ(waiter.journal, (std::vector<std::string>{
+                                  "1:Start", "1:fromStart>", "1:Update", "1:LateUpdate",  //
+                                  "2:Update", "2:fromUpdate>", "2:fromStart<", "2:LateUpdate",  //
+                                  "3:Update", "3:fromUpdate<", "3:LateUpdate",  //
+                                  "4:Update", "4:LateUpdate"}));
+}

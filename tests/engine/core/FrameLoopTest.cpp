@@ -1,6 +1,8 @@
 // Fixed steps under time scales, frame time clamping and the clocks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -51,6 +53,43 @@ TEST(FrameLoop, LongFramesAreClampedAndDeltaTimeIsTheStepInsideFixedUpdate) {
     EXPECT_FLOAT_EQ(probe.seenInFixed, 0.02f);
     EXPECT_EQ(world.time().fixedStepCount, 5u);
     EXPECT_EQ(world.time().frameCount, 1u);
+}
+
+TEST(FrameLoop, InsideFixedStepsTimeReadsTheFixedClockAndTheFrameTimeComesBack) {
+    // Every place code runs during a step: FixedUpdate, a sequence waiting for the step, and a
+    // system's step (physics and its contact callbacks).
+    struct Seen {
+        double time;
+        double fixedTime;
+    };
+    std::vector<Seen> seen;
+    struct FixedProbe : Component {
+        std::vector<Seen>* out = nullptr;
+        void Start() override { StartCoroutine(EachStep()); }
+        void FixedUpdate() override { Note(); }
+        Co EachStep() {
+            for (;;) {
+                co_await WaitForFixedUpdate();
+                Note();
+            }
+        }
+        void Note() { out->push_back({world().time().time, world().time().fixedTime}); }
+    };
+    struct StepProbe : System {
+        std::vector<Seen>* out = nullptr;
+        void FixedStep(World& w, float) override { out->push_back({w.time().time, w.time().fixedTime}); }
+    };
+    World world;
+    world.AddSystem<StepProbe>().out = &seen;
+    world.CreateGameObject("probe").AddComponent<FixedProbe>().out = &seen;
+    world.time().timeScale = 0.5f;
+    world.time().fixedDeltaTime = 0.01f;
+    for (int frame = 1; frame <= 30; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        EXPECT_NEAR(world.time().time, frame / 120.0, 1e-6) << "after the steps, the frame's own time";
+    }
+    ASSERT_GE(seen.size(), 3u * 24u);
+    for (const Seen& s : seen) EXPECT_EQ(s.time, s.fixedTime);
 }
 
 TEST(Random, RangesAndDeterminism) {

@@ -227,3 +227,38 @@ TEST(Lifecycle, SceneLoadsReplaceAddAndKeep) {
     EXPECT_NE(world.Find("canvas"), nullptr);
     EXPECT_EQ(world.loadedScenes(), (std::vector<std::string>{"Gameplay", "UI"}));
 }
+
+TEST(Lifecycle, ScenesLoadedTogetherAwakeEverythingThenStartInTheFrameTheyComplete) {
+    std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
+    World world;
+    // A level's start reaches the start screen; the game manager's start needs the screen manager.
+    struct NeedsScreens : Recorder {
+        using Recorder::Recorder;
+        bool foundScreens = false;
+        void Start() override {
+            Recorder::Start();
+            foundScreens = world().Find("screens") != nullptr;
+        }
+    };
+    NeedsScreens* level = nullptr;
+    world.RegisterScene("Gameplay", [&](World& w) {
+        level = &w.CreateGameObject("level").AddComponent<NeedsScreens>(j, "level");
+        w.CreateGameObject("manager").AddComponent<Recorder>(j, "manager");
+    });
+    world.RegisterScene("UI", [&](World& w) { w.CreateGameObject("screens").AddComponent<Recorder>(j, "screens"); });
+    // The boot's loader asks for both from its Start; they complete together at the next frame.
+    world.CreateGameObject("loader").AddComponent<OnFirstUpdate>([&] {
+        world.LoadScene("Gameplay");
+        world.LoadScene("UI", LoadSceneMode::Additive);
+    });
+    world.Tick(kFrame);
+    j.clear();
+    world.Tick(kFrame);
+    EXPECT_EQ(Without(Without(Without(j, "Update"), "LateUpdate"), "FixedUpdate"),
+              (std::vector<std::string>{"level:Awake", "level:OnEnable", "manager:Awake", "manager:OnEnable",
+                                        "screens:Awake", "screens:OnEnable", "level:Start", "manager:Start",
+                                        "screens:Start"}));
+    EXPECT_EQ(std::count(j.begin(), j.end(), "screens:Update"), 1) << "they start, and update, in that frame";
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->foundScreens);
+}
