@@ -57,6 +57,23 @@ TEST_F(InputTest, ATapWithinOneFrameStillBeginsBeforeItEnds) {
     EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(InputTest, ATouchPressedAndMovedInOneFrameBeginsWhereItWasMovedTo) {
+    // A swipe that starts fast: the device layer feeds the press and the first moves together.
+    input.Press(0, {100, 100});
+    input.Move(0, {120, 100});
+    input.Move(0, {140, 90});
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(140, 90));
+    Frame();
+    EXPECT_EQ(Phase(), TouchPhase::Stationary);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(0, 0));
+    input.Move(0, {150, 90});
+    Frame();
+    EXPECT_EQ(Phase(), TouchPhase::Moved);
+}
+
 TEST_F(InputTest, FingersAreIndependentAndCancelEndsOne) {
     input.Press(0, {1, 1});
     input.Press(1, {2, 2});

@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AbCase{"normal", 0.1f, Mode::none},                  // no share column
                       AbCase{"Normal,1", 0.1f, Mode::none},                // names match case and all
                       AbCase{"fulldunkhard,1,ignored", 0.1f, Mode::fulldunkhard},
-                      AbCase{"dodge,0.5\r\nnormal,0.5", 0.2f, Mode::dodge}));
+                      AbCase{"dodge,0.5\r\nnormal,0.5", 0.2f, Mode::dodge},
+                      // 0.01f + 0.04f is 0.049999997f in float, a hair more in double: the number on
+                      // that edge starts the third band only when the running sum is a float.
+                      AbCase{"normal,0.01\ndodge,0.04\nfulldunk,0.95", 0.049999997f, Mode::fulldunk},
+                      AbCase{"normal,0.01\ndodge,0.04\nfulldunk,0.95", 0.049999994f, Mode::dodge}));
 
 TEST_F(AbTestingTest, AForcedVariantWinsForThisRunOnly) {
     SaveManager::saveContainer.ab_testing_class.f_ab_testing_value = 0.1f;
