@@ -21,6 +21,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshCache.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralTextures.h"
@@ -39,6 +40,10 @@ using engine::Mesh;
 using engine::Texture;
 using engine::Transform;
 using engine::World;
+
+// Parts of the same shape and size are one mesh, shared through the world's renderer.
+engine::MeshCache& Meshes(World& world) { return engine::MeshCache::Of(world); }
+
 namespace Math = engine::Math;
 
 // Court layout, world units (metres), +z from the player's end towards the hoop.
@@ -248,14 +253,14 @@ void Limb(World& world, Transform& parent, const char* name, glm::vec3 a, glm::v
     GameObject& o = world.CreateGameObject(name, &parent);
     o.transform().localPosition = (a + b) * 0.5f;
     o.transform().localRotation = Math::FromToRotation(Math::Up, b - a);
-    o.AddComponent<engine::MeshRenderer>(Mesh::Capsule(radius, length, 1, segments), material);
+    o.AddComponent<engine::MeshRenderer>(Meshes(world).Capsule(radius, length, 1, segments), material);
 }
 
 // A line of the court: a thin strip lying on the floor, from its centre, `along` z or x.
 void CourtLine(World& world, Transform& court, const std::shared_ptr<Material>& white, glm::vec2 centre,
                float length, bool alongZ) {
     const glm::vec2 size = alongZ ? glm::vec2(kLine, length) : glm::vec2(length, kLine);
-    Part(world, court, "Line", Mesh::Plane(size), white, {centre.x, 0.006f, centre.y});
+    Part(world, court, "Line", Meshes(world).Plane(size), white, {centre.x, 0.006f, centre.y});
 }
 
 // ---- the court ------------------------------------------------------------------------------
@@ -267,12 +272,12 @@ void BuildFloor(World& world, Transform& root) {
     auto wood = std::make_shared<Material>(glm::vec4(1.0f), WoodTexture());
     wood->name = "Wood";
     wood->textureScale = {kFloorHalfWidth, kFloorHalfLength};  // a 2 m tile of planks
-    Part(world, t, "Floor", Mesh::Plane({kFloorHalfWidth * 2, kFloorHalfLength * 2}), wood, glm::vec3(0.0f));
+    Part(world, t, "Floor", Meshes(world).Plane({kFloorHalfWidth * 2, kFloorHalfLength * 2}), wood, glm::vec3(0.0f));
 
     // Stained keys and centre circle: tinted over the wood so its grain still shows.
     const auto stain = Paint({0.80f, 0.30f, 0.10f, 0.45f}, true);
     const auto logo = Paint({0.10f, 0.25f, 0.65f, 0.55f}, true);
-    Part(world, t, "CentreCircle", Mesh::Ring(0.0f, 1.8f), logo, {0, 0.003f, 0});
+    Part(world, t, "CentreCircle", Meshes(world).Ring(0.0f, 1.8f), logo, {0, 0.003f, 0});
 
     const auto white = Paint({0.96f, 0.96f, 0.94f, 1.0f});
     white->name = "Lines";
@@ -281,7 +286,7 @@ void BuildFloor(World& world, Transform& root) {
     CourtLine(world, t, white, {0, -kHalfLength}, kHalfWidth * 2, false);
     CourtLine(world, t, white, {0, kHalfLength}, kHalfWidth * 2, false);
     CourtLine(world, t, white, {0, 0}, kHalfWidth * 2, false);
-    Part(world, t, "CentreRing", Mesh::Ring(1.8f - kLine, 1.8f), white, {0, 0.006f, 0});
+    Part(world, t, "CentreRing", Meshes(world).Ring(1.8f - kLine, 1.8f), white, {0, 0.006f, 0});
 
     // The three-point arc meets its straight corner lines where it is 6.6 m off the centre line.
     const float arcR = 6.75f;
@@ -293,11 +298,11 @@ void BuildFloor(World& world, Transform& root) {
         const float basket = s * (kHalfLength - kBasketFromBaseline);
         const float freeThrow = s * (kHalfLength - 5.8f);
         // The lane: painted, two long sides and the free-throw line.
-        Part(world, t, "Key", Mesh::Plane({4.9f, 5.8f}), stain, {0, 0.003f, (baseline + freeThrow) * 0.5f});
+        Part(world, t, "Key", Meshes(world).Plane({4.9f, 5.8f}), stain, {0, 0.003f, (baseline + freeThrow) * 0.5f});
         CourtLine(world, t, white, {-2.45f, (baseline + freeThrow) * 0.5f}, 5.8f, true);
         CourtLine(world, t, white, {2.45f, (baseline + freeThrow) * 0.5f}, 5.8f, true);
         CourtLine(world, t, white, {0, freeThrow}, 4.9f, false);
-        Part(world, t, "FreeThrowCircle", Mesh::Ring(1.8f - kLine, 1.8f), white, {0, 0.006f, freeThrow});
+        Part(world, t, "FreeThrowCircle", Meshes(world).Ring(1.8f - kLine, 1.8f), white, {0, 0.006f, freeThrow});
         // Corner threes, then the arc bulging towards the centre of the court.
         const float cornerEnd = basket - s * meet;
         const float cornerLength = std::abs(baseline - cornerEnd);
@@ -325,31 +330,31 @@ void BuildWalls(World& world, Transform& root) {
     constexpr float boardH = 1.0f, segment = 3.0f;
     int k = 0;
     for (float x = -kFloorHalfWidth + segment * 0.5f; x < kFloorHalfWidth; x += segment, ++k) {
-        Part(world, t, "Board", Mesh::Box({segment - 0.04f, boardH, 0.2f}), boards[k % 4],
+        Part(world, t, "Board", Meshes(world).Box({segment - 0.04f, boardH, 0.2f}), boards[k % 4],
              {x, boardH * 0.5f, kFloorHalfLength + 0.1f});
-        Part(world, t, "BoardStrip", Mesh::Box({segment - 0.3f, 0.12f, 0.02f}), strip,
+        Part(world, t, "BoardStrip", Meshes(world).Box({segment - 0.3f, 0.12f, 0.02f}), strip,
              {x, boardH * 0.62f, kFloorHalfLength - 0.01f});
     }
     for (const float s : {-1.0f, 1.0f}) {
         for (float z = -kFloorHalfLength + segment * 0.5f; z < kFloorHalfLength; z += segment, ++k) {
-            Part(world, t, "Board", Mesh::Box({0.2f, boardH, segment - 0.04f}), boards[k % 4],
+            Part(world, t, "Board", Meshes(world).Box({0.2f, boardH, segment - 0.04f}), boards[k % 4],
                  {s * (kFloorHalfWidth + 0.1f), boardH * 0.5f, z});
-            Part(world, t, "BoardStrip", Mesh::Box({0.02f, 0.12f, segment - 0.3f}), strip,
+            Part(world, t, "BoardStrip", Meshes(world).Box({0.02f, 0.12f, segment - 0.3f}), strip,
                  {s * (kFloorHalfWidth - 0.01f), boardH * 0.62f, z});
         }
     }
     const auto arenaWall = Paint({0.16f, 0.18f, 0.26f, 1});
-    Part(world, t, "FarWall", Mesh::Box({40.0f, 14.0f, 0.5f}), arenaWall, {0, 7.0f, kFloorHalfLength + 6.5f});
+    Part(world, t, "FarWall", Meshes(world).Box({40.0f, 14.0f, 0.5f}), arenaWall, {0, 7.0f, kFloorHalfLength + 6.5f});
     for (const float s : {-1.0f, 1.0f}) {
-        Part(world, t, "SideWall", Mesh::Box({0.5f, 14.0f, 50.0f}), arenaWall, {s * (kFloorHalfWidth + 7.0f), 7.0f, 0});
+        Part(world, t, "SideWall", Meshes(world).Box({0.5f, 14.0f, 50.0f}), arenaWall, {s * (kFloorHalfWidth + 7.0f), 7.0f, 0});
     }
     // A scoreboard over the far stand, lit.
     auto screen = Paint({0.05f, 0.05f, 0.08f, 1});
-    Part(world, t, "Scoreboard", Mesh::Box({6.0f, 2.2f, 0.3f}), screen, {0, 9.5f, kFloorHalfLength + 6.0f});
+    Part(world, t, "Scoreboard", Meshes(world).Box({6.0f, 2.2f, 0.3f}), screen, {0, 9.5f, kFloorHalfLength + 6.0f});
     auto lit = Paint({1.0f, 0.55f, 0.1f, 1});
     lit->emission = {0.9f, 0.45f, 0.05f, 1};
-    Part(world, t, "ScoreboardLight", Mesh::Box({5.4f, 0.25f, 0.05f}), lit, {0, 8.7f, kFloorHalfLength + 5.83f});
-    Part(world, t, "ScoreboardLight", Mesh::Box({5.4f, 0.25f, 0.05f}), lit, {0, 10.3f, kFloorHalfLength + 5.83f});
+    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit, {0, 8.7f, kFloorHalfLength + 5.83f});
+    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit, {0, 10.3f, kFloorHalfLength + 5.83f});
 }
 
 // ---- the hoop -------------------------------------------------------------------------------
@@ -363,18 +368,18 @@ void BuildHoop(World& world, Transform& root) {
 
     const auto padding = Paint({0.12f, 0.22f, 0.55f, 1});
     const auto steel = Paint({0.75f, 0.77f, 0.80f, 1});
-    Part(world, t, "Base", Mesh::Box({1.4f, 1.1f, 1.6f}), padding, {0, 0.55f, baseline + 2.1f});
-    Part(world, t, "Pole", Mesh::Box({0.3f, 3.3f, 0.3f}), padding, {0, 2.5f, baseline + 2.1f});
-    Part(world, t, "Arm", Mesh::Box({0.18f, 0.25f, baseline + 2.1f - boardZ}), steel,
+    Part(world, t, "Base", Meshes(world).Box({1.4f, 1.1f, 1.6f}), padding, {0, 0.55f, baseline + 2.1f});
+    Part(world, t, "Pole", Meshes(world).Box({0.3f, 3.3f, 0.3f}), padding, {0, 2.5f, baseline + 2.1f});
+    Part(world, t, "Arm", Meshes(world).Box({0.18f, 0.25f, baseline + 2.1f - boardZ}), steel,
          {0, 3.6f, (baseline + 2.1f + boardZ) * 0.5f});
 
     // Tempered glass: mostly clear, a little blue, blended after the opaque court.
     auto glass = Paint({0.70f, 0.85f, 1.0f, 0.28f}, true);
     glass->name = "Glass";
     const float boardY = 2.9f + 0.525f;
-    Part(world, t, "Backboard", Mesh::Box({1.8f, 1.05f, 0.03f}), glass, {0, boardY, boardZ});
+    Part(world, t, "Backboard", Meshes(world).Box({1.8f, 1.05f, 0.03f}), glass, {0, boardY, boardZ});
     const auto white = Paint({0.97f, 0.97f, 0.97f, 1});
-    const auto frame = [&](glm::vec3 size, glm::vec3 at) { Part(world, t, "Frame", Mesh::Box(size), white, at); };
+    const auto frame = [&](glm::vec3 size, glm::vec3 at) { Part(world, t, "Frame", Meshes(world).Box(size), white, at); };
     constexpr float bar = 0.07f;  // thicker than real, so the board reads from the far end
     frame({1.8f, bar, 0.05f}, {0, boardY + 0.5f, boardZ - 0.02f});
     frame({1.8f, bar, 0.05f}, {0, boardY - 0.5f, boardZ - 0.02f});
@@ -389,8 +394,8 @@ void BuildHoop(World& world, Transform& root) {
 
     auto rimPaint = Paint({0.95f, 0.32f, 0.05f, 1});
     rimPaint->emission = {0.25f, 0.07f, 0.0f, 1};
-    Part(world, t, "Rim", Mesh::Torus(0.25f, 0.035f), rimPaint, {0, kRimHeight, basketZ});
-    Part(world, t, "RimBracket", Mesh::Box({0.14f, 0.05f, boardZ - basketZ - 0.25f}), rimPaint,
+    Part(world, t, "Rim", Meshes(world).Torus(0.25f, 0.035f), rimPaint, {0, kRimHeight, basketZ});
+    Part(world, t, "RimBracket", Meshes(world).Box({0.14f, 0.05f, boardZ - basketZ - 0.25f}), rimPaint,
          {0, kRimHeight, (boardZ + basketZ + 0.25f) * 0.5f});
     auto net = std::make_shared<Material>(glm::vec4(1.0f), NetTexture());
     net->name = "Net";
@@ -410,8 +415,8 @@ void Spectator(World& world, Transform& parent, glm::vec3 at, std::uint32_t seed
     const auto& shirt = shirts[static_cast<std::size_t>(Hash(seed) * shirts.size()) % shirts.size()];
     const auto& skin = skins[static_cast<std::size_t>(Hash(seed + 11) * skins.size()) % skins.size()];
     // Coarse shapes: a crowd is hundreds of them, each a few pixels tall.
-    Part(world, t, "Body", Mesh::Capsule(0.23f, 0.8f, 1, 10), shirt, {0, 0.4f, 0}, {0, 0, 0}, {1.1f, 1, 0.8f});
-    Part(world, t, "Head", Mesh::Sphere(0.14f, 6), skin, {0, 0.93f, 0});
+    Part(world, t, "Body", Meshes(world).Capsule(0.23f, 0.8f, 1, 10), shirt, {0, 0.4f, 0}, {0, 0, 0}, {1.1f, 1, 0.8f});
+    Part(world, t, "Head", Meshes(world).Sphere(0.14f, 6), skin, {0, 0.93f, 0});
     // Some wave their arms: it is a match.
     if (Hash(seed + 23) > 0.6f) {
         Limb(world, t, "Arm", {0.25f, 0.65f, 0}, {0.38f, 1.15f, 0}, 0.06f, shirt, 6);
@@ -442,7 +447,7 @@ void BuildStands(World& world, Transform& root) {
     for (int r = 0; r < rows; ++r) {
         const float top = first + rise * r;
         const float z = kFloorHalfLength + 0.5f + depth * (r + 0.5f);
-        Part(world, t, "Step", Mesh::Box({kFloorHalfWidth * 2 + 6.0f, top, depth}), r % 2 ? stepA : stepB,
+        Part(world, t, "Step", Meshes(world).Box({kFloorHalfWidth * 2 + 6.0f, top, depth}), r % 2 ? stepA : stepB,
              {0, top * 0.5f, z});
         for (float x = -kFloorHalfWidth - 2.0f; x <= kFloorHalfWidth + 2.0f; x += 0.75f, ++seed) {
             if (Hash(seed * 3 + 7) < 0.35f) continue;  // empty seats
@@ -454,7 +459,7 @@ void BuildStands(World& world, Transform& root) {
         for (int r = 0; r < rows; ++r) {
             const float top = first + rise * r;
             const float x = s * (kFloorHalfWidth + 0.5f + depth * (r + 0.5f));
-            Part(world, t, "Step", Mesh::Box({depth, top, kFloorHalfLength * 2}), r % 2 ? stepA : stepB,
+            Part(world, t, "Step", Meshes(world).Box({depth, top, kFloorHalfLength * 2}), r % 2 ? stepA : stepB,
                  {x, top * 0.5f, 0});
             for (float z = -2.0f; z <= kFloorHalfLength - 0.5f; z += 0.8f, ++seed) {
                 if (Hash(seed * 3 + 7) < 0.45f) continue;
@@ -483,16 +488,16 @@ GameObject& StandInCharacter(World& world, Transform& parent, const char* name, 
     Limb(world, t, "ShinL", {-0.12f, 0.52f, 0.12f}, {-0.12f, 0.12f, 0.05f}, 0.075f, skin);
     Limb(world, t, "ThighR", {0.11f, 0.92f, 0}, {0.12f, 0.52f, -0.08f}, 0.085f, skin);
     Limb(world, t, "ShinR", {0.12f, 0.52f, -0.08f}, {0.12f, 0.16f, -0.28f}, 0.075f, skin);
-    Part(world, t, "ShoeL", Mesh::Box({0.13f, 0.1f, 0.28f}), shoes, {-0.12f, 0.05f, 0.1f});
-    Part(world, t, "ShoeR", Mesh::Box({0.13f, 0.1f, 0.28f}), shoes, {0.12f, 0.1f, -0.3f}, {-30, 0, 0});
-    Part(world, t, "Shorts", Mesh::Capsule(0.2f, 0.5f), shorts, {0, 0.86f, 0}, {0, 0, 0}, {1.2f, 1, 0.85f});
-    Part(world, t, "Torso", Mesh::Capsule(0.2f, 0.74f), jersey, {0, 1.27f, 0}, {6, 0, 0}, {1.3f, 1, 0.78f});
-    Part(world, t, "Neck", Mesh::Cylinder(0.055f, 0.14f), skin, {0, 1.63f, 0.02f});
-    Part(world, t, "Head", Mesh::Sphere(0.115f, 16), skin, {0, 1.76f, 0.03f});
-    Part(world, t, "Hair", Mesh::Sphere(0.12f, 16), hair, {0, 1.785f, 0.015f}, {0, 0, 0}, {1, 0.85f, 1});
+    Part(world, t, "ShoeL", Meshes(world).Box({0.13f, 0.1f, 0.28f}), shoes, {-0.12f, 0.05f, 0.1f});
+    Part(world, t, "ShoeR", Meshes(world).Box({0.13f, 0.1f, 0.28f}), shoes, {0.12f, 0.1f, -0.3f}, {-30, 0, 0});
+    Part(world, t, "Shorts", Meshes(world).Capsule(0.2f, 0.5f), shorts, {0, 0.86f, 0}, {0, 0, 0}, {1.2f, 1, 0.85f});
+    Part(world, t, "Torso", Meshes(world).Capsule(0.2f, 0.74f), jersey, {0, 1.27f, 0}, {6, 0, 0}, {1.3f, 1, 0.78f});
+    Part(world, t, "Neck", Meshes(world).Cylinder(0.055f, 0.14f), skin, {0, 1.63f, 0.02f});
+    Part(world, t, "Head", Meshes(world).Sphere(0.115f, 16), skin, {0, 1.76f, 0.03f});
+    Part(world, t, "Hair", Meshes(world).Sphere(0.12f, 16), hair, {0, 1.785f, 0.015f}, {0, 0, 0}, {1, 0.85f, 1});
     // Arms: the left swings back, the right reaches down to the ball.
-    Part(world, t, "ShoulderL", Mesh::Sphere(0.075f, 10), jersey, {-0.27f, 1.5f, 0});
-    Part(world, t, "ShoulderR", Mesh::Sphere(0.075f, 10), jersey, {0.27f, 1.5f, 0});
+    Part(world, t, "ShoulderL", Meshes(world).Sphere(0.075f, 10), jersey, {-0.27f, 1.5f, 0});
+    Part(world, t, "ShoulderR", Meshes(world).Sphere(0.075f, 10), jersey, {0.27f, 1.5f, 0});
     Limb(world, t, "UpperArmL", {-0.3f, 1.48f, 0}, {-0.36f, 1.2f, -0.1f}, 0.055f, skin);
     Limb(world, t, "ForearmL", {-0.36f, 1.2f, -0.1f}, {-0.34f, 0.98f, 0.05f}, 0.05f, skin);
     Limb(world, t, "UpperArmR", {0.3f, 1.48f, 0}, {0.38f, 1.18f, 0.08f}, 0.055f, skin);
@@ -501,7 +506,7 @@ GameObject& StandInCharacter(World& world, Transform& parent, const char* name, 
         auto decal = std::make_shared<Material>(glm::vec4(1.0f), number);
         decal->transparent = true;
         // On the back of the jersey, facing -z: the side a follow camera sees.
-        Part(world, t, "Number", Mesh::Plane({0.24f, 0.24f}), decal, {0, 1.32f, -0.175f}, {-90, 0, 0});
+        Part(world, t, "Number", Meshes(world).Plane({0.24f, 0.24f}), decal, {0, 1.32f, -0.175f}, {-90, 0, 0});
     }
     return body;
 }
@@ -510,7 +515,7 @@ GameObject& StandInCharacter(World& world, Transform& parent, const char* name, 
 void BlobShadow(World& world, Transform& parent, glm::vec3 at, float size) {
     auto shade = std::make_shared<Material>(glm::vec4(0, 0, 0, 0.5f), engine::ProceduralTextures::SoftDot());
     shade->transparent = true;
-    Part(world, parent, "Shadow", Mesh::Plane({size, size}), shade, at + glm::vec3(0, 0.01f, 0));
+    Part(world, parent, "Shadow", Meshes(world).Plane({size, size}), shade, at + glm::vec3(0, 0.01f, 0));
 }
 
 void BuildPlayers(World& world, Transform& root) {
@@ -535,7 +540,7 @@ void BuildPlayers(World& world, Transform& root) {
     // The ball under the right hand, mid-bounce. Its material is shared by every ball drawn.
     auto leather = std::make_shared<Material>(glm::vec4(1.0f), BallTexture());
     leather->name = "Ball";
-    Part(world, player->transform(), "Ball", Mesh::Sphere(0.12f, 16), leather, {0.44f, 0.74f, 0.3f}, {20, 40, 0});
+    Part(world, player->transform(), "Ball", Meshes(world).Sphere(0.12f, 16), leather, {0.44f, 0.74f, 0.3f}, {20, 40, 0});
     BlobShadow(world, t, playerAt + glm::vec3(0.44f, 0, 0.3f), 0.35f);
 
     // Two defenders waiting on the way to the hoop.
@@ -550,7 +555,7 @@ void BuildPlayers(World& world, Transform& root) {
     gold->emission = {0.35f, 0.24f, 0.02f, 1};
     for (int i = 0; i < 5; ++i) {
         const glm::vec3 at(0.6f * std::sin(i * 0.9f), 0.7f, kPlayerZ + 2.2f + i * 1.5f);
-        GameObject& coin = Part(world, t, "Coin", Mesh::Cylinder(0.22f, 0.05f), gold, at, {90, 0, 0});
+        GameObject& coin = Part(world, t, "Coin", Meshes(world).Cylinder(0.22f, 0.05f), gold, at, {90, 0, 0});
         if (i == 0) {
             GameObject& fx = world.CreateGameObject("CoinSparkle", &coin.transform());
             auto& sparkle = fx.AddComponent<engine::ParticleSystem>();
@@ -588,11 +593,12 @@ void BuildCameraAndLight(World& world, Transform& root) {
     light.color = {1.0f, 0.97f, 0.9f, 1.0f};
     light.intensity = 0.8f;
 
-    engine::RenderSettings::ambientLight = {0.47f, 0.48f, 0.53f, 1.0f};
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogColor = camera.backgroundColor;
-    engine::RenderSettings::fogStartDistance = 80.0f;
-    engine::RenderSettings::fogEndDistance = 130.0f;
+    engine::RenderSettings& settings = engine::Renderer::Of(world).renderSettings;
+    settings.ambientLight = {0.47f, 0.48f, 0.53f, 1.0f};
+    settings.fog = true;
+    settings.fogColor = camera.backgroundColor;
+    settings.fogStartDistance = 80.0f;
+    settings.fogEndDistance = 130.0f;
 }
 
 // ---- the interface --------------------------------------------------------------------------

@@ -61,7 +61,7 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     engine::AnimatorSystem::Of(world);
     // Headless runs never open a sound device: tests and the bot must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
-    world.AddSystem<engine::Renderer>();
+    engine::Renderer::Of(world);
 }
 
 std::uint32_t ChooseSeed(const Options& options) {

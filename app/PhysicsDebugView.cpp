@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshCache.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace app {
@@ -19,14 +20,14 @@ std::shared_ptr<engine::Material> SeeThrough(glm::vec4 color) {
     return m;
 }
 
-std::shared_ptr<engine::Mesh> MeshOf(const engine::PhysicsDebugShape& shape) {
+std::shared_ptr<engine::Mesh> MeshOf(engine::MeshCache& meshes, const engine::PhysicsDebugShape& shape) {
     using Kind = engine::Collider::Kind;
     switch (static_cast<Kind>(shape.kind)) {
-        case Kind::Box: return engine::Mesh::Box(shape.dims * 2.0f);
-        case Kind::Sphere: return engine::Mesh::Sphere(shape.dims.x);
+        case Kind::Box: return meshes.Box(shape.dims * 2.0f);
+        case Kind::Sphere: return meshes.Sphere(shape.dims.x);
         case Kind::Capsule:
         case Kind::Character:
-            return engine::Mesh::Capsule(shape.dims.x, 2.0f * (shape.dims.y + shape.dims.x), static_cast<int>(shape.dims.z));
+            return meshes.Capsule(shape.dims.x, 2.0f * (shape.dims.y + shape.dims.x), static_cast<int>(shape.dims.z));
     }
     return nullptr;
 }
@@ -56,10 +57,11 @@ engine::MeshRenderer& PhysicsDebugView::Slot(std::size_t index) {
 void PhysicsDebugView::LateUpdate() {
     if (!shown) return;
     const std::vector<engine::PhysicsDebugShape> shapes = engine::PhysicsWorld::Of(world()).DebugShapes();
+    engine::MeshCache& meshes = engine::MeshCache::Of(world());
     std::size_t used = 0;
     for (const engine::PhysicsDebugShape& shape : shapes) {
         engine::MeshRenderer& r = Slot(used++);
-        r.mesh = MeshOf(shape);
+        r.mesh = MeshOf(meshes, shape);
         r.material = shape.trigger ? trigger : shape.simulated ? simulated : solid;
         engine::Transform& t = r.transform();
         t.SetPosition(shape.position);

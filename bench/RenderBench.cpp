@@ -15,7 +15,6 @@
 
 #include "app/DemoCourt.h"
 #include "engine/core/World.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -92,7 +91,6 @@ void BM_RenderCourtFrame(benchmark::State& state) {
         state.counters["particles"] = stats.particles;
         renderer.ShutdownGraphics();
     }
-    engine::RenderSettings::ResetToDefaults();
 }
 BENCHMARK(BM_RenderCourtFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,15 +8,25 @@
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
 
 namespace engine {
 
-int Camera::pixelWidth() const { return Screen::width; }
-int Camera::pixelHeight() const { return Screen::height; }
+namespace {
+
+// The screen of a world is its renderer's frame; a world without one has the default portrait screen.
+glm::ivec2 ScreenOf(const World& world) {
+    if (const Renderer* renderer = world.GetSystem<Renderer>()) return renderer->drawableSize();
+    return {Renderer::kDefaultWidth, Renderer::kDefaultHeight};
+}
+
+}  // namespace
+
+int Camera::pixelWidth() const { return ScreenOf(world()).x; }
+int Camera::pixelHeight() const { return ScreenOf(world()).y; }
 
 float Camera::aspect() const {
-    return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;
+    const glm::ivec2 screen = ScreenOf(world());
+    return screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 1.0f;
 }
 
 glm::mat4 Camera::worldToCameraMatrix() const {

@@ -3,8 +3,8 @@
 // The renderer draws the frame with the enabled camera of the highest `depth` (the most recently
 // enabled one on a tie), so switching cameras is enabling one and disabling the other.
 //
-// Screen positions are in pixels with the origin at the bottom left of the screen (`Screen`);
-// their z is the distance in front of the camera in world units.
+// Screen positions are in pixels with the origin at the bottom left of the screen (the drawable
+// size of the world's Renderer); their z is the distance in front of the camera in world units.
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include <glm/geometric.hpp>
 
@@ -58,13 +56,6 @@ void Finish(Mesh& m, const char* name) {
     m.RecalculateBounds();
 }
 
-// Every factory below caches its meshes by kind and parameters.
-using Key = std::tuple<int, float, float, float, int>;
-std::shared_ptr<Mesh>& CacheSlot(const Key& key) {
-    static std::map<Key, std::shared_ptr<Mesh>> cache;
-    return cache[key];
-}
-
 }  // namespace
 
 void Mesh::RecalculateBounds() {
@@ -81,8 +72,6 @@ void Mesh::RecalculateBounds() {
 }
 
 std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {
-    auto& slot = CacheSlot({0, size.x, size.y, size.z, 0});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const glm::vec3 half = size * 0.5f;
     // Each face: its normal and two edge directions across it.
@@ -102,14 +91,11 @@ std::shared_ptr<Mesh> Mesh::Box(glm::vec3 size) {
         AddGrid(*m, first, 1, 1);
     }
     Finish(*m, "Box");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments) {
     segments = std::max(segments, 3);
-    auto& slot = CacheSlot({1, radius, 0, 0, segments});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const int rows = segments, cols = segments * 2;
     for (int r = 0; r <= rows; ++r) {
@@ -122,15 +108,12 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments) {
     }
     AddGrid(*m, 0, rows, cols);
     Finish(*m, "Sphere");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int axis, int segments) {
     axis = std::clamp(axis, 0, 2);
     segments = std::max(4, segments + (segments & 1));
-    auto& slot = CacheSlot({2, radius, height, static_cast<float>(segments), axis});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const float halfStraight = std::max(0.0f, height * 0.5f - radius);
     const int half = segments / 2, cols = segments;
@@ -158,13 +141,10 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int axis, int se
     }
     AddGrid(*m, 0, rows, cols);
     Finish(*m, "Capsule");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height) {
-    auto& slot = CacheSlot({3, radius, height, 0, 0});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const int cols = kRoundSegments;
     const float h = height * 0.5f;
@@ -189,13 +169,10 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height) {
         }
     }
     Finish(*m, "Cylinder");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Torus(float majorRadius, float minorRadius) {
-    auto& slot = CacheSlot({4, majorRadius, minorRadius, 0, 0});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const int rows = kTorusMajorSegments, cols = kTorusMinorSegments;
     for (int r = 0; r <= rows; ++r) {
@@ -209,13 +186,10 @@ std::shared_ptr<Mesh> Mesh::Torus(float majorRadius, float minorRadius) {
     }
     AddGrid(*m, 0, rows, cols);
     Finish(*m, "Torus");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Plane(glm::vec2 size) {
-    auto& slot = CacheSlot({5, size.x, size.y, 0, 0});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     for (int r = 0; r <= 1; ++r) {
         for (int c = 0; c <= 1; ++c) {
@@ -224,13 +198,10 @@ std::shared_ptr<Mesh> Mesh::Plane(glm::vec2 size) {
     }
     AddGrid(*m, 0, 1, 1);
     Finish(*m, "Plane");
-    slot = m;
     return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius) {
-    auto& slot = CacheSlot({6, innerRadius, outerRadius, 0, 0});
-    if (slot) return slot;
     auto m = std::make_shared<Mesh>();
     const int cols = kRingSegments;
     for (int r = 0; r <= 1; ++r) {
@@ -243,7 +214,6 @@ std::shared_ptr<Mesh> Mesh::Ring(float innerRadius, float outerRadius) {
     }
     AddGrid(*m, 0, 1, cols);
     Finish(*m, "Ring");
-    slot = m;
     return m;
 }
 

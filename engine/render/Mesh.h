@@ -34,8 +34,8 @@ public:
     void MarkChanged() { ++changeCount; }
     std::uint64_t version() const { return changeCount; }
 
-    // Procedural shapes centred on the origin. They are cached by their parameters and shared by
-    // every caller: treat them as read-only (copy one to edit it).
+    // Procedural shapes centred on the origin, a new mesh at every call. To share one mesh among
+    // all that draw the same shape, ask the renderer's MeshCache instead.
     static std::shared_ptr<Mesh> Box(glm::vec3 size);
     // `segments` rings from pole to pole and twice as many around.
     static std::shared_ptr<Mesh> Sphere(float radius, int segments = 16);

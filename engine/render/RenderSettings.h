@@ -1,27 +1,19 @@
 #pragma once
-// Scene-wide lighting and fog. One set for the whole game, like the screen: the scene that starts
-// sets what it needs (the gameplay scene sets fog from 80 to 130 units).
+// Scene-wide lighting and fog, held by the world's Renderer (`Renderer::renderSettings`): the scene
+// that starts sets what it needs (the gameplay scene sets fog from 80 to 130 units).
 #include <glm/vec4.hpp>
 
 namespace engine {
 
 struct RenderSettings {
     // Linear fog by distance from the camera: none before start, full `fogColor` from end on.
-    static inline bool fog = true;
-    static inline glm::vec4 fogColor{0.62f, 0.74f, 0.86f, 1.0f};
-    static inline float fogStartDistance = 0.0f;
-    static inline float fogEndDistance = 300.0f;
+    bool fog = true;
+    glm::vec4 fogColor{0.62f, 0.74f, 0.86f, 1.0f};
+    float fogStartDistance = 0.0f;
+    float fogEndDistance = 300.0f;
     // Light that reaches every surface whatever its direction; the renderer adds a little more
     // on surfaces facing up than down, as a sky would.
-    static inline glm::vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
-
-    static void ResetToDefaults() {
-        fog = true;
-        fogColor = {0.62f, 0.74f, 0.86f, 1.0f};
-        fogStartDistance = 0.0f;
-        fogEndDistance = 300.0f;
-        ambientLight = {0.45f, 0.47f, 0.52f, 1.0f};
-    }
+    glm::vec4 ambientLight{0.45f, 0.47f, 0.52f, 1.0f};
 };
 
 }  // namespace engine

@@ -21,9 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralTextures.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderShaders.h"
-#include "engine/render/Screen.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -100,11 +98,10 @@ void SetUpStreamingVao(GLuint vao, GLuint vbo, GLuint ebo, int positionSize) {
     glBindVertexArray(0);
 }
 
-void SetFog(GlShader& shader, const glm::vec3& cameraPosition) {
+void SetFog(GlShader& shader, const glm::vec3& cameraPosition, const RenderSettings& settings) {
     shader.Set("uCameraPos", cameraPosition);
-    shader.Set("uFogColor", glm::vec3(RenderSettings::fogColor));
-    shader.Set("uFog", glm::vec3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                                 RenderSettings::fog ? 1.0f : 0.0f));
+    shader.Set("uFogColor", glm::vec3(settings.fogColor));
+    shader.Set("uFog", glm::vec3(settings.fogStartDistance, settings.fogEndDistance, settings.fog ? 1.0f : 0.0f));
 }
 
 }  // namespace
@@ -112,6 +109,11 @@ void SetFog(GlShader& shader, const glm::vec3& cameraPosition) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() = default;
+
+Renderer& Renderer::Of(World& world) {
+    if (auto* r = world.GetSystem<Renderer>()) return *r;
+    return world.AddSystem<Renderer>();
+}
 
 // ---- registration -------------------------------------------------------------------------------
 
@@ -188,8 +190,6 @@ void Renderer::ShutdownGraphics() { gl.reset(); }
 
 void Renderer::SetDrawableSize(glm::ivec2 pixels) {
     size = glm::max(pixels, glm::ivec2(1));
-    Screen::width = size.x;
-    Screen::height = size.y;
     uiList.SetScreenSize(glm::vec2(size));
 }
 
@@ -274,8 +274,8 @@ void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
     shader.Use();
     shader.Set("uViewProjection", viewProjection);
     shader.Set("uTexture", 0);
-    SetFog(shader, eye);
-    shader.Set("uAmbient", glm::vec3(RenderSettings::ambientLight));
+    SetFog(shader, eye, renderSettings);
+    shader.Set("uAmbient", glm::vec3(renderSettings.ambientLight));
     const Light* light = nullptr;
     for (const Light* l : lightList) {
         if (l->isActiveAndEnabled()) {
@@ -343,7 +343,7 @@ void Renderer::DrawParticles(const Camera& camera, FrameStats& stats) {
             shader.Use();
             shader.Set("uViewProjection", viewProjection);
             shader.Set("uTexture", 0);
-            SetFog(shader, camera.transform().position());
+            SetFog(shader, camera.transform().position(), renderSettings);
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);

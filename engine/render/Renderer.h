@@ -8,6 +8,10 @@
 // context: headless runs, tests) Render draws nothing and only clears the interface draw list,
 // so widgets may fill it either way.
 //
+// The renderer also holds what belongs to the scene it draws rather than to the process: the
+// screen size (the drawable size below, which cameras read), the fog and ambient light, and the
+// cache of shared procedural meshes. Two worlds never see each other's.
+//
 // GL stays behind this header: nothing here needs a GL include.
 #include <cstdint>
 #include <memory>
@@ -18,6 +22,8 @@
 
 #include "engine/core/System.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/MeshCache.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/UiDrawList.h"
 
 namespace engine {
@@ -32,6 +38,9 @@ public:
     Renderer();
     ~Renderer() override;
 
+    // The world's renderer, added without graphics if it has none yet (as headless runs have).
+    static Renderer& Of(World& world);
+
     // Needs the OpenGL 3.3 core context current. False, with the reason, when shaders or the
     // frame buffer cannot be made. The context must stay current until ShutdownGraphics or the
     // destructor.
@@ -39,7 +48,11 @@ public:
     void ShutdownGraphics();
     bool hasGraphics() const { return gl != nullptr; }
 
-    // The size of the frame in pixels (the window's drawable size). Also sets `Screen`.
+    // The size of the frame in pixels (the window's drawable size): the screen of this world's
+    // cameras and interface. Headless runs keep the portrait default, so that screen-space maths
+    // behave as in a default window.
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
     void SetDrawableSize(glm::ivec2 pixels);
     glm::ivec2 drawableSize() const { return size; }
     // Samples per pixel of the frame; 1 turns multisampling off. Applied on the next frame.
@@ -62,6 +75,9 @@ public:
     const FrameStats& stats() const { return lastStats; }
     // The F3 overlay: draw calls, triangles and frame time in the top left corner.
     bool showStats = false;
+    // Fog and ambient light of the scene drawn; the scene that starts sets them.
+    RenderSettings renderSettings;
+    MeshCache& meshes() { return meshCache; }
 
     void Render(World& world) override;
     // Copies the finished frame to the window (the default framebuffer); call before swapping.
@@ -84,7 +100,8 @@ private:
     std::vector<ParticleSystem*> particleList;
     UiDrawList uiList;
     FrameStats lastStats;
-    glm::ivec2 size{540, 960};
+    MeshCache meshCache;
+    glm::ivec2 size{kDefaultWidth, kDefaultHeight};
     int msaa = 4;
     bool scanned = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshCache.h"
 #include "engine/render/MeshRenderer.h"
 
 using namespace engine;
@@ -213,13 +214,15 @@ void CheckVocabulary(const Assets& assets, const AnimatorController& c) {
     }
 }
 
-std::shared_ptr<Mesh> MeshFor(const CharacterRigShape& s) {
+// Every rig of the world shares the meshes of its bones.
+std::shared_ptr<Mesh> MeshFor(World& world, const CharacterRigShape& s) {
+    MeshCache& meshes = MeshCache::Of(world);
     switch (s.type) {
-        case CharacterRigShape::Type::Box: return Mesh::Box(s.size);
-        case CharacterRigShape::Type::Sphere: return Mesh::Sphere(s.radius, 12);
-        case CharacterRigShape::Type::Capsule: return Mesh::Capsule(s.radius, s.height, s.direction);
+        case CharacterRigShape::Type::Box: return meshes.Box(s.size);
+        case CharacterRigShape::Type::Sphere: return meshes.Sphere(s.radius, 12);
+        case CharacterRigShape::Type::Capsule: return meshes.Capsule(s.radius, s.height, s.direction);
     }
-    return Mesh::Box(s.size);
+    return meshes.Box(s.size);
 }
 
 Collider& AddCollider(GameObject& bone, const CharacterRigShape& s) {
@@ -279,7 +282,7 @@ GameObject& BuildRig(World& world, Transform* parent, const CharacterRigData& d)
         // The mesh sits where the collider does; it is a child so the bone's origin stays at the joint.
         GameObject& mesh = world.CreateGameObject(b.name + "_Mesh", &bone.transform());
         mesh.transform().localPosition = b.shape.center;
-        mesh.AddComponent<MeshRenderer>(MeshFor(b.shape), materialOf(b.material));
+        mesh.AddComponent<MeshRenderer>(MeshFor(world, b.shape), materialOf(b.material));
 
         // Kinematic while animated: the bodies follow the animated bones and push the ball and props.
         Rigidbody& body = bone.AddComponent<Rigidbody>();

@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Screen.h"
+#include "engine/render/MeshCache.h"
 
 using namespace engine;
 
@@ -93,8 +93,7 @@ TEST_F(CameraTest, WithoutGraphicsTheRendererTracksComponentsAndDropsTheInterfac
     EXPECT_TRUE(renderer.ui().empty()) << "widgets fill the list anew each frame, drawn or not";
     EXPECT_TRUE(renderer.ReadPixels().empty());
     EXPECT_EQ(renderer.stats().drawCalls, 0);
-    EXPECT_EQ(Screen::width, 540);
-    EXPECT_EQ(Screen::height, 960);
+    EXPECT_EQ(renderer.drawableSize(), glm::ivec2(540, 960));
 
     // A renderer added after the components exist finds them on its first frame.
     World late;
@@ -104,6 +103,36 @@ TEST_F(CameraTest, WithoutGraphicsTheRendererTracksComponentsAndDropsTheInterfac
     Renderer& r2 = late.AddSystem<Renderer>();
     late.Tick(1.0f / 60.0f);
     EXPECT_EQ(r2.meshRenderers().size(), 1u);
+}
+
+TEST(RendererScene, EachWorldHasItsOwnScreenFogAndSharedMeshes) {
+    // A phone-sized world beside a default one: neither sees the other's screen, fog or meshes.
+    World phone;
+    Renderer& phoneRenderer = phone.AddSystem<Renderer>();
+    phoneRenderer.SetDrawableSize({1080, 2400});
+    phoneRenderer.renderSettings.fogEndDistance = 130.0f;
+    Camera& phoneCamera = phone.CreateGameObject("Camera").AddComponent<Camera>();
+    World desk;
+    Camera& deskCamera = desk.CreateGameObject("Camera").AddComponent<Camera>();
+
+    EXPECT_EQ(phoneCamera.pixelWidth(), 1080);
+    EXPECT_EQ(phoneCamera.pixelHeight(), 2400);
+    EXPECT_FLOAT_EQ(phoneCamera.aspect(), 1080.0f / 2400.0f);
+    // Without a renderer, the portrait default.
+    EXPECT_EQ(deskCamera.pixelWidth(), Renderer::kDefaultWidth);
+    EXPECT_EQ(deskCamera.pixelHeight(), Renderer::kDefaultHeight);
+
+    // Asking for a world's meshes gives it a renderer (without graphics) if it had none.
+    MeshCache& deskMeshes = MeshCache::Of(desk);
+    ASSERT_NE(desk.GetSystem<Renderer>(), nullptr);
+    EXPECT_EQ(&deskMeshes, &Renderer::Of(desk).meshes());
+    EXPECT_EQ(desk.GetSystem<Renderer>()->renderSettings.fogEndDistance, RenderSettings{}.fogEndDistance);
+    EXPECT_EQ(deskCamera.pixelWidth(), Renderer::kDefaultWidth);
+
+    const auto ball = MeshCache::Of(phone).Sphere(0.12f);
+    EXPECT_EQ(MeshCache::Of(phone).Sphere(0.12f), ball) << "one mesh for every ball of a world";
+    EXPECT_NE(deskMeshes.Sphere(0.12f), ball) << "worlds do not share meshes";
+    EXPECT_EQ(MeshCache::Of(phone).meshCount(), 1u);
 }
 
 }  // namespace

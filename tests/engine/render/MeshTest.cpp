@@ -10,6 +10,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshCache.h"
 
 using namespace engine;
 
@@ -111,27 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Disc", [] { return Mesh::Ring(0.0f, 1.0f); }, {1, 0, 1}, 0, kPi, 0.01f}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
-TEST(MeshTest, ShapesAreSharedByParametersAndBoundsFollowEdits) {
-    EXPECT_EQ(Mesh::Box({1, 2, 3}), Mesh::Box({1, 2, 3}));
-    EXPECT_NE(Mesh::Box({1, 2, 3}), Mesh::Box({1, 2, 4}));
-    EXPECT_NE(Mesh::Capsule(0.5f, 2.0f, 1), Mesh::Capsule(0.5f, 2.0f, 0));
-    EXPECT_NE(Mesh::Capsule(0.5f, 2.0f, 1), Mesh::Capsule(0.5f, 2.0f, 1, 8));
-    EXPECT_LT(Mesh::Capsule(0.5f, 2.0f, 1, 8)->TriangleCount(), Mesh::Capsule(0.5f, 2.0f, 1)->TriangleCount());
-    EXPECT_NE(Mesh::Sphere(1.0f, 8), Mesh::Sphere(1.0f, 16));
+TEST(MeshTest, ACacheSharesShapesByParametersAndBoundsFollowEdits) {
+    MeshCache cache;
+    EXPECT_EQ(cache.Box({1, 2, 3}), cache.Box({1, 2, 3}));
+    EXPECT_NE(cache.Box({1, 2, 3}), cache.Box({1, 2, 4}));
+    EXPECT_NE(cache.Capsule(0.5f, 2.0f, 1), cache.Capsule(0.5f, 2.0f, 0));
+    EXPECT_NE(cache.Capsule(0.5f, 2.0f, 1), cache.Capsule(0.5f, 2.0f, 1, 8));
+    EXPECT_LT(cache.Capsule(0.5f, 2.0f, 1, 8)->TriangleCount(), cache.Capsule(0.5f, 2.0f, 1)->TriangleCount());
+    EXPECT_NE(cache.Sphere(1.0f, 8), cache.Sphere(1.0f, 16));
+    EXPECT_NE(cache.Plane({1, 2}), cache.Ring(1, 2)) << "shapes of different kinds never share a slot";
+    EXPECT_NE(cache.Cylinder(1, 2), cache.Torus(1, 2));
+    EXPECT_EQ(cache.meshCount(), 11u);
+    // The builders themselves make a new mesh each time, of the same shape.
+    const auto a = Mesh::Box({1, 2, 3});
+    const auto b = Mesh::Box({1, 2, 3});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->positions, b->positions);
+    EXPECT_EQ(a->indices, cache.Box({1, 2, 3})->indices);
 
     // A copy is the caller's own: editing it leaves the shared shape alone.
-    Mesh copy = *Mesh::Plane({2, 2});
+    Mesh copy = *cache.Plane({2, 2});
     const std::uint64_t before = copy.version();
     for (glm::vec3& p : copy.positions) p += glm::vec3(10, 0, 0);
     copy.RecalculateBounds();
     copy.MarkChanged();
     EXPECT_NE(copy.version(), before);
     EXPECT_NEAR(copy.bounds.center.x, 10.0f, 1e-5f);
-    EXPECT_NEAR(Mesh::Plane({2, 2})->bounds.center.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(cache.Plane({2, 2})->bounds.center.x, 0.0f, 1e-5f);
 }
 
 TEST(MeshTest, PlaneUvsStartAtTheNegativeCorner) {
-    const Mesh& m = *Mesh::Plane({2, 2});
+    const auto plane = Mesh::Plane({2, 2});
+    const Mesh& m = *plane;
     for (std::size_t i = 0; i < m.positions.size(); ++i) {
         EXPECT_FLOAT_EQ(m.uvs[i].x, m.positions[i].x < 0 ? 0.0f : 1.0f);
         EXPECT_FLOAT_EQ(m.uvs[i].y, m.positions[i].z < 0 ? 0.0f : 1.0f);
