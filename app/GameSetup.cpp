@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/flow/SC_AbTestingManager.h"
@@ -25,6 +26,9 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         return std::nullopt;
     }
     config.assets = ShippedAssets(options);
+    // The interface font comes from the same folder as every other shipped file; without it the
+    // game runs on with no text, and the log names the file.
+    engine::Font::LoadDefault(config.assets);
     if (!options.variant.empty() && !SC_AbTestingManager::ParseMode(options.variant)) {
         error = "unknown variant \"" + options.variant +
                 "\" (none, normal, dodge, fulldunk, fulldunkwithoutcrosspromo, fulldunkhard)";
