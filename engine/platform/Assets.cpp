@@ -5,26 +5,12 @@
 
 namespace engine {
 
-namespace {
-
-std::filesystem::path RootBeside(const std::filesystem::path& binaryFolder) {
+std::filesystem::path Assets::FindRoot(const std::string& override) {
+    if (!override.empty()) return override;
+    const std::filesystem::path binaryFolder = Platform::ExecutableFolder();
     std::error_code ec;
     if (!binaryFolder.empty() && std::filesystem::is_directory(binaryFolder / "data", ec)) return binaryFolder / "data";
     return std::filesystem::path("data");
-}
-
-}  // namespace
-
-std::filesystem::path Assets::FindRoot(const std::string& override) {
-    if (!override.empty()) return override;
-    return RootBeside(Platform::ExecutableFolder());
-}
-
-std::filesystem::path Assets::FindRoot(const std::string& override, const std::filesystem::path& executable) {
-    if (!override.empty()) return override;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::weakly_canonical(executable, ec);
-    return RootBeside((ec ? executable : exe).parent_path());
 }
 
 std::filesystem::path Assets::Resolve(std::string_view relative) const {

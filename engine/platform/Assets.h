@@ -21,8 +21,6 @@ public:
 
     // `override` when given, else the first of `<folder of the binary>/data` and `./data` that exists.
     static std::filesystem::path FindRoot(const std::string& override);
-    // The same from a given binary's path instead of the running one.
-    static std::filesystem::path FindRoot(const std::string& override, const std::filesystem::path& executable);
 
     const std::filesystem::path& root() const { return rootFolder; }
     // Paths are relative to the root, with '/' separators. A path that would leave the root

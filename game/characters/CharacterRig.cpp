@@ -372,11 +372,7 @@ void RegisterCharacterRig(World& world, CharacterRigData data) {
 
 void RegisterCharacterRig(World& world, const Assets& assets) { RegisterCharacterRig(world, LoadCharacterRigData(assets)); }
 
-void RegisterCharacterRig(World& world) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    RegisterCharacterRig(world, Assets(Assets::FindRoot("", ec ? std::filesystem::path("dunkdash") : self)));
-}
+void RegisterCharacterRig(World& world) { RegisterCharacterRig(world, Assets(Assets::FindRoot(""))); }
 
 // ---- the component ----------------------------------------------------------------------------------
 

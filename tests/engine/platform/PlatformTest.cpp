@@ -96,3 +96,14 @@ TEST(Assets, ReadsFilesAndNamesTheOnesThatFail) {
     EXPECT_THROW(assets.ReadText("/etc/hostname"), AssetError);
     std::filesystem::remove_all(root);
 }
+
+TEST(Platform, TheExecutableFolderHoldsTheRunningBinaryAndTheDataRootIsFoundFromIt) {
+    const std::filesystem::path folder = Platform::ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "test_engine_platform")) << folder;
+
+    EXPECT_EQ(Assets::FindRoot("/some/where"), std::filesystem::path("/some/where"));
+    const bool besideBinary = std::filesystem::is_directory(folder / "data");
+    EXPECT_EQ(Assets::FindRoot(""), besideBinary ? folder / "data" : std::filesystem::path("data"));
+}

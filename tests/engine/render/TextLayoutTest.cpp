@@ -25,7 +25,7 @@ class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         font = Font::Default();
-        if (!font) GTEST_SKIP() << "DejaVu Sans Bold (fonts-dejavu-core) is not installed";
+        if (!font) GTEST_SKIP() << "the shipped font data/fonts/DejaVuSans-Bold.ttf is missing";
     }
     TextLayout Lay(std::string_view text, TextAnchor anchor, float size = 40.0f) const {
         return TextLayout::Build(*font, RichText::Parse(text, glm::vec4(1.0f)), size, anchor, boxMin, boxSize);
