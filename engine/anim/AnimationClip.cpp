@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Assets.h"
 
 namespace engine {
 
 namespace {
+
+// A frame can pass many loops of a very short clip; beyond this many, events of the extra loops are
+// dropped rather than letting one frame call a handler thousands of times.
+constexpr double kMaxLoopsPerUpdate = 64.0;
 
 // Index of the last key at or before `time`; keys are sorted and not empty.
 template <class Key>
@@ -40,6 +46,34 @@ glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time) {
     return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }
 
+int ChannelCount(PropertyKind kind) {
+    switch (kind) {
+        case PropertyKind::Vector3: return 3;
+        case PropertyKind::Colour: return 4;
+        case PropertyKind::Float:
+        case PropertyKind::Bool: break;
+    }
+    return 1;
+}
+
+const char* KindName(PropertyKind kind) {
+    switch (kind) {
+        case PropertyKind::Float: return "a number";
+        case PropertyKind::Vector3: return "3 numbers";
+        case PropertyKind::Colour: return "a colour of 4 numbers";
+        case PropertyKind::Bool: return "true or false";
+    }
+    return "?";
+}
+
+glm::vec4 PropertyTrack::Sample(float time) const {
+    glm::vec4 out(0.0f);
+    const std::size_t n = std::min<std::size_t>(channels.size(), 4);
+    for (std::size_t c = 0; c < n; ++c) out[static_cast<glm::length_t>(c)] = channels[c].Evaluate(time);
+    if (kind == PropertyKind::Bool) out.x = out.x > 0.5f ? 1.0f : 0.0f;
+    return out;
+}
+
 float AnimationClip::LocalTime(double elapsed) const {
     if (length <= 0.0f || elapsed <= 0.0) return 0.0f;
     if (!loop) return elapsed >= length ? length : static_cast<float>(elapsed);
@@ -55,6 +89,41 @@ glm::vec3 AnimationClip::RootMotionAt(double elapsed) const {
     const double loops = std::floor(std::max(0.0, elapsed) / length);
     const glm::vec3 cycle = SamplePosition(rootMotion, length) - start;
     return cycle * static_cast<float>(loops) + (SamplePosition(rootMotion, LocalTime(elapsed)) - start);
+}
+
+void AnimationClip::EventsBetween(double from, double to, bool includeStart,
+                                  std::vector<const AnimationEvent*>& out) const {
+    if (events.empty() || to < from) return;
+    auto passed = [&](double t) { return (includeStart ? t >= from : t > from) && t <= to; };
+    if (!loop || length <= 0.0f) {
+        for (const AnimationEvent& e : events) {
+            if (passed(e.time)) out.push_back(&e);
+        }
+        return;
+    }
+    const double span = length;
+    const double first = std::floor(from / span);
+    const double last = std::min(std::floor(to / span), first + kMaxLoopsPerUpdate);
+    for (double k = first; k <= last; k += 1.0) {
+        for (const AnimationEvent& e : events) {
+            if (passed(k * span + e.time)) out.push_back(&e);
+        }
+    }
+}
+
+std::shared_ptr<const AnimationClip> AnimationClip::Parse(std::string_view json, std::string_view sourceName) {
+    const AnimationFileReader reader(sourceName);
+    return std::make_shared<const AnimationClip>(reader.ReadClipFile(reader.Parse(json)));
+}
+
+std::shared_ptr<const AnimationClip> AnimationClip::Load(const Assets& assets, std::string_view relative) {
+    std::string text;
+    try {
+        text = assets.ReadText(relative);
+    } catch (const AssetError& e) {
+        throw AnimationFileError(e.what());
+    }
+    return Parse(text, assets.Resolve(relative).string());
 }
 
 }  // namespace engine

@@ -1,19 +1,35 @@
 #pragma once
-// A procedural animation: bone rotations (and optional position offsets) keyed over time by bone,
-// and named events at set times. Clips belong to an AnimatorController, which numbers the bones
-// that its clips move; a curve refers to its bone by that number.
+// An animation: bone rotations (and optional position offsets) keyed over time by bone, property
+// tracks keyed on objects of the animated tree, and named events at set times.
 //
-// Rotations are absolute local rotations of the bone (relative to its parent). Positions are
-// offsets from the bone's bind position, so one clip fits rigs of different proportions.
-// Between two keys values are interpolated linearly (slerp for rotations); before the first key the
-// first value holds, after the last key the last value holds.
+// Bone curves serve the character rigs: a curve refers to its bone by the number its
+// AnimatorController gives the bone name. Rotations are absolute local rotations of the bone
+// (relative to its parent); positions are offsets from the bone's bind position, so one clip fits
+// rigs of different proportions. Between two bone keys values are interpolated linearly (slerp for
+// rotations).
+//
+// Property tracks serve props and screens: each names an object by its path below the animated
+// object ("" is the animated object itself, "Icon/Glow" a grandchild) and a property registered in
+// the world's PropertyRegistry ("Transform.localScale", "GameObject.active", "CanvasGroup.alpha").
+// A track's channels are AnimationCurves, so keys carry tangents; a bool track steps.
+//
+// Every key list holds its first value before its first key and its last value after its last key.
+// A clip that does not loop holds its last frame once its playhead passes the end.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/math/AnimationCurve.h"
 
 namespace engine {
+
+class Assets;
 
 struct RotationKey {
     float time = 0.0f;  // seconds from the clip's start
@@ -31,6 +47,26 @@ struct BoneCurve {
     std::vector<PositionKey> position;  // sorted by time; empty: the clip leaves the position alone
 };
 
+// What a property track holds, and so which setter a property must have to take it: a float
+// (one channel), a vector (three), a colour (four: red, green, blue, alpha) or a bool (one channel,
+// stepping; above 0.5 is true).
+enum class PropertyKind { Float, Vector3, Colour, Bool };
+
+int ChannelCount(PropertyKind kind);
+const char* KindName(PropertyKind kind);
+
+struct PropertyTrack {
+    std::string path;      // object below the animated one, names separated by '/'; "" = itself
+    std::string property;  // "<Type>.<field>" as registered
+    PropertyKind kind = PropertyKind::Float;
+    std::vector<AnimationCurve> channels;  // ChannelCount(kind) curves
+    // Index into the owning AnimatorController's property list; -1 in a clip no controller owns.
+    int binding = -1;
+
+    // The channels at `time`, unused channels 0; a bool reads 1 or 0.
+    glm::vec4 Sample(float time) const;
+};
+
 // Calls the handler named `functionName` on the animated object's components when the playhead
 // passes `time` (see AnimationEventReceiver).
 struct AnimationEvent {
@@ -43,6 +79,7 @@ struct AnimationClip {
     float length = 1.0f;  // seconds; a looping clip repeats after this
     bool loop = false;
     std::vector<BoneCurve> curves;
+    std::vector<PropertyTrack> tracks;
     std::vector<AnimationEvent> events;  // sorted by time, each within 0..length
     // Displacement of the animated object itself from the clip's start, in its local axes; only
     // used when the Animator applies root motion.
@@ -53,6 +90,19 @@ struct AnimationClip {
     float LocalTime(double elapsed) const;
     // Root displacement accumulated over `elapsed` seconds of play, loops included.
     glm::vec3 RootMotionAt(double elapsed) const;
+
+    // Appends the events the playhead passes going from `from` to `to` seconds of play (loops
+    // unwrapped), in the order it passes them. An event fires when its time t satisfies
+    // from < t <= to, so an event lying exactly on the end of one update fires in that update and
+    // not again in the next; `includeStart` (a playhead's first update) also takes t == from. A
+    // looping clip fires its events on every loop; an event at 0 and one at `length` both fire at
+    // each wrap (the one closing the loop first).
+    void EventsBetween(double from, double to, bool includeStart, std::vector<const AnimationEvent*>& out) const;
+
+    // A clip file (format in AnimationFileReader.h); throws AnimationFileError naming the file and
+    // the place.
+    static std::shared_ptr<const AnimationClip> Parse(std::string_view json, std::string_view sourceName);
+    static std::shared_ptr<const AnimationClip> Load(const Assets& assets, std::string_view relative);
 };
 
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -12,35 +11,6 @@
 namespace engine {
 
 namespace {
-
-// A frame can pass many loops of a very short clip; beyond this many, events of the extra loops are
-// dropped rather than letting one frame call a handler thousands of times.
-constexpr double kMaxLoopsPerUpdate = 64.0;
-
-struct PendingEvent {
-    const std::string* name;
-};
-
-// Events of `clip` that the playhead passes going from `from` to `to` seconds of play.
-void CollectEvents(const AnimationClip& clip, double from, double to, bool includeStart,
-                   std::vector<PendingEvent>& out) {
-    if (clip.events.empty() || to < from) return;
-    auto passed = [&](double t) { return (includeStart ? t >= from : t > from) && t <= to; };
-    if (!clip.loop) {
-        for (const AnimationEvent& e : clip.events) {
-            if (passed(e.time)) out.push_back({&e.functionName});
-        }
-        return;
-    }
-    const double length = clip.length;
-    const double first = std::floor(from / length);
-    const double last = std::min(std::floor(to / length), first + kMaxLoopsPerUpdate);
-    for (double k = first; k <= last; k += 1.0) {
-        for (const AnimationEvent& e : clip.events) {
-            if (passed(k * length + e.time)) out.push_back({&e.functionName});
-        }
-    }
-}
 
 // Adds a clip's pose at `localTime` into the layer samples with cover `share`, blending with what a
 // clip added before it (the fading-out state is added first, the fading-in one over it). A state
@@ -348,7 +318,7 @@ void Animator::Advance(float deltaTime) {
     if (!bound) Bind();
     // Event names point into the controller; a handler that swaps controllers must not free them.
     const std::shared_ptr<const AnimatorController> keep = controllerData;
-    std::vector<PendingEvent> events;
+    std::vector<const AnimationEvent*> events;
     glm::vec3 rootDelta(0.0f);
     for (std::size_t l = 0; l < layers.size(); ++l) {
         LayerRuntime& layer = layers[l];
@@ -368,33 +338,18 @@ void Animator::Advance(float deltaTime) {
         const int clip = data.states[static_cast<std::size_t>(layer.current.state)].clip;
         if (clip < 0 || layer.weight <= 0.0f) continue;
         const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
-        CollectEvents(c, from, layer.current.time, includeStart, events);
+        c.EventsBetween(from, layer.current.time, includeStart, events);
         if (applyRootMotion) rootDelta += (c.RootMotionAt(layer.current.time) - c.RootMotionAt(from)) * layer.weight;
     }
     WritePose();
     if (applyRootMotion && rootDelta != glm::vec3(0.0f)) {
         transform().localPosition += transform().localRotation * rootDelta;
     }
-    for (const PendingEvent& e : events) {
+    for (const AnimationEvent* e : events) {
         // A handler may switch the Animator off (a character turning into a ragdoll at its dunk
         // moment): the events after it in this update are not for a body that stopped animating.
         if (IsDestroyed() || !isActiveAndEnabled()) break;
-        Dispatch(*e.name);
-    }
-}
-
-void Animator::Dispatch(const std::string& name) {
-    // Pointers first: a handler may add components to the object.
-    std::vector<Component*> targets;
-    for (const auto& c : gameObject().components()) targets.push_back(c.get());
-    bool received = false;
-    for (Component* c : targets) {
-        if (c->IsDestroyed() || !c->enabled()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c)) received |= receiver->ReceiveAnimationEvent(name);
-    }
-    if (!received && std::find(warnedEvents.begin(), warnedEvents.end(), name) == warnedEvents.end()) {
-        warnedEvents.push_back(name);
-        Log::Warning("Animator on \"", gameObject().name, "\": no receiver for the clip event \"", name, "\"");
+        sender.Send(gameObject(), e->functionName, "Animator");
     }
 }
 

@@ -29,6 +29,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/anim/AnimationEventSender.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 
@@ -124,14 +125,13 @@ private:
     float StateLength(int layer, int state) const;
     float StateSpeed(int layer, int state) const;
     void WritePose();
-    void Dispatch(const std::string& name);
 
     std::shared_ptr<const AnimatorController> controllerData;
     std::vector<LayerRuntime> layers;
     std::vector<char> values;  // one per parameter: bool value or trigger set
     std::vector<Bone> bones;
     std::vector<std::vector<char>> masks;  // per layer, per bone: may the layer move it
-    std::vector<std::string> warnedEvents;
+    AnimationEventSender sender;
     bool bound = false;
     // Working arrays of the posing, kept between updates so a character's every-frame pose
     // allocates nothing: the pose so far, and one layer's samples with how much of each bone the

@@ -5,72 +5,30 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = AnimationFileReader::Json;
 
 // Reads one controller file; every complaint names the file and where in it the fault is.
-class Reader {
+class Reader : public AnimationFileReader {
 public:
-    explicit Reader(std::string_view sourceName) : file(sourceName) {}
-
-    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw AnimatorControllerError(file + ": " + (where.empty() ? what : where + ": " + what));
-    }
-
-    const Json& Member(const Json& object, const char* key, const std::string& where) const {
-        auto it = object.find(key);
-        if (it == object.end()) Fail(where, std::string("missing \"") + key + "\"");
-        return *it;
-    }
-
-    float Number(const Json& value, const std::string& where) const {
-        if (!value.is_number()) Fail(where, "must be a number");
-        const float f = value.get<float>();
-        if (!std::isfinite(f)) Fail(where, "must be a finite number");
-        return f;
-    }
-
-    float OptionalNumber(const Json& object, const char* key, float fallback, const std::string& where) const {
-        auto it = object.find(key);
-        return it == object.end() ? fallback : Number(*it, where + ": \"" + key + "\"");
-    }
-
-    bool OptionalBool(const Json& object, const char* key, bool fallback, const std::string& where) const {
-        auto it = object.find(key);
-        if (it == object.end()) return fallback;
-        if (!it->is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
-        return it->get<bool>();
-    }
-
-    std::string String(const Json& value, const std::string& where) const {
-        if (!value.is_string() || value.get<std::string>().empty()) Fail(where, "must be a non-empty string");
-        return value.get<std::string>();
-    }
-
-    glm::vec3 Vector(const Json& value, const std::string& where) const {
-        if (!value.is_array() || value.size() != 3) Fail(where, "must be 3 numbers");
-        return {Number(value[0], where), Number(value[1], where), Number(value[2], where)};
-    }
-
-    const Json& Array(const Json& value, const std::string& where) const {
-        if (!value.is_array()) Fail(where, "must be a list");
-        return value;
-    }
+    using AnimationFileReader::AnimationFileReader;
 
     void Read(const Json& root, AnimatorController& out) {
         if (!root.is_object()) Fail("", "the top level must be an object");
-        out.source = file;
+        out.source = file();
         if (auto it = root.find("parameters"); it != root.end()) ReadParameters(Array(*it, "parameters"), out);
         if (auto it = root.find("clips"); it != root.end()) {
             if (!it->is_object()) Fail("clips", "must be an object of clips by name");
-            for (auto c = it->begin(); c != it->end(); ++c) ReadClip(c.key(), c.value(), out);
+            const BoneIndex bone = [&](const std::string& name) { return Bone(out, name); };
+            for (auto c = it->begin(); c != it->end(); ++c) {
+                out.clips.push_back(ReadClip(c.key(), c.value(), "clip \"" + c.key() + "\"", bone));
+            }
         }
         const Json& layers = Array(Member(root, "layers", ""), "layers");
         if (layers.empty()) Fail("layers", "needs at least one layer");
@@ -78,8 +36,6 @@ public:
     }
 
 private:
-    std::string file;
-
     int Bone(AnimatorController& out, const std::string& name) {
         const int found = out.FindBone(name);
         if (found >= 0) return found;
@@ -106,80 +62,6 @@ private:
             if (out.FindParameter(param.name) >= 0) Fail(where, "parameter \"" + param.name + "\" is declared twice");
             out.parameters.push_back(std::move(param));
         }
-    }
-
-    template <class Key, class Convert>
-    std::vector<Key> ReadKeys(const Json& list, const std::string& where, float length, const char* valueKey,
-                              Convert convert) {
-        std::vector<Key> keys;
-        Array(list, where);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string at = where + "[" + std::to_string(i) + "]";
-            const Json& k = list[i];
-            if (!k.is_object()) Fail(at, "must be an object");
-            Key key;
-            key.time = Number(Member(k, "t", at), at + ": \"t\"");
-            if (key.time < 0.0f || key.time > length) Fail(at, "time is outside the clip (0.." + Fmt(length) + ")");
-            if (!keys.empty() && key.time <= keys.back().time) Fail(at, "keys must be in increasing time order");
-            key.value = convert(Vector(Member(k, valueKey, at), at + ": \"" + valueKey + "\""));
-            keys.push_back(key);
-        }
-        return keys;
-    }
-
-    static std::string Fmt(float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-
-    void ReadClip(const std::string& name, const Json& c, AnimatorController& out) {
-        const std::string where = "clip \"" + name + "\"";
-        if (!c.is_object()) Fail(where, "must be an object");
-        AnimationClip clip;
-        clip.name = name;
-        clip.length = Number(Member(c, "length", where), where + ": \"length\"");
-        if (clip.length <= 0.0f) Fail(where, "\"length\" must be above 0");
-        clip.loop = OptionalBool(c, "loop", false, where);
-        if (auto it = c.find("bones"); it != c.end()) {
-            if (!it->is_object()) Fail(where, "\"bones\" must be an object of curves by bone name");
-            for (auto b = it->begin(); b != it->end(); ++b) {
-                const std::string at = where + ": bone \"" + b.key() + "\"";
-                if (!b.value().is_object()) Fail(at, "must be an object");
-                BoneCurve curve;
-                curve.bone = Bone(out, b.key());
-                if (auto r = b.value().find("rotation"); r != b.value().end()) {
-                    curve.rotation = ReadKeys<RotationKey>(*r, at + ": rotation", clip.length, "euler",
-                                                           [](glm::vec3 e) { return Math::Euler(e); });
-                }
-                if (auto p = b.value().find("position"); p != b.value().end()) {
-                    curve.position = ReadKeys<PositionKey>(*p, at + ": position", clip.length, "value",
-                                                           [](glm::vec3 v) { return v; });
-                }
-                clip.curves.push_back(std::move(curve));
-            }
-        }
-        if (auto it = c.find("events"); it != c.end()) {
-            Array(*it, where + ": events");
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const std::string at = where + ": events[" + std::to_string(i) + "]";
-                const Json& e = (*it)[i];
-                if (!e.is_object()) Fail(at, "must be an object");
-                AnimationEvent event;
-                event.time = Number(Member(e, "t", at), at + ": \"t\"");
-                if (event.time < 0.0f || event.time > clip.length)
-                    Fail(at, "time is outside the clip (0.." + Fmt(clip.length) + ")");
-                event.functionName = String(Member(e, "name", at), at + ": \"name\"");
-                clip.events.push_back(std::move(event));
-            }
-            std::stable_sort(clip.events.begin(), clip.events.end(),
-                             [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-        }
-        if (auto it = c.find("rootMotion"); it != c.end()) {
-            clip.rootMotion = ReadKeys<PositionKey>(*it, where + ": rootMotion", clip.length, "value",
-                                                    [](glm::vec3 v) { return v; });
-        }
-        out.clips.push_back(std::move(clip));
     }
 
     void ReadLayer(const Json& l, std::size_t index, AnimatorController& out) {
@@ -283,14 +165,10 @@ int IndexByName(const std::vector<T>& list, std::string_view name) {
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json,
                                                                     std::string_view sourceName) {
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-        throw AnimatorControllerError(std::string(sourceName) + ": not valid JSON (" + e.what() + ")");
-    }
+    Reader reader(sourceName);
+    const Json root = reader.Parse(json);
     auto controller = std::make_shared<AnimatorController>();
-    Reader(sourceName).Read(root, *controller);
+    reader.Read(root, *controller);
     return controller;
 }
 

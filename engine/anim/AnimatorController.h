@@ -30,20 +30,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationFileError.h"
 
 namespace engine {
 
 // A controller file that cannot be read or is malformed; the message starts with the file's name.
-class AnimatorControllerError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using AnimatorControllerError = AnimationFileError;
 
 enum class AnimatorParameterType { Bool, Trigger };
 

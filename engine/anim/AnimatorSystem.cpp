@@ -2,40 +2,57 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+
+template <class T>
+std::size_t CountLive(const std::vector<T*>& list) {
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](T* t) { return t != nullptr; }));
+}
+
+}  // namespace
+
+AnimatorSystem::AnimatorSystem() { registry.RegisterBuiltIns(); }
 
 AnimatorSystem& AnimatorSystem::Of(World& world) {
     if (auto* s = world.GetSystem<AnimatorSystem>()) return *s;
     return world.AddSystem<AnimatorSystem>();
 }
 
-void AnimatorSystem::Add(Animator& animator) {
-    if (std::find(animators.begin(), animators.end(), &animator) == animators.end()) animators.push_back(&animator);
+template <class T>
+void AnimatorSystem::AddTo(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
 }
 
-void AnimatorSystem::Remove(Animator& animator) {
-    auto it = std::find(animators.begin(), animators.end(), &animator);
-    if (it == animators.end()) return;
+template <class T>
+void AnimatorSystem::RemoveFrom(std::vector<T*>& list, T& item) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it == list.end()) return;
     if (walking > 0) {
         *it = nullptr;  // compacted when the walk ends
     } else {
-        animators.erase(it);
+        list.erase(it);
     }
 }
 
-std::size_t AnimatorSystem::AnimatorCount() const {
-    return static_cast<std::size_t>(std::count_if(animators.begin(), animators.end(), [](auto* a) { return a; }));
-}
+void AnimatorSystem::Add(Animator& animator) { AddTo(animators, animator); }
+void AnimatorSystem::Remove(Animator& animator) { RemoveFrom(animators, animator); }
+void AnimatorSystem::Add(Animation& animation) { AddTo(animations, animation); }
+void AnimatorSystem::Remove(Animation& animation) { RemoveFrom(animations, animation); }
+std::size_t AnimatorSystem::AnimatorCount() const { return CountLive(animators); }
+std::size_t AnimatorSystem::AnimationCount() const { return CountLive(animations); }
 
 void AnimatorSystem::UpdateAnimation(World& world) {
     const Time& time = world.time();
     ++walking;
-    // Animators created by an event handler during the walk are appended and wait for the next frame.
-    const std::size_t count = animators.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Those created by an event handler during the walk are appended and wait for the next frame.
+    const std::size_t animatorCount = animators.size();
+    for (std::size_t i = 0; i < animatorCount; ++i) {
         Animator* a = animators[i];
         if (!a || a->IsDestroyed() || !a->isActiveAndEnabled()) continue;
         switch (a->updateMode) {
@@ -44,11 +61,23 @@ void AnimatorSystem::UpdateAnimation(World& world) {
             case Animator::UpdateMode::AnimatePhysics: break;  // advanced in its FixedUpdate
         }
     }
-    if (--walking == 0) std::erase(animators, nullptr);
+    const std::size_t animationCount = animations.size();
+    for (std::size_t i = 0; i < animationCount; ++i) {
+        Animation* a = animations[i];
+        if (!a || a->IsDestroyed() || !a->isActiveAndEnabled()) continue;
+        a->Advance(a->updateMode == Animation::UpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.frameDeltaTime);
+    }
+    if (--walking == 0) {
+        std::erase(animators, nullptr);
+        std::erase(animations, nullptr);
+    }
 }
 
 void AnimatorSystem::ObjectDestroyed(World&, GameObject& object) {
     for (Animator* a : animators) {
+        if (a) a->ForgetObject(object);
+    }
+    for (Animation* a : animations) {
         if (a) a->ForgetObject(object);
     }
 }

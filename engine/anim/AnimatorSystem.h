@@ -1,34 +1,54 @@
 #pragma once
-// Advances the world's Animators once a frame, after tweens and before LateUpdate (those on
-// physics steps advance themselves in FixedUpdate), and unbinds bones that are destroyed so no
-// Animator writes to freed transforms.
+// Advances the world's Animators and Animation components once a frame, after tweens and before
+// LateUpdate (Animators on physics steps advance themselves in FixedUpdate), and unbinds the
+// objects they animate when those are destroyed, so nothing writes to freed transforms. It owns
+// the world's PropertyRegistry, filled with the engine's built-in properties at construction;
+// other areas add theirs to it.
 //
-// Animators add the system when they wake up. Add it yourself when building the world
-// (AnimatorSystem::Of(world)) if Animators may first appear from inside another system's callback,
+// Animators and Animations add the system when they wake up. Add it yourself when building the
+// world (AnimatorSystem::Of(world)) if they may first appear from inside another system's callback,
 // since adding a system while the world walks its systems is not allowed.
+#include <cstddef>
 #include <vector>
 
+#include "engine/anim/PropertyRegistry.h"
 #include "engine/core/System.h"
 
 namespace engine {
 
+class Animation;
 class Animator;
 class World;
 
 class AnimatorSystem : public System {
 public:
+    AnimatorSystem();
+
     // The world's animator system, added on first use.
     static AnimatorSystem& Of(World& world);
 
+    PropertyRegistry& properties() { return registry; }
+    const PropertyRegistry& properties() const { return registry; }
+
     void Add(Animator& animator);
     void Remove(Animator& animator);
+    void Add(Animation& animation);
+    void Remove(Animation& animation);
     std::size_t AnimatorCount() const;
+    std::size_t AnimationCount() const;
 
     void UpdateAnimation(World& world) override;
     void ObjectDestroyed(World& world, GameObject& object) override;
 
 private:
-    std::vector<Animator*> animators;  // null: removed while a walk was under way
+    template <class T>
+    void AddTo(std::vector<T*>& list, T& item);
+    template <class T>
+    void RemoveFrom(std::vector<T*>& list, T& item);
+
+    PropertyRegistry registry;
+    std::vector<Animator*> animators;    // null: removed while a walk was under way
+    std::vector<Animation*> animations;  // the same
     int walking = 0;
 };
 

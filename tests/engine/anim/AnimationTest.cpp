@@ -1,0 +1,330 @@
+// Clips that key more than bones, played by the Animation component: property tracks sampled frame
+// by frame with their end event, activation tracks, real time under a stopped game clock, the
+// property registry, clip files with faults, and the event rule at the end of an update.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/AnimationFileError.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Assets.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Stands for a widget field that its own area registers (a canvas group's alpha).
+class Fader : public Component {
+public:
+    float alpha = 1.0f;
+};
+
+// Records the clip events it hears, with the frame of each.
+class Listener : public Component, public AnimationEventReceiver {
+public:
+    std::vector<std::string> heard;
+    std::vector<std::uint64_t> frames;
+    void Awake() override {
+        for (const char* name : {"OnAnimationEnd", "Start", "Mid", "End"}) {
+            AddAnimationEvent(name, [this, name] {
+                heard.emplace_back(name);
+                frames.push_back(world().time().frameCount);
+            });
+        }
+    }
+};
+
+struct Prop {
+    World world;
+    GameObject& root = world.CreateGameObject("Prop");
+    GameObject& icon = world.CreateGameObject("Icon", &root.transform());
+    GameObject& glow = world.CreateGameObject("Glow", &icon.transform());
+    Fader& fader = root.AddComponent<Fader>();
+    Listener& listener = root.AddComponent<Listener>();
+    Animation& animation = root.AddComponent<Animation>();
+    std::vector<std::string> ended;
+
+    explicit Prop(const std::string& clipJson) {
+        AnimatorSystem::Of(world).properties().Register("Fader", "alpha", [](Fader& f, float a) { f.alpha = a; });
+        animation.AddClip(AnimationClip::Parse(clipJson, "clip.json"));
+        animation.clipEnded.Subscribe([this](const std::string& name) { ended.push_back(name); });
+    }
+};
+
+// Fades in over half a second while the prop swells past its size and settles; the end event is on
+// the last instant. Frames of 1/8 s fall exactly on the keys.
+const char* kPopIn = R"({"name": "PopIn", "length": 0.5,
+  "tracks": [
+    {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0}, {"t": 0.5, "value": 1}]},
+    {"path": "", "property": "Transform.localScale",
+     "keys": [{"t": 0, "value": [0, 0, 0]}, {"t": 0.25, "value": [1.2, 1.2, 1.2]}, {"t": 0.5, "value": [1, 1, 1]}]}],
+  "events": [{"t": 0.5, "name": "OnAnimationEnd"}]})";
+
+TEST(AnimationClips, AlphaAndScaleFollowTheirKeysFrameByFrameAndTheEndEventFiresOnce) {
+    Prop p(kPopIn);
+    p.fader.alpha = 0.7f;
+    p.animation.Play("PopIn");
+    EXPECT_TRUE(p.animation.IsPlaying("PopIn"));
+    EXPECT_NEAR(p.fader.alpha, 0.7f, 1e-6f) << "Play takes effect at the next advance";
+
+    struct Frame {
+        float alpha, scale;
+        bool playing;
+    };
+    const Frame frames[] = {
+        {0.25f, 0.6f, true}, {0.5f, 1.2f, true}, {0.75f, 1.1f, true},
+        {1.0f, 1.0f, false},  // the end: last pose, the end event, then stopped
+        {1.0f, 1.0f, false},  // held
+        {1.0f, 1.0f, false},
+    };
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        p.world.Tick(0.125f);
+        EXPECT_NEAR(p.fader.alpha, frames[i].alpha, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(p.root.transform().localScale.y, frames[i].scale, 1e-5f) << "frame " << i;
+        EXPECT_EQ(p.animation.IsPlaying(), frames[i].playing) << "frame " << i;
+    }
+    ASSERT_EQ(p.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
+    EXPECT_EQ(p.listener.frames[0], 4u) << "on the frame whose update reaches the end";
+    EXPECT_EQ(p.ended, std::vector<std::string>{"PopIn"});
+
+    // Played again it starts over, with its end event once more.
+    p.animation.Play("PopIn");
+    p.world.Tick(0.125f);
+    EXPECT_NEAR(p.fader.alpha, 0.25f, 1e-5f);
+    for (int i = 0; i < 5; ++i) p.world.Tick(0.125f);
+    EXPECT_EQ(p.listener.heard.size(), 2u);
+    EXPECT_EQ(p.ended.size(), 2u);
+}
+
+TEST(AnimationClips, ActivationTracksStepAndReachObjectsByPath) {
+    Prop p(R"({"name": "Blink", "length": 1, "tracks": [
+      {"path": "Icon/Glow", "property": "GameObject.active",
+       "keys": [{"t": 0, "value": false}, {"t": 0.25, "value": true}, {"t": 0.75, "value": false}]},
+      {"path": "Icon", "property": "Fader.alpha", "keys": [{"t": 0, "value": 1}]}]})");
+    Fader& iconFader = p.icon.AddComponent<Fader>();
+    iconFader.alpha = 0.0f;
+    p.animation.Play("Blink");
+    // Frames of 0.2 s: 0.2 before the step, 0.4 and 0.6 after, 0.8 past the second step.
+    const bool expected[] = {false, true, true, false, false};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        p.world.Tick(0.2f);
+        EXPECT_EQ(p.glow.activeSelf(), expected[i]) << "frame " << i;
+    }
+    EXPECT_EQ(iconFader.alpha, 1.0f) << "a track on \"Icon\" writes the icon's component, not the root's";
+    EXPECT_EQ(p.fader.alpha, 1.0f);
+}
+
+TEST(AnimationClips, RealTimeClipsRunWhileTheGameIsFrozen) {
+    const char* clip = R"({"name": "Fade", "length": 1, "tracks": [
+      {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}]}],
+      "events": [{"t": 1, "name": "End"}]})";
+    Prop screen(clip);
+    Prop prop(clip);
+    screen.animation.updateMode = Animation::UpdateMode::UnscaledTime;
+    for (Prop* p : {&screen, &prop}) {
+        p->world.time().timeScale = 0.0f;
+        p->animation.Play("Fade");
+        p->world.Tick(0.25f);
+    }
+    EXPECT_NEAR(screen.fader.alpha, 0.25f, 1e-5f);
+    EXPECT_NEAR(prop.fader.alpha, 0.0f, 1e-6f) << "a game-time clip waits at its first frame";
+    for (int i = 0; i < 3; ++i) {
+        screen.world.Tick(0.25f);
+        prop.world.Tick(0.25f);
+    }
+    EXPECT_NEAR(screen.fader.alpha, 1.0f, 1e-6f);
+    EXPECT_EQ(screen.listener.heard, std::vector<std::string>{"End"});
+    EXPECT_FALSE(screen.animation.IsPlaying());
+    EXPECT_TRUE(prop.animation.IsPlaying());
+    EXPECT_EQ(prop.animation.time(), 0.0);
+}
+
+// The interpolations a track may ask for, read at the middle of a segment from 0 to 1 over 1 s.
+TEST(AnimationClips, KeysInterpolateLinearlyStepOrFollowTheirSlopes) {
+    struct Case {
+        const char* track;
+        float at, value;
+    };
+    const Case cases[] = {
+        {R"("keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}])", 0.25f, 0.25f},
+        {R"("interpolation": "constant", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}])", 0.9f, 0.0f},
+        // Flat ends: the Hermite S-curve, 3t^2 - 2t^3.
+        {R"("interpolation": "smooth", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}])", 0.25f, 0.15625f},
+        // A middle key takes the slope of its neighbours: (0 - 0) / 2 = flat at the top.
+        {R"("interpolation": "smooth", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}, {"t": 2, "value": 0}])",
+         1.0f, 1.0f},
+        // An explicit out slope of 3 and in slope of 0: h(t) = t^3 - 3t^2 + 3t.
+        {R"("keys": [{"t": 0, "value": 0, "out": 3}, {"t": 1, "value": 1, "in": 0}])", 0.5f, 0.875f},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"name": "C", "length": 2, "tracks": [{"property": "Fader.alpha", )") +
+                                 c.track + "}]}";
+        const auto clip = AnimationClip::Parse(json, "clip.json");
+        ASSERT_EQ(clip->tracks.size(), 1u);
+        EXPECT_NEAR(clip->tracks[0].Sample(c.at).x, c.value, 1e-5f) << c.track;
+    }
+}
+
+// A track whose property is not registered, or whose object is missing, is skipped with one
+// warning; the clip's other tracks still play.
+TEST(AnimationClips, TracksThatCannotBindAreSkippedWithOneWarning) {
+    std::vector<std::string> lines;
+    auto previous = Log::SetSink([&](Log::Level, std::string_view line) { lines.emplace_back(line); });
+    Prop p(R"({"name": "C", "length": 1, "loop": true, "tracks": [
+      {"path": "", "property": "Image.color", "keys": [{"t": 0, "value": [1, 0, 0, 1]}]},
+      {"path": "Nowhere", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0}]},
+      {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0.5}]},
+      {"path": "", "property": "GameObject.active", "keys": [{"t": 0, "value": 1}]}]})");
+    p.animation.Play("C");
+    for (int i = 0; i < 90; ++i) p.world.Tick(1.0f / 30.0f);
+    Log::SetSink(previous);
+    EXPECT_NEAR(p.fader.alpha, 0.5f, 1e-6f);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("no property \"Image.color\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("no object \"Nowhere\" below \"Prop\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"GameObject.active\" takes true or false, the track holds a number"), std::string::npos)
+        << lines[2];
+}
+
+TEST(AnimationClips, ARendererThatSharesItsMaterialGetsItsOwnBeforeItIsRecoloured) {
+    Prop p(R"({"name": "Flash", "length": 1, "tracks": [
+      {"path": "", "property": "MeshRenderer.color", "keys": [{"t": 0, "value": [1, 0, 0, 0.5]}]}]})");
+    auto shared = std::make_shared<Material>(glm::vec4(1.0f));
+    auto& animated = p.root.AddComponent<MeshRenderer>(nullptr, shared);
+    auto& other = p.icon.AddComponent<MeshRenderer>(nullptr, shared);
+    p.animation.Play("Flash");
+    p.world.Tick(0.1f);
+    EXPECT_EQ(animated.material->color, glm::vec4(1, 0, 0, 0.5f));
+    EXPECT_NE(animated.material, shared);
+    EXPECT_EQ(other.material, shared);
+    EXPECT_EQ(shared->color, glm::vec4(1.0f));
+    const Material* own = animated.material.get();
+    p.world.Tick(0.1f);
+    EXPECT_EQ(animated.material.get(), own) << "copied once, then written in place";
+}
+
+// The destroyed child of a playing clip is let go; a new child at the same path is taken up when
+// the clip binds again.
+TEST(AnimationClips, ObjectsDestroyedWhileAnimatedAreLetGo) {
+    Prop p(R"({"name": "Spin", "length": 1, "loop": true, "tracks": [
+      {"path": "Icon", "property": "Transform.localPosition", "keys": [{"t": 0, "value": [0, 2, 0]}]}]})");
+    p.animation.Play("Spin");
+    p.world.Tick(0.1f);
+    EXPECT_EQ(p.icon.transform().localPosition.y, 2.0f);
+    p.world.DestroyImmediate(p.icon);
+    p.world.Tick(0.1f);  // must not write to the freed icon
+    GameObject& again = p.world.CreateGameObject("Icon", &p.root.transform());
+    p.animation.Rebind();
+    p.world.Tick(0.1f);
+    EXPECT_EQ(again.transform().localPosition.y, 2.0f);
+    EXPECT_EQ(AnimatorSystem::Of(p.world).AnimationCount(), 1u);
+    p.world.Destroy(p.root);
+    p.world.Tick(0.1f);
+    EXPECT_EQ(AnimatorSystem::Of(p.world).AnimationCount(), 0u);
+}
+
+// An event exactly on the end of an update fires in that update and never again in the next; at a
+// loop's wrap the events at the end of one loop and at the start of the next fire once each. Frames
+// of 1/4 s land exactly on the events.
+TEST(AnimationEvents, AnEventOnTheEndOfAnUpdateFiresOnceAlsoAtTheLoopWrap) {
+    struct Case {
+        bool loop;
+        std::vector<std::string> heardByFrame[6];
+    };
+    const Case cases[] = {
+        {false, {{"Start"}, {"Mid"}, {}, {"End"}, {}, {}}},
+        {true, {{"Start"}, {"Mid"}, {}, {"End", "Start"}, {}, {"Mid"}}},
+    };
+    for (const Case& c : cases) {
+        Prop p(std::string(R"({"name": "E", "length": 1, "loop": )") + (c.loop ? "true" : "false") +
+               R"(, "events": [{"t": 0, "name": "Start"}, {"t": 0.5, "name": "Mid"}, {"t": 1, "name": "End"}]})");
+        p.animation.Play("E");
+        // The first update plays from 0 and includes the event at 0; it is one frame short of
+        // the middle so the start is heard alone.
+        p.world.Tick(0.25f);
+        std::size_t seen = 0;
+        for (std::size_t frame = 0; frame < 6; ++frame) {
+            if (frame > 0) p.world.Tick(0.25f);
+            const std::vector<std::string> now(p.listener.heard.begin() + static_cast<std::ptrdiff_t>(seen),
+                                               p.listener.heard.end());
+            seen = p.listener.heard.size();
+            EXPECT_EQ(now, c.heardByFrame[frame]) << (c.loop ? "loop" : "once") << " frame " << frame;
+        }
+    }
+}
+
+TEST(AnimationClipFile, FaultsNameTheFileAndThePlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "length": 1, "tracks": [)", "not valid JSON"},
+        {R"({"name": "A", "length": 1e400})", "not valid JSON"},
+        {R"({"length": 1})", "missing \"name\""},
+        {R"({"name": "A", "length": 1, "lop": true})", "clip \"A\": unknown key \"lop\""},
+        {R"({"name": "A", "length": 0})", "clip \"A\": \"length\" must be above 0"},
+        {R"({"name": "A", "length": 1, "tracks": [{"path": "", "keys": [{"t": 0, "value": 1}]}]})",
+         "clip \"A\": tracks[0]: missing \"property\""},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "alpha", "keys": [{"t": 0, "value": 1}]}]})",
+         "tracks[0]: \"property\" \"alpha\" must read <Type>.<field>"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1},
+            {"t": 0.5, "value": [1, 2, 3]}]}]})", "tracks[0]: keys[1]: \"value\" must be a number as the track's first key"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0.5, "value": 1},
+            {"t": 0.2, "value": 2}]}]})", "tracks[0]: keys[1]: keys must be in increasing time order"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 2, "value": 1}]}]})",
+         "tracks[0]: keys[0]: time is outside the clip (0..1)"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": [1, 2]}]}]})",
+         "tracks[0]: keys[0]: \"value\" must be a number, 3 numbers"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "interpolation": "cubic",
+            "keys": [{"t": 0, "value": 1}]}]})", "tracks[0]: unknown interpolation \"cubic\""},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": [1, 1, 1],
+            "out": 2}]}]})", "tracks[0]: keys[0]: \"out\": must be one number per channel"},
+        {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1}]},
+            {"property": "F.a", "keys": [{"t": 0, "value": 2}]}]})", "tracks[1]: \"\" F.a is keyed twice"},
+        {R"({"name": "A", "length": 1, "bones": {}})", "clip \"A\": unknown key \"bones\""},
+        {R"({"name": "A", "length": 1, "events": [{"t": 1.5, "name": "E"}]})", "events[0]: time is outside the clip"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AnimationClip::Parse(c.json, "data/animations/a.json");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const AnimationFileError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("data/animations/a.json: ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+    try {
+        AnimationClip::Load(Assets(DD_SOURCE_DIR "/data"), "animations/no_such_clip.json");
+        ADD_FAILURE();
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("no_such_clip.json: missing"), std::string::npos) << e.what();
+    }
+}
+
+TEST(AnimationClipFile, ShippedClipsLoad) {
+    const Assets assets(DD_SOURCE_DIR "/data");
+    struct Case {
+        const char* file;
+        const char* name;
+        std::size_t events;
+    };
+    for (const Case& c : {Case{"animations/coin_get.json", "Get", 1}, Case{"animations/trampoline_bounce.json", "Bounce", 0},
+                          Case{"animations/gift_popin.json", "Popin", 1}}) {
+        const auto clip = AnimationClip::Load(assets, c.file);
+        EXPECT_EQ(clip->name, c.name);
+        EXPECT_FALSE(clip->tracks.empty()) << c.file;
+        EXPECT_EQ(clip->events.size(), c.events) << c.file;
+    }
+}
+
+}  // namespace
