@@ -1,5 +1,5 @@
 #pragma once
-// One line along the bottom of the window, for as long as the game runs, saying that progress is
+// A strip along the bottom of the window, for as long as the game runs, saying that progress is
 // not being saved and which file is to blame. SaveManager adds it when the save file exists but
 // cannot be read, so the player learns it before playing a session that will be lost.
 #include <string>
@@ -15,12 +15,15 @@ public:
     // `problem` names the file and what is wrong with it ("<file>: cannot be opened: ...").
     explicit SaveNotice(const std::string& problem);
 
+    // The whole notice as one line of text.
     const std::string& text() const { return line; }
-    // Adds the strip and its text to `ui`; the component does it each frame into the renderer's list.
+    // Adds the strip and its text to `ui`; the component does it each frame into the renderer's
+    // list. A notice too long to read on one line is drawn as the headline above the problem.
     void Draw(engine::UiDrawList& ui) const;
 
     void LateUpdate() override;
 
 private:
     std::string line;
+    std::string problemText;
 };

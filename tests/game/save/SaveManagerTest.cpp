@@ -329,7 +329,7 @@ TEST_F(SaveManagerTest, ASaveFileThatCannotBeReadStaysWhereItIsAndIsNeverWritten
     }
 }
 
-TEST_F(SaveManagerTest, TheSaveNoticeDrawsItsWholeLineInsideTheCanvas) {
+TEST_F(SaveManagerTest, TheSaveNoticeDrawsAllItsTextInsideTheCanvas) {
     const std::shared_ptr<engine::Font> font = engine::Font::Default();
     ASSERT_NE(font, nullptr);
     const std::string longPath = "/home/player/" + std::string(120, 'd') + "/Save.s";
