@@ -70,15 +70,6 @@ void Animation::Bind() {
     }
 }
 
-void Animation::ForgetObject(const GameObject& object) {
-    for (PropertyRegistry::Binding& b : bindings) {
-        if (b.object == &object) {
-            b = {};
-            bound = false;  // look again at the next advance: a replacement of the same path may exist
-        }
-    }
-}
-
 void Animation::Advance(float deltaTime) {
     if (!playing || !current || deltaTime < 0.0f) return;
     if (!bound) Bind();
@@ -95,7 +86,11 @@ void Animation::Advance(float deltaTime) {
         playing = false;
     }
     const float local = clip->LocalTime(elapsed);
-    for (std::size_t i = 0; i < bindings.size(); ++i) bindings[i].Write(clip->tracks[i].Sample(local));
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        // An object destroyed under the clip is looked for again at the next advance: a
+        // replacement of the same path may exist by then.
+        if (!bindings[i].Write(clip->tracks[i].Sample(local)) && bindings[i].Lost()) bound = false;
+    }
 
     std::vector<const AnimationEvent*> events;
     clip->EventsBetween(from, elapsed, includeStart, events);

@@ -62,8 +62,8 @@ public:
     // Advances the playing clip by `deltaTime` seconds, writes its pose and fires its events. The
     // world calls this; tests and tools may call it directly.
     void Advance(float deltaTime);
-    // Finds the objects of the playing clip's tracks again (after objects were added or replaced).
-    // Play binds its clip, and the destruction of a bound object makes the next advance look again.
+    // Finds the objects of the playing clip's tracks again (after objects were added). Play binds
+    // its clip, and the destruction of a bound object makes the next advance look again.
     void Rebind() { bound = false; }
 
     void Awake() override;
@@ -74,11 +74,10 @@ private:
     friend class AnimatorSystem;
 
     void Bind();
-    void ForgetObject(const GameObject& object);
 
     std::vector<std::shared_ptr<const AnimationClip>> clipList;
     std::shared_ptr<const AnimationClip> current;
-    std::vector<PropertyRegistry::Binding> bindings;  // one per track of `current`
+    std::vector<PropertyRegistry::Binding> bindings;  // one per track of `current`, by handle
     std::vector<std::string> warnedTracks;
     AnimationEventSender sender;
     std::uint64_t plays = 0;  // counts Play calls, so an event handler's Play ends the old clip's events

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/JsonReader.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -65,10 +66,10 @@ void SetTangents(std::vector<Keyframe>& keys, Interpolation mode) {
 
 Json AnimationFileReader::Parse(std::string_view text) const {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        // Every nlohmann error (syntax, truncation, a number too large) is one line about the file.
-        throw AnimationFileError(fileName + ": not valid JSON (" + e.what() + ")");
+        return JsonReader::Parse(text, fileName);
+    } catch (const AssetError& e) {
+        // Already "<file>: <place>: <what>"; kept as the one error type of animation files.
+        throw AnimationFileError(e.what());
     }
 }
 

@@ -39,7 +39,8 @@ public:
 
     explicit AnimationFileReader(std::string_view file) : fileName(file) {}
 
-    // The one place where a file's text becomes JSON.
+    // The file's text as JSON, through the engine's one JSON reader (a syntax fault, a cut file or
+    // a number too large for its type comes out as an AnimationFileError naming the place).
     Json Parse(std::string_view text) const;
 
     // A clip's body; `bone` null refuses "bones" and "rootMotion" (clip files).

@@ -77,9 +77,6 @@ void AnimatorSystem::ObjectDestroyed(World&, GameObject& object) {
     for (Animator* a : animators) {
         if (a) a->ForgetObject(object);
     }
-    for (Animation* a : animations) {
-        if (a) a->ForgetObject(object);
-    }
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Advances the world's Animators and Animation components once a frame, after tweens and before
-// LateUpdate (Animators on physics steps advance themselves in FixedUpdate), and unbinds the
-// objects they animate when those are destroyed, so nothing writes to freed transforms. It owns
+// LateUpdate (Animators on physics steps advance themselves in FixedUpdate), and unbinds the bones
+// of Animators when those are destroyed, so nothing writes to freed transforms. It owns
 // the world's PropertyRegistry, filled with the engine's built-in properties at construction;
 // other areas add theirs to it.
 //

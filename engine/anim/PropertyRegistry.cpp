@@ -38,7 +38,7 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
         problem = "no object \"" + std::string(path) + "\" below \"" + root.name + "\"";
         return {};
     }
-    return {&t->gameObject(), p};
+    return {MakeHandle(t->gameObject()), p};
 }
 
 void PropertyRegistry::RegisterBuiltIns() {

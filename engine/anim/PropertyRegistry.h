@@ -30,6 +30,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 
@@ -62,12 +63,18 @@ public:
         std::function<bool(GameObject&, const glm::vec4&)> write;
     };
 
-    // A track joined to what it writes. Valid until the object is destroyed; a property stays
-    // where it is for the registry's lifetime, even when it is registered again.
+    // A track joined to what it writes. The object is held by handle, so a binding whose object
+    // was destroyed writes nothing and says so (Lost); a property stays where it is for the
+    // registry's lifetime, even when it is registered again.
     struct Binding {
-        GameObject* object = nullptr;
+        Handle<GameObject> object;
         const Property* property = nullptr;
-        bool Write(const glm::vec4& value) const { return object && property && property->write(*object, value); }
+        bool Write(const glm::vec4& value) const {
+            GameObject* o = object.Get();
+            return o && property && property->write(*o, value);
+        }
+        // Bound once, and the object has been destroyed since.
+        bool Lost() const { return object != Handle<GameObject>() && !object; }
     };
 
     // Registers "<type>.<field>", replacing an earlier registration of that name.

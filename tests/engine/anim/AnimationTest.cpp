@@ -267,8 +267,8 @@ TEST(AnimationClipFile, FaultsNameTheFileAndThePlace) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"name": "A", "length": 1, "tracks": [)", "not valid JSON"},
-        {R"({"name": "A", "length": 1e400})", "not valid JSON"},
+        {R"({"name": "A", "length": 1, "tracks": [)", "/tracks/0 (line 1, column 38): truncated JSON"},
+        {R"({"name": "A", "length": 1e400})", "/length (line 1, column 25): number too large"},
         {R"({"length": 1})", "missing \"name\""},
         {R"({"name": "A", "length": 1, "lop": true})", "clip \"A\": unknown key \"lop\""},
         {R"({"name": "A", "length": 0})", "clip \"A\": \"length\" must be above 0"},

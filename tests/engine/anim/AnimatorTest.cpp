@@ -337,7 +337,7 @@ TEST(AnimatorControllerFile, FaultsNameTheFileAndThePlace) {
         const char* message;
     };
     const Case cases[] = {
-        {"{", "not valid JSON"},
+        {"{", "line 1, column 1: truncated JSON"},
         {R"({"clips": {}})", "missing \"layers\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Nope"}]}]})", "unknown clip \"Nope\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "S", "to": "T",
