@@ -266,20 +266,29 @@ TEST_F(SaveManagerTest, ASaveIsFlushedToDiskBeforeItIsRenamedOverTheOldOne) {
 
 TEST_F(SaveManagerTest, ASaveFileThatCannotBeReadStaysWhereItIsAndIsNeverWrittenOver) {
     // None of these is a damaged save: the player's progress may be behind them. Each used to end
-    // the boot (an uncaught stream error for a folder), block it for good (a FIFO) or read until
-    // memory ran out (/dev/zero), and a file without read permission was moved aside as corrupt.
+    // the boot (an uncaught stream error for a folder or a failed read), block it for good (a
+    // FIFO) or read until memory ran out (/dev/zero), and a file without read permission was moved
+    // aside as corrupt.
+    using Call = engine::RecordingFileSystem::Call;
     const fs::path save = folder / "Save.s";
+    const auto progress = [&] {
+        WriteFile(save, kOlderFile);
+        ::chmod(save.c_str(), 0);
+    };
     const struct {
         const char* name;
         std::function<void()> make;
         const char* reason;
-        bool injectNoPermission;
+        // Root reads whatever the mode says, and a disk error cannot be made at will: these
+        // failures are injected where the kernel would give them.
+        Call injectedCall;
+        int injectedError;
     } cases[] = {
-        {"folder", [&] { fs::create_directory(save); }, "is a folder", false},
-        {"fifo", [&] { ::mkfifo(save.c_str(), 0600); }, "not a regular file", false},
-        {"device", [&] { fs::create_symlink("/dev/zero", save); }, "not a regular file", false},
-        // Root reads whatever the mode says: the refusal is injected where the kernel gives it.
-        {"no permission", [&] { WriteFile(save, kOlderFile); ::chmod(save.c_str(), 0); }, "Permission denied", true},
+        {"folder", [&] { fs::create_directory(save); }, "is a folder", Call::Stat, 0},
+        {"fifo", [&] { ::mkfifo(save.c_str(), 0600); }, "not a regular file", Call::Stat, 0},
+        {"device", [&] { fs::create_symlink("/dev/zero", save); }, "not a regular file", Call::Stat, 0},
+        {"no permission", progress, "cannot be opened: Permission denied", Call::OpenForReading, EACCES},
+        {"disk error", progress, "cannot be read: Input/output error", Call::Read, EIO},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -287,7 +296,7 @@ TEST_F(SaveManagerTest, ASaveFileThatCannotBeReadStaysWhereItIsAndIsNeverWritten
         k.make();
         const fs::file_status before = fs::symlink_status(save);
         engine::RecordingFileSystem recorder;
-        if (k.injectNoPermission) recorder.Fail(engine::RecordingFileSystem::Call::OpenForReading, EACCES, save.string());
+        if (k.injectedError) recorder.Fail(k.injectedCall, k.injectedError, save.string());
 
         // A boot that waits on the FIFO is let go after a while, so that the test fails instead of hanging.
         std::atomic<bool> booted = false;
@@ -314,7 +323,7 @@ TEST_F(SaveManagerTest, ASaveFileThatCannotBeReadStaysWhereItIsAndIsNeverWritten
         EXPECT_FALSE(SaveManager::Save());
         EXPECT_EQ(fs::symlink_status(save).type(), before.type());
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Save.s"});
-        if (k.injectNoPermission) {
+        if (k.injectedError) {
             ::chmod(save.c_str(), 0600);
             EXPECT_EQ(ReadFile(save), kOlderFile);
         }
