@@ -35,7 +35,7 @@ void SaveManager::LoadOrCreate() {
     notSavedBecause.clear();
     const std::filesystem::path file = SavePath();
     for (const std::filesystem::path& leftover : files.RemoveLeftovers(file)) {
-        engine::Log::Info("Removed ", leftover.string(), ", a save an earlier run was stopped in the middle of");
+        engine::Log::Info("Removed ", leftover.string(), ", left by a save that an earlier run did not finish");
     }
 
     engine::FileStore::ReadResult read = files.ReadRegular(file, SaveContainer::kMaxFileSize);
