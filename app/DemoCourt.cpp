@@ -29,6 +29,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 
@@ -603,116 +607,111 @@ void BuildCameraAndLight(World& world, Transform& root) {
 
 // ---- the interface --------------------------------------------------------------------------
 
-// One text drawn several times, each layer offset and coloured: drop shadows and outlines.
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+
+// A widget object under `parent`, pinned at `anchor` of it with its pivot at `position` (canvas
+// units from the anchor).
+GameObject& Widget(World& world, Transform& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
+                   glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f)) {
+    GameObject& o = world.CreateGameObject(name, &parent);
+    auto& r = o.AddComponent<RectTransform>();
+    r.SetAnchors(anchor, anchor);
+    r.pivot = pivot;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return o;
+}
+
+// A widget filling its parent, less `inset` on every side.
+GameObject& Stretched(World& world, Transform& parent, const char* name, float inset = 0.0f) {
+    GameObject& o = Widget(world, parent, name, glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(-2.0f * inset));
+    o.GetComponent<RectTransform>()->anchorMax = glm::vec2(1.0f);
+    return o;
+}
+
+Image& Plain(GameObject& o, glm::vec4 color, float cornerRadius = 0.0f) {
+    auto& image = o.AddComponent<Image>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    image.raycastTarget = false;
+    return image;
+}
+
+Text& Label(GameObject& o, const std::string& text, float fontSize, glm::vec4 color = glm::vec4(1.0f)) {
+    auto& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    return label;
+}
+
+// One text drawn several times, each layer offset and coloured, the last on top: drop shadows.
 struct TextLayer {
     glm::vec2 offset;
     glm::vec4 color;
 };
-void LayeredText(engine::UiDrawList& ui, const std::string& text, engine::UiQuad quad, const engine::UiTextStyle& style,
-                 std::initializer_list<TextLayer> layers) {
-    const glm::vec2 at = quad.position;
+void LayeredText(World& world, Transform& parent, const char* name, const std::string& text, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size, float fontSize, std::initializer_list<TextLayer> layers) {
     for (const TextLayer& layer : layers) {
-        quad.position = at + layer.offset;
-        quad.color = layer.color;
-        ui.AddText(text, quad, style);
+        Label(Widget(world, parent, name, anchor, position + layer.offset, size), text, fontSize, layer.color);
     }
 }
 
-// Draws the demo's interface into the renderer's 2D pass each frame: the coin counter with its
-// inline coin, the keys, the title, the level bar and the hint.
-class DemoInterface : public engine::Component {
-public:
-    int coins = 1250;
-    int level = 4;
-    float levelProgress = 0.6f;
+// The demo's interface as widgets on one canvas: the coin counter with its inline coin, the keys,
+// the gift ring, the title, the level bar and the hint.
+void BuildInterface(World& world, Transform& root) {
+    GameObject& canvasObject = world.CreateGameObject("DemoInterface", &root);
+    canvasObject.AddComponent<engine::Canvas>();
+    Transform& canvas = canvasObject.transform();
+    const glm::vec4 panel(0.0f, 0.0f, 0.0f, 0.45f);
+    const glm::vec2 top(0.5f, 1.0f), topLeft(0.0f, 1.0f), topRight(1.0f, 1.0f), bottom(0.5f, 0.0f);
 
-    void Awake() override { ring = RingTexture(); }
+    // Coin counter, top right.
+    GameObject& pill = Widget(world, canvas, "CoinCounter", topRight, {-36.0f, -36.0f}, {330.0f, 100.0f}, topRight);
+    Plain(pill, panel, 50.0f);
+    Label(Stretched(world, pill.transform(), "Coins"), "<sprite index=0> 1250", 62.0f);
 
-    void LateUpdate() override {
-        auto* renderer = world().GetSystem<engine::Renderer>();
-        if (!renderer) return;
-        engine::UiDrawList& ui = renderer->ui();
-        const glm::vec2 canvas = ui.canvasSize();
-        const glm::vec4 panel(0.0f, 0.0f, 0.0f, 0.45f);
-
-        // Coin counter, top right.
-        engine::UiQuad pill;
-        pill.pivot = {1.0f, 1.0f};
-        pill.position = {canvas.x - 36.0f, canvas.y - 36.0f};
-        pill.size = {330.0f, 100.0f};
-        pill.color = panel;
-        ui.AddRoundedRect(pill, 50.0f);
-        engine::UiQuad label = pill;
-        label.color = glm::vec4(1.0f);
-        engine::UiTextStyle counter;
-        counter.fontSize = 62.0f;
-        ui.AddText("<sprite index=0> " + std::to_string(coins), label, counter);
-
-        // Three key slots, top left: the first one held.
-        for (int i = 0; i < 3; ++i) {
-            const glm::vec2 c(92.0f + i * 96.0f, canvas.y - 86.0f);
-            ui.AddCircle(c, 40.0f, panel);
-            ui.AddCircle(c, 24.0f, i == 0 ? glm::vec4(1.0f, 0.8f, 0.2f, 1.0f) : glm::vec4(1, 1, 1, 0.25f));
-        }
-
-        // The title with an orange drop and a soft dark shadow under it.
-        engine::UiQuad title;
-        title.position = {canvas.x * 0.5f, canvas.y - 250.0f};
-        title.size = {1040.0f, 160.0f};
-        engine::UiTextStyle big;
-        big.fontSize = 132.0f;
-        LayeredText(ui, "DUNK DASH", title, big,
-                    {{{0.0f, -18.0f}, {0.0f, 0.0f, 0.0f, 0.35f}}, {{0.0f, -8.0f}, {1.0f, 0.48f, 0.08f, 1.0f}},
-                     {{0.0f, 0.0f}, glm::vec4(1.0f)}});
-
-        // Level bar: a rounded track, the filled part and the label.
-        engine::UiQuad track;
-        track.position = {canvas.x * 0.5f, canvas.y - 400.0f};
-        track.size = {520.0f, 36.0f};
-        track.color = panel;
-        ui.AddRoundedRect(track, 18.0f);
-        engine::UiQuad fill = track;
-        fill.size -= glm::vec2(12.0f);
-        fill.color = {0.30f, 0.85f, 0.35f, 1.0f};
-        engine::UiFill horizontal;
-        horizontal.method = engine::UiFillMethod::Horizontal;
-        horizontal.amount = levelProgress;
-        ui.AddImage(fill, horizontal);
-        engine::UiQuad levelText;
-        levelText.position = track.position + glm::vec2(0.0f, 56.0f);
-        levelText.size = {620.0f, 60.0f};
-        engine::UiTextStyle small;
-        small.fontSize = 48.0f;
-        ui.AddText("LEVEL " + std::to_string(level), levelText, small);
-
-        // The gift timer after the keys: a ring filled clockwise from the top round a gift dot.
-        engine::UiQuad timer;
-        timer.position = {400.0f, canvas.y - 86.0f};
-        timer.size = {92.0f, 92.0f};
-        timer.texture = ring;
-        timer.color = {1, 1, 1, 0.3f};
-        ui.AddQuad(timer);
-        timer.color = {0.45f, 0.85f, 1.0f, 1.0f};
-        engine::UiFill radial;
-        radial.method = engine::UiFillMethod::Radial360;
-        radial.origin = 2;
-        radial.amount = 0.7f;
-        ui.AddImage(timer, radial);
-        ui.AddCircle(timer.position, 24.0f, {0.85f, 0.25f, 0.55f, 1.0f});
-
-        // The hint at the bottom.
-        engine::UiQuad hint;
-        hint.position = {canvas.x * 0.5f, 230.0f};
-        hint.size = {1000.0f, 80.0f};
-        engine::UiTextStyle hintStyle;
-        hintStyle.fontSize = 54.0f;
-        LayeredText(ui, "HOLD AND DRAG TO RUN", hint, hintStyle,
-                    {{{3.0f, -4.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}, {{0.0f, 0.0f}, glm::vec4(1.0f)}});
+    // Three key slots, top left: the first one held.
+    for (int i = 0; i < 3; ++i) {
+        GameObject& slot = Widget(world, canvas, "KeySlot", topLeft, {92.0f + i * 96.0f, -86.0f}, glm::vec2(80.0f));
+        Plain(slot, panel, 40.0f);
+        Plain(Stretched(world, slot.transform(), "Key", 16.0f),
+              i == 0 ? glm::vec4(1.0f, 0.8f, 0.2f, 1.0f) : glm::vec4(1, 1, 1, 0.25f), 24.0f);
     }
 
-private:
-    std::shared_ptr<Texture> ring;
-};
+    // The title with an orange drop and a soft dark shadow under it.
+    LayeredText(world, canvas, "Title", "DUNK DASH", top, {0.0f, -250.0f}, {1040.0f, 160.0f}, 132.0f,
+                {{{0.0f, -18.0f}, {0.0f, 0.0f, 0.0f, 0.35f}}, {{0.0f, -8.0f}, {1.0f, 0.48f, 0.08f, 1.0f}},
+                 {{0.0f, 0.0f}, glm::vec4(1.0f)}});
+
+    // Level bar: a rounded track, the filled part and the label.
+    GameObject& track = Widget(world, canvas, "LevelBar", top, {0.0f, -400.0f}, {520.0f, 36.0f});
+    Plain(track, panel, 18.0f);
+    Image& fill = Plain(Stretched(world, track.transform(), "Fill", 6.0f), {0.30f, 0.85f, 0.35f, 1.0f});
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = engine::UiFillMethod::Horizontal;
+    fill.fillAmount = 0.6f;
+    Label(Widget(world, canvas, "Level", top, {0.0f, -344.0f}, {620.0f, 60.0f}), "LEVEL 4", 48.0f);
+
+    // The gift timer after the keys: a ring filled clockwise from the top round a gift dot.
+    GameObject& timer = Widget(world, canvas, "GiftTimer", topLeft, {400.0f, -86.0f}, glm::vec2(92.0f));
+    const std::shared_ptr<Texture> ring = RingTexture();
+    Image& back = Plain(timer, {1, 1, 1, 0.3f});
+    back.sprite = ring;
+    Image& progress = Plain(Stretched(world, timer.transform(), "Progress"), {0.45f, 0.85f, 1.0f, 1.0f});
+    progress.sprite = ring;
+    progress.type = Image::Type::Filled;
+    progress.fillMethod = engine::UiFillMethod::Radial360;
+    progress.fillOrigin = 2;
+    progress.fillAmount = 0.7f;
+    Plain(Stretched(world, timer.transform(), "Gift", 22.0f), {0.85f, 0.25f, 0.55f, 1.0f}, 24.0f);
+
+    // The hint at the bottom.
+    LayeredText(world, canvas, "Hint", "HOLD AND DRAG TO RUN", bottom, {0.0f, 230.0f}, {1000.0f, 80.0f}, 54.0f,
+                {{{3.0f, -4.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}, {{0.0f, 0.0f}, glm::vec4(1.0f)}});
+}
 
 }  // namespace
 
@@ -726,7 +725,7 @@ void BuildDemoCourt(World& world) {
     BuildStands(world, t);
     BuildPlayers(world, t);
     BuildCameraAndLight(world, t);
-    world.CreateGameObject("DemoInterface", &t).AddComponent<DemoInterface>();
+    BuildInterface(world, t);
 }
 
 }  // namespace app

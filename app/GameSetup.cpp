@@ -11,6 +11,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/services/SC_LanguageManager.h"
 
@@ -60,6 +61,9 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
 
 void AddEngineSystems(engine::World& world, const GameConfig& config) {
     world.AddSystem<engine::Input>();
+    // Right after input: touches reach the widgets before any component looks at them, and the
+    // canvases draw before the renderer does.
+    world.AddSystem<engine::EventSystem>();
     engine::PhysicsWorld::Of(world);
     engine::TweenSystem::Of(world);
     engine::AnimatorSystem::Of(world);

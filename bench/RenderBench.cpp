@@ -16,6 +16,7 @@
 #include "app/DemoCourt.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void BM_RenderCourtFrame(benchmark::State& state) {
     }
     {
         engine::World world(1);
+        world.AddSystem<engine::EventSystem>();  // draws the court's interface
         engine::Renderer& renderer = world.AddSystem<engine::Renderer>();
         renderer.SetDrawableSize({kWidth, kHeight});
         renderer.SetMultisampling(static_cast<int>(state.range(0)));

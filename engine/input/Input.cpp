@@ -10,6 +10,13 @@ void Input::Release(int fingerId, glm::vec2 position) { pending.push_back({Raw::
 void Input::Cancel(int fingerId) { pending.push_back({Raw::Cancel, fingerId, {}}); }
 void Input::PressKey(Key key) { pendingKeys[static_cast<std::size_t>(key)] = true; }
 
+void Input::MarkTaken(int fingerId) {
+    if (Finger* f = FindFinger(fingerId)) f->taken = true;
+    for (Touch& t : current) {
+        if (t.fingerId == fingerId) t.taken = true;
+    }
+}
+
 bool Input::anyKeyDown() const {
     return std::any_of(std::begin(keysDown), std::end(keysDown), [](bool down) { return down; });
 }
@@ -50,6 +57,7 @@ void Input::BeginFrame(World&) {
             if (f) {
                 f->position = f->lastFramePosition = e.position;
                 f->phase = TouchPhase::Began;
+                f->taken = false;
             } else {
                 fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began});
             }
@@ -76,7 +84,7 @@ void Input::BeginFrame(World&) {
 
     current.clear();
     for (const Finger& f : fingers) {
-        current.push_back({f.fingerId, f.position, f.position - f.lastFramePosition, f.phase});
+        current.push_back({f.fingerId, f.position, f.position - f.lastFramePosition, f.phase, f.taken});
     }
     std::copy(std::begin(pendingKeys), std::end(pendingKeys), std::begin(keysDown));
     std::fill(std::begin(pendingKeys), std::end(pendingKeys), false);

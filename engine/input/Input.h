@@ -26,6 +26,9 @@ struct Touch {
     glm::vec2 position{0.0f};
     glm::vec2 deltaPosition{0.0f};  // since the last frame
     TouchPhase phase = TouchPhase::Began;
+    // A widget took it at its press (see engine/ui/EventSystem.h); it stays taken until it ends.
+    // Everything still sees the touch; only what must not react to the interface skips it.
+    bool taken = false;
 };
 
 // The keys the game and its debug tools use; the device layer maps its own codes onto these.
@@ -39,6 +42,9 @@ public:
     void Release(int fingerId, glm::vec2 position);
     void Cancel(int fingerId);
     void PressKey(Key key);
+    // The interface's event system marks the touches it takes, for this frame and the rest of
+    // the touch's life.
+    void MarkTaken(int fingerId);
 
     // ---- queries (this frame)
     int touchCount() const { return static_cast<int>(current.size()); }
@@ -61,6 +67,7 @@ private:
         glm::vec2 position;
         glm::vec2 lastFramePosition;
         TouchPhase phase;
+        bool taken = false;
     };
 
     Finger* FindFinger(int fingerId);

@@ -102,6 +102,17 @@ void UiDrawList::AddUnitTriangles(const UiQuad& q, std::span<const glm::vec2> un
     batch.indexCount += static_cast<std::uint32_t>(unit.size());
 }
 
+void UiDrawList::AddTriangles(const std::shared_ptr<Texture>& texture, std::span<const Vertex> vertices,
+                              std::span<const std::uint32_t> indices) {
+    if (indices.empty()) return;
+    Batch& batch = BatchFor(texture);
+    for (const std::uint32_t i : indices) {
+        indexList.push_back(static_cast<std::uint32_t>(vertexList.size()));
+        vertexList.push_back(vertices[i]);
+    }
+    batch.indexCount += static_cast<std::uint32_t>(indices.size());
+}
+
 void UiDrawList::AddUnitFan(const UiQuad& q, glm::vec2 centre, std::span<const glm::vec2> ring) {
     // `ring` may be ringScratch; the triangles go to the other buffer.
     std::vector<glm::vec2>& tris = unitScratch;

@@ -86,6 +86,11 @@ public:
     // Returns the size the text took.
     glm::vec2 AddText(std::string_view richText, const UiQuad& box, const UiTextStyle& style = {});
 
+    // Triangles already placed: `indices` (three a triangle) pick vertices of `vertices`. The
+    // interface's canvases regroup their widgets' drawing by texture and hand it on through this.
+    void AddTriangles(const std::shared_ptr<Texture>& texture, std::span<const Vertex> vertices,
+                      std::span<const std::uint32_t> indices);
+
     // Everything added until the matching pop is cut to the rectangle (intersected with any
     // enclosing one): scroll views.
     void PushClipRect(glm::vec2 min, glm::vec2 max);

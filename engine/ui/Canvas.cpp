@@ -1,0 +1,114 @@
+#include "engine/ui/Canvas.h"
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+
+float Canvas::scaleFactor() const {
+    Renderer* renderer = world().GetSystem<Renderer>();
+    return renderer ? renderer->ui().scaleFactor() : 1.0f;
+}
+
+glm::vec2 Canvas::size() const {
+    Renderer* renderer = world().GetSystem<Renderer>();
+    return renderer ? renderer->ui().canvasSize() : UiDrawList::kReferenceResolution;
+}
+
+bool Canvas::DrawnWith(const Camera* activeCamera) const { return !worldCamera || worldCamera == activeCamera; }
+
+void Canvas::OnEnable() {
+    if (auto* events = world().GetSystem<EventSystem>()) events->Register(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* events = world().GetSystem<EventSystem>()) events->Unregister(*this);
+}
+
+void Canvas::Layout() {
+    const float scale = scaleFactor();
+    const glm::vec2 half = size() * scale * 0.5f;
+    Transform& t = transform();
+    t.SetPosition(glm::vec3(half, t.position().z));
+    t.localScale = glm::vec3(scale, scale, 1.0f);
+    LayoutTree(t);
+}
+
+void Canvas::LayoutTree(const Transform& t) {
+    for (Transform* child : t.children()) {
+        if (RectTransform* r = child->gameObject().GetComponent<RectTransform>()) r->Apply();
+        LayoutTree(*child);
+    }
+}
+
+int Canvas::Draw(UiDrawList& target) {
+    Layout();
+    batcher.Begin(target);
+    UiDrawContext context;
+    context.scale = scaleFactor();
+    DrawTree(transform(), batcher, context);
+    return batcher.Flush(target);
+}
+
+void Canvas::DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContext& parentContext) {
+    const GameObject& o = t.gameObject();
+    if (!o.activeSelf()) return;
+    UiDrawContext context = parentContext;
+    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        if (g->enabled()) context.alpha *= g->alpha;
+    }
+    // A group faded out hides its whole subtree; nothing under it can show.
+    if (context.alpha <= 0.0f) return;
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (!g || !g->enabled() || g->IsDestroyed()) continue;
+        g->Draw(batcher.list(), context);
+        batcher.EndWidget();
+    }
+    const ScrollRect* scroll = o.GetComponent<ScrollRect>();
+    const bool clip = scroll && scroll->enabled() && scroll->clipContent;
+    if (clip) {
+        const UiRect r = scroll->ViewportScreenRect();
+        batcher.list().PushClipRect(r.min / context.scale, r.max() / context.scale);
+    }
+    for (const Transform* child : t.children()) DrawTree(*child, batcher, context);
+    if (clip) batcher.list().PopClipRect();
+}
+
+void Canvas::CollectRaycastTargets(std::vector<RaycastTarget>& out) {
+    Layout();
+    CollectTree(transform(), out, false, UiRect{});
+}
+
+void Canvas::CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bool clipped, UiRect clip) {
+    const GameObject& o = t.gameObject();
+    if (!o.activeSelf()) return;
+    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        if (g->enabled() && (!g->blocksRaycasts || !g->interactable)) return;
+    }
+    for (const auto& c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->enabled() && !g->IsDestroyed() && g->raycastTarget) out.push_back({g, clipped, clip});
+    }
+    if (const ScrollRect* scroll = o.GetComponent<ScrollRect>(); scroll && scroll->enabled() && scroll->clipContent) {
+        const UiRect r = scroll->ViewportScreenRect();
+        if (clipped) {
+            const glm::vec2 lo = glm::max(r.min, clip.min), hi = glm::max(lo, glm::min(r.max(), clip.max()));
+            clip = {lo, hi - lo};
+        } else {
+            clip = r;
+        }
+        clipped = true;
+    }
+    for (const Transform* child : t.children()) CollectTree(*child, out, clipped, clip);
+}
+
+}  // namespace engine

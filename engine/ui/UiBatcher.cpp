@@ -1,0 +1,106 @@
+#include "engine/ui/UiBatcher.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// How many inline sprite slots are carried over from the target: the coin and room for others.
+constexpr int kSpriteSlots = 8;
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+}  // namespace
+
+void UiBatcher::Begin(const UiDrawList& target) {
+    scratch.Clear();
+    pieceList.clear();
+    cutIndex = 0;
+    for (int i = 0; i < kSpriteSlots; ++i) scratch.SetSprite(i, target.sprite(i));
+}
+
+bool UiBatcher::SameKey(const UiDrawList::Batch& a, const UiDrawList::Batch& b) const {
+    return a.texture == b.texture && a.clipped == b.clipped && a.clipMin == b.clipMin && a.clipMax == b.clipMax;
+}
+
+void UiBatcher::EndWidget() {
+    const auto& batches = scratch.batches();
+    const auto& indices = scratch.indices();
+    const auto& vertices = scratch.vertices();
+    const std::size_t end = indices.size();
+    if (end == cutIndex) return;
+    // The widget's indices run from cutIndex to end; they lie in the last batches of the list.
+    for (std::size_t b = batches.size(); b-- > 0;) {
+        const UiDrawList::Batch& batch = batches[b];
+        const std::size_t from = std::max<std::size_t>(batch.firstIndex, cutIndex);
+        const std::size_t to = std::min<std::size_t>(batch.firstIndex + batch.indexCount, end);
+        if (batch.firstIndex + batch.indexCount <= cutIndex) break;
+        if (from >= to) continue;
+        Piece p;
+        p.batch = b;
+        p.firstIndex = static_cast<std::uint32_t>(from);
+        p.indexCount = static_cast<std::uint32_t>(to - from);
+        glm::vec2 lo(vertices[indices[from]].position), hi = lo;
+        for (std::size_t i = from; i < to; ++i) {
+            lo = glm::min(lo, vertices[indices[i]].position);
+            hi = glm::max(hi, vertices[indices[i]].position);
+        }
+        if (batch.clipped) {
+            lo = glm::max(lo, batch.clipMin);
+            hi = glm::max(lo, glm::min(hi, batch.clipMax));
+        }
+        p.bounds = {lo, hi - lo};
+        pieceList.push_back(p);
+    }
+    // Collected from the back; this widget's pieces go in drawing order.
+    std::size_t added = 0;
+    for (std::size_t i = pieceList.size(); i-- > 0 && pieceList[i].firstIndex >= cutIndex;) ++added;
+    std::reverse(pieceList.end() - static_cast<std::ptrdiff_t>(added), pieceList.end());
+    cutIndex = end;
+}
+
+int UiBatcher::Flush(UiDrawList& target) {
+    EndWidget();
+    const auto& batches = scratch.batches();
+    // Keys: the first piece of each texture and clip names it.
+    for (std::size_t i = 0; i < pieceList.size(); ++i) {
+        Piece& p = pieceList[i];
+        p.key = static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameKey(batches[pieceList[j].batch], batches[p.batch])) {
+                p.key = pieceList[j].key;
+                break;
+            }
+        }
+        p.layer = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece& below = pieceList[j];
+            if (!Overlap(below.bounds, p.bounds)) continue;
+            p.layer = std::max(p.layer, below.layer + (below.key == p.key ? 0 : 1));
+        }
+    }
+    order.resize(pieceList.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const Piece& pa = pieceList[a];
+        const Piece& pb = pieceList[b];
+        return pa.layer != pb.layer ? pa.layer < pb.layer : pa.key < pb.key;
+    });
+    const std::size_t before = target.batches().size();
+    const auto& vertices = scratch.vertices();
+    const auto& indices = scratch.indices();
+    for (const std::size_t i : order) {
+        const Piece& p = pieceList[i];
+        const UiDrawList::Batch& batch = batches[p.batch];
+        if (batch.clipped) target.PushClipRect(batch.clipMin, batch.clipMax);
+        target.AddTriangles(batch.texture, vertices,
+                            std::span<const std::uint32_t>(indices.data() + p.firstIndex, p.indexCount));
+        if (batch.clipped) target.PopClipRect();
+    }
+    return static_cast<int>(target.batches().size() - before);
+}
+
+}  // namespace engine

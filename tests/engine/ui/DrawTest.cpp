@@ -1,0 +1,165 @@
+// What the canvas hands the 2D pass: filled images, canvas group alpha, hierarchy order, and
+// the regrouping by texture that keeps the draw calls few without changing the picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "UiScene.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::Image;
+using engine::UiDrawList;
+using uitest::UiScene;
+
+struct DrawScene : UiScene {
+    UiDrawList list;
+    DrawScene() { list.SetScreenSize({540, 960}); }
+    void Draw() {
+        list.Clear();
+        canvas->Draw(list);
+    }
+    // The bounding box, in canvas units, of every vertex drawn.
+    std::pair<glm::vec2, glm::vec2> Bounds() const {
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& v : list.vertices()) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        return {lo, hi};
+    }
+    // Area covered by the triangles, in square canvas units.
+    float Area() const {
+        float a = 0.0f;
+        const auto& v = list.vertices();
+        const auto& i = list.indices();
+        for (std::size_t k = 0; k + 2 < i.size(); k += 3) {
+            const glm::vec2 p = v[i[k]].position, q = v[i[k + 1]].position, r = v[i[k + 2]].position;
+            a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
+        }
+        return a;
+    }
+};
+
+TEST(ImageFill, AHorizontalFillCoversItsShareFromTheLeft) {
+    DrawScene ui;
+    auto& image = ui.Widget("bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 40}, {0, 0}}).AddComponent<Image>();
+    image.type = Image::Type::Filled;
+    image.fillMethod = engine::UiFillMethod::Horizontal;
+    for (const float amount : {0.0f, 0.25f, 0.6f, 1.0f}) {
+        image.fillAmount = amount;
+        ui.Draw();
+        if (amount == 0.0f) {
+            EXPECT_TRUE(ui.list.empty());
+            continue;
+        }
+        const auto [lo, hi] = ui.Bounds();
+        EXPECT_NEAR(lo.x, 540.0f, 1e-3f);
+        EXPECT_NEAR(hi.x, 540.0f + 500.0f * amount, 1e-3f);
+        EXPECT_NEAR(hi.y - lo.y, 40.0f, 1e-3f);
+    }
+}
+
+TEST(ImageFill, ARadialFillCoversItsShareOfTheSquare) {
+    DrawScene ui;
+    auto& image = ui.Widget("ring", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}}).AddComponent<Image>();
+    image.type = Image::Type::Filled;
+    image.fillMethod = engine::UiFillMethod::Radial360;
+    image.fillOrigin = 2;
+    // The fill sweeps an angle; at eighths of a turn, by symmetry, that is also its share of the square.
+    for (const float amount : {0.125f, 0.25f, 0.5f, 0.875f, 1.0f}) {
+        image.fillAmount = amount;
+        ui.Draw();
+        EXPECT_NEAR(ui.Area(), 10000.0f * amount, 1.0f) << amount;
+    }
+    // Clockwise from the top: a quarter is the top right quarter.
+    image.fillAmount = 0.25f;
+    ui.Draw();
+    const auto [lo, hi] = ui.Bounds();
+    EXPECT_NEAR(lo.x, 540.0f, 1e-3f);
+    EXPECT_NEAR(lo.y, 960.0f, 1e-3f);
+    EXPECT_NEAR(hi.x, 590.0f, 1e-3f);
+    EXPECT_NEAR(hi.y, 1010.0f, 1e-3f);
+}
+
+TEST(CanvasGroupDraw, NestedGroupsMultiplyTheAlphaAndAnInvisibleGroupDrawsNothing) {
+    DrawScene ui;
+    auto& outer = ui.Widget("outer", {});
+    auto& inner = ui.Widget("inner", {}, &outer);
+    auto& image = inner.AddComponent<Image>();
+    image.color = {1, 0, 0, 0.8f};
+    outer.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    auto& group = inner.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.5f;
+    ui.Draw();
+    ASSERT_FALSE(ui.list.empty());
+    for (const auto& v : ui.list.vertices()) EXPECT_FLOAT_EQ(v.color.a, 0.2f);
+    group.alpha = 0.0f;
+    ui.Draw();
+    EXPECT_TRUE(ui.list.empty());
+    group.alpha = 1.0f;
+    group.SetEnabled(false);
+    ui.Draw();
+    for (const auto& v : ui.list.vertices()) EXPECT_FLOAT_EQ(v.color.a, 0.4f);
+}
+
+// Two textures, A and B, on widgets side by side: A B A B in hierarchy order.
+TEST(Batching, WidgetsThatDoNotOverlapShareADrawCallPerTexture) {
+    DrawScene ui;
+    const auto a = engine::ProceduralTextures::White();
+    const auto b = engine::ProceduralTextures::SoftDot();
+    for (int i = 0; i < 4; ++i) {
+        auto& image =
+            ui.Widget("icon", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {20.0f + i * 150.0f, 20.0f}}).AddComponent<Image>();
+        image.sprite = i % 2 ? b : a;
+    }
+    ui.Draw();
+    ASSERT_EQ(ui.list.batches().size(), 2u);
+    EXPECT_EQ(ui.list.batches()[0].texture, a);
+    EXPECT_EQ(ui.list.batches()[1].texture, b);
+}
+
+TEST(Batching, WhatOverlapsKeepsItsOrder) {
+    DrawScene ui;
+    const auto a = engine::ProceduralTextures::White();
+    const auto b = engine::ProceduralTextures::SoftDot();
+    // A panel, a picture on it, a label on the picture, and a second panel elsewhere.
+    const auto add = [&](glm::vec2 at, const std::shared_ptr<engine::Texture>& t) {
+        ui.Widget("w", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, at}).AddComponent<Image>().sprite = t;
+    };
+    add({0, 0}, a);
+    add({50, 50}, b);
+    add({80, 80}, a);
+    add({500, 500}, b);
+    ui.Draw();
+    // A, then both Bs (the far one joins the first), then the A on top.
+    ASSERT_EQ(ui.list.batches().size(), 3u);
+    EXPECT_EQ(ui.list.batches()[0].texture, a);
+    EXPECT_EQ(ui.list.batches()[1].texture, b);
+    EXPECT_EQ(ui.list.batches()[1].indexCount, 12u);
+    EXPECT_EQ(ui.list.batches()[2].texture, a);
+}
+
+TEST(TextWidget, DrawsItsRichTextWithTheInlineCoin) {
+    DrawScene ui;
+    auto& label = ui.Widget("coins", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 100}, {0, 0}})
+                      .AddComponent<engine::Text>();
+    label.text = "<sprite index=0> 1250";
+    label.fontSize = 62.0f;
+    ui.Draw();
+    const auto coin = ui.list.sprite(0);
+    ASSERT_NE(coin, nullptr);
+    const bool hasCoin = std::any_of(ui.list.batches().begin(), ui.list.batches().end(),
+                                     [&](const UiDrawList::Batch& b) { return b.texture == coin && b.indexCount == 6; });
+    EXPECT_TRUE(hasCoin);
+    const auto [lo, hi] = ui.Bounds();
+    EXPECT_GT(lo.x, 540.0f - 165.0f);
+    EXPECT_LT(hi.x, 540.0f + 165.0f);
+}
+
+}  // namespace
