@@ -46,6 +46,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     values.clear();
     masks.clear();
     bones.clear();
+    properties.clear();
     bound = false;
     if (!controllerData) return;
     for (const AnimatorLayer& l : controllerData->layers) {
@@ -249,6 +250,20 @@ void Animator::Bind() {
             }
         }
     }
+    if (controllerData->properties.empty()) return;
+    const PropertyRegistry& registry = AnimatorSystem::Of(world()).properties();
+    properties.assign(controllerData->properties.size(), {});
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        const AnimatedProperty& p = controllerData->properties[i];
+        std::string problem;
+        properties[i] = registry.Bind(gameObject(), p.path, p.property, p.kind, problem);
+        if (problem.empty()) continue;
+        const std::string key = p.path + "/" + p.property;
+        if (std::find(warnedProperties.begin(), warnedProperties.end(), key) != warnedProperties.end()) continue;
+        warnedProperties.push_back(key);
+        Log::Warning("Animator on \"", gameObject().name, "\": track \"", p.path, "\" ", p.property, " (",
+                     controllerData->source, "): ", problem, "; the track is skipped");
+    }
 }
 
 void Animator::Rebind() { Bind(); }
@@ -311,6 +326,65 @@ void Animator::WritePose() {
     }
 }
 
+void Animator::WriteProperties() {
+    const std::size_t count = properties.size();
+    if (count == 0) return;
+    PoseScratch& s = scratch;
+    s.value.assign(count, glm::vec4(0.0f));
+    s.valueWritten.assign(count, 0);
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        const LayerRuntime& layer = layers[l];
+        if (layer.weight <= 0.0f) continue;
+        s.sampleValue.assign(count, glm::vec4(0.0f));
+        s.valueCover.assign(count, 0.0f);
+        // The fading-out state first, the fading-in one over it, as for the bones.
+        auto add = [&](const Playback& p, float share) {
+            const int clip = controllerData->layers[l].states[static_cast<std::size_t>(p.state)].clip;
+            if (clip < 0 || share <= 0.0f) return;
+            const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
+            const float localTime = c.LocalTime(p.time);
+            for (const PropertyTrack& track : c.tracks) {
+                const auto b = static_cast<std::size_t>(track.binding);
+                const glm::vec4 v = track.Sample(localTime);
+                const float before = s.valueCover[b];
+                const float total = before + share;
+                if (before <= 0.0f) {
+                    s.sampleValue[b] = v;
+                } else if (track.kind == PropertyKind::Bool) {
+                    if (share > before) s.sampleValue[b] = v;  // the state with the larger share
+                } else {
+                    s.sampleValue[b] = Math::LerpUnclamped(s.sampleValue[b], v, share / total);
+                }
+                s.valueCover[b] = total;
+            }
+        };
+        float fade = 1.0f;
+        if (layer.previous.state >= 0) {
+            fade = layer.fadeDuration > 0.0f ? Math::Clamp01(layer.fadeElapsed / layer.fadeDuration) : 1.0f;
+            add(layer.previous, 1.0f - fade);
+        }
+        add(layer.current, fade);
+        for (std::size_t b = 0; b < count; ++b) {
+            if (s.valueCover[b] <= 0.0f) continue;
+            const float w = layer.weight * std::min(1.0f, s.valueCover[b]);
+            // Nothing below to blend with: what the property held before is not known, so the
+            // layer's value is taken whole.
+            if (!s.valueWritten[b]) {
+                s.value[b] = s.sampleValue[b];
+            } else if (controllerData->properties[b].kind == PropertyKind::Bool) {
+                if (w >= 0.5f) s.value[b] = s.sampleValue[b];
+            } else {
+                s.value[b] = Math::LerpUnclamped(s.value[b], s.sampleValue[b], w);
+            }
+            s.valueWritten[b] = 1;
+        }
+    }
+    for (std::size_t b = 0; b < count; ++b) {
+        // A destroyed object is looked for again at the next update.
+        if (s.valueWritten[b] && !properties[b].Write(s.value[b]) && properties[b].Lost()) bound = false;
+    }
+}
+
 // ---- update ---------------------------------------------------------------------------------------
 
 void Animator::Advance(float deltaTime) {
@@ -342,6 +416,7 @@ void Animator::Advance(float deltaTime) {
         if (applyRootMotion) rootDelta += (c.RootMotionAt(layer.current.time) - c.RootMotionAt(from)) * layer.weight;
     }
     WritePose();
+    WriteProperties();
     if (applyRootMotion && rootDelta != glm::vec3(0.0f)) {
         transform().localPosition += transform().localRotation * rootDelta;
     }

@@ -16,6 +16,12 @@
 // A disabled Animator does not advance, pose or fire events, and keeps its states for when it is
 // enabled again (a ragdoll that stands back up resumes where it was).
 //
+// Property tracks of the clips (scale, colour, alpha, the active flag, widget fields) are written
+// after the bones, layer over layer like them: where two states of a cross-fade key the same
+// property its value blends between them by the fade (a bool takes the value of the state with the
+// larger share), and a layer above blends over the layers below by its weight. A property no layer
+// keys in an update is left as it is: a state that must reset a property keys it.
+//
 // Events fire from the current state of each layer whose weight is above 0 (a state fading out
 // fires nothing), once each time the playhead passes them (every loop of a looping clip), after the
 // whole pose of that update has been written. Enabled components of the object that mix in
@@ -31,6 +37,7 @@
 
 #include "engine/anim/AnimationEventSender.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/PropertyRegistry.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -125,11 +132,14 @@ private:
     float StateLength(int layer, int state) const;
     float StateSpeed(int layer, int state) const;
     void WritePose();
+    void WriteProperties();
 
     std::shared_ptr<const AnimatorController> controllerData;
     std::vector<LayerRuntime> layers;
     std::vector<char> values;  // one per parameter: bool value or trigger set
     std::vector<Bone> bones;
+    std::vector<PropertyRegistry::Binding> properties;  // one per controller property, by handle
+    std::vector<std::string> warnedProperties;
     std::vector<std::vector<char>> masks;  // per layer, per bone: may the layer move it
     AnimationEventSender sender;
     bool bound = false;
@@ -140,6 +150,9 @@ private:
         std::vector<glm::quat> rotation, sampleRotation;
         std::vector<glm::vec3> offset, samplePosition;
         std::vector<float> rotationCover, positionCover;
+        std::vector<glm::vec4> value, sampleValue;
+        std::vector<float> valueCover;
+        std::vector<char> valueWritten;
     } scratch;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
+#include "engine/platform/Assets.h"
 
 namespace engine {
 
@@ -17,7 +18,8 @@ using Json = AnimationFileReader::Json;
 // Reads one controller file; every complaint names the file and where in it the fault is.
 class Reader : public AnimationFileReader {
 public:
-    using AnimationFileReader::AnimationFileReader;
+    Reader(std::string_view file, const AnimatorController::ClipFiles& clips)
+        : AnimationFileReader(file), clipFiles(clips) {}
 
     void Read(const Json& root, AnimatorController& out) {
         if (!root.is_object()) Fail("", "the top level must be an object");
@@ -27,7 +29,18 @@ public:
             if (!it->is_object()) Fail("clips", "must be an object of clips by name");
             const BoneIndex bone = [&](const std::string& name) { return Bone(out, name); };
             for (auto c = it->begin(); c != it->end(); ++c) {
-                out.clips.push_back(ReadClip(c.key(), c.value(), "clip \"" + c.key() + "\"", bone));
+                const std::string where = "clip \"" + c.key() + "\"";
+                AnimationClip clip;
+                if (c.value().is_string()) {
+                    const std::string path = c.value().get<std::string>();
+                    if (!clipFiles) Fail(where, "a clip file (\"" + path + "\") needs the controller loaded from the data folder");
+                    clip = *clipFiles(path);
+                    clip.name = c.key();
+                } else {
+                    clip = ReadClip(c.key(), c.value(), where, bone);
+                }
+                for (PropertyTrack& track : clip.tracks) track.binding = Property(out, track, where);
+                out.clips.push_back(std::move(clip));
             }
         }
         const Json& layers = Array(Member(root, "layers", ""), "layers");
@@ -36,6 +49,23 @@ public:
     }
 
 private:
+    const AnimatorController::ClipFiles& clipFiles;
+
+    // One entry per (path, property) over all clips, so cross-fades blend the tracks of two clips
+    // that key the same property.
+    int Property(AnimatorController& out, const PropertyTrack& track, const std::string& where) {
+        const int found = out.FindProperty(track.path, track.property);
+        if (found >= 0) {
+            const AnimatedProperty& p = out.properties[static_cast<std::size_t>(found)];
+            if (p.kind != track.kind)
+                Fail(where, "\"" + track.path + "\" " + track.property + " holds " + KindName(track.kind) +
+                                ", another clip keys it with " + KindName(p.kind));
+            return found;
+        }
+        out.properties.push_back({track.path, track.property, track.kind});
+        return static_cast<int>(out.properties.size()) - 1;
+    }
+
     int Bone(AnimatorController& out, const std::string& name) {
         const int found = out.FindBone(name);
         if (found >= 0) return found;
@@ -163,13 +193,24 @@ int IndexByName(const std::vector<T>& list, std::string_view name) {
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json,
-                                                                    std::string_view sourceName) {
-    Reader reader(sourceName);
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json, std::string_view sourceName,
+                                                                    const ClipFiles& clipFiles) {
+    Reader reader(sourceName, clipFiles);
     const Json root = reader.Parse(json);
     auto controller = std::make_shared<AnimatorController>();
     reader.Read(root, *controller);
     return controller;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const Assets& assets, std::string_view relative) {
+    std::string text;
+    try {
+        text = assets.ReadText(relative);
+    } catch (const AssetError& e) {
+        throw AnimationFileError(e.what());
+    }
+    return Parse(text, assets.Resolve(relative).string(),
+                 [&assets](std::string_view clip) { return AnimationClip::Load(assets, clip); });
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file) {
@@ -191,6 +232,13 @@ int AnimatorController::FindClip(std::string_view name) const { return IndexByNa
 int AnimatorController::FindState(int layer, std::string_view name) const {
     if (layer < 0 || layer >= static_cast<int>(layers.size())) return -1;
     return IndexByName(layers[layer].states, name);
+}
+
+int AnimatorController::FindProperty(std::string_view path, std::string_view property) const {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i].path == path && properties[i].property == property) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 int AnimatorController::FindBone(std::string_view name) const {

@@ -12,7 +12,9 @@
 //                "bones": { "UpperLeg_L": { "rotation": [ {"t": 0, "euler": [30, 0, 0]}, ... ],
 //                                           "position": [ {"t": 0, "value": [0, 0.02, 0]}, ... ] } },
 //                "events": [ {"t": 0.3, "name": "PlayReboundSound"} ],
-//                "rootMotion": [ {"t": 0, "value": [0, 0, 0]}, {"t": 0.6, "value": [0, 0, 3]} ] } },
+//                "rootMotion": [ {"t": 0, "value": [0, 0, 0]}, {"t": 0.6, "value": [0, 0, 3]} ] },
+//       "Fade": { "length": 0.3, "tracks": [ ... ] },         // property tracks, see AnimationFileReader.h
+//       "Get": "animations/coin_get.json" },                  // a clip file, for a controller read by Load
 //     "layers": [
 //       { "name": "Base", "weight": 1, "mask": ["Hips", "UpperLeg_L"],   // mask optional: all bones
 //         "defaultState": "Idle",                                         // optional: the first state
@@ -26,8 +28,10 @@
 //
 // A transition fires when all its conditions hold (and, with "exitTime", once the source state has
 // played that fraction of its clip); triggers it names are consumed when it fires. "Any" transitions
-// are checked before the current state's own, in file order.
+// are checked before the current state's own, in file order. A clip named by file takes the name
+// of its key in "clips".
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +42,8 @@
 #include "engine/anim/AnimationFileError.h"
 
 namespace engine {
+
+class Assets;
 
 // A controller file that cannot be read or is malformed; the message starts with the file's name.
 using AnimatorControllerError = AnimationFileError;
@@ -80,17 +86,32 @@ struct AnimatorLayer {
     std::vector<AnimatorTransition> transitions;
 };
 
+// One object property that the controller's clips key, as PropertyTrack::binding numbers them.
+struct AnimatedProperty {
+    std::string path;
+    std::string property;
+    PropertyKind kind = PropertyKind::Float;
+};
+
 class AnimatorController {
 public:
+    // Reads a clip file that a controller names, relative to the data root.
+    using ClipFiles = std::function<std::shared_ptr<const AnimationClip>(std::string_view relative)>;
+
     std::string source;              // the file it was read from, for messages
     std::vector<std::string> bones;  // every bone that a clip or mask names, in first-seen order
+    std::vector<AnimatedProperty> properties;  // every (path, property) that a clip's track keys
     std::vector<AnimationClip> clips;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
-    // Throws AnimatorControllerError "<sourceName>: <what is wrong>".
-    static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view sourceName);
+    // Throws AnimatorControllerError "<sourceName>: <place>: <what is wrong>". Without `clipFiles`
+    // a clip named by file is refused.
+    static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view sourceName,
+                                                           const ClipFiles& clipFiles = {});
     static std::shared_ptr<const AnimatorController> LoadFile(const std::filesystem::path& file);
+    // A shipped controller, its clip files read from the same data root.
+    static std::shared_ptr<const AnimatorController> Load(const Assets& assets, std::string_view relative);
 
     // -1 when absent.
     int FindParameter(std::string_view name) const;
@@ -98,6 +119,7 @@ public:
     int FindState(int layer, std::string_view name) const;
     int FindClip(std::string_view name) const;
     int FindBone(std::string_view name) const;
+    int FindProperty(std::string_view path, std::string_view property) const;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Clips that key more than bones, played by the Animation component: property tracks sampled frame
 // by frame with their end event, activation tracks, real time under a stopped game clock, the
-// property registry, clip files with faults, and the event rule at the end of an update.
+// property registry, clip files with faults, the event rule at the end of an update, and Animator
+// states that play such clips.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,9 +12,11 @@
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationFileError.h"
 #include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/math/Math.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -233,7 +236,7 @@ TEST(AnimationClips, ObjectsDestroyedWhileAnimatedAreLetGo) {
 
 // An event exactly on the end of an update fires in that update and never again in the next; at a
 // loop's wrap the events at the end of one loop and at the start of the next fire once each. Frames
-// of 1/4 s land exactly on the events.
+// of 1/4 s land exactly on the events. The Animation component and an Animator state play the clip.
 TEST(AnimationEvents, AnEventOnTheEndOfAnUpdateFiresOnceAlsoAtTheLoopWrap) {
     struct Case {
         bool loop;
@@ -243,20 +246,138 @@ TEST(AnimationEvents, AnEventOnTheEndOfAnUpdateFiresOnceAlsoAtTheLoopWrap) {
         {false, {{"Start"}, {"Mid"}, {}, {"End"}, {}, {}}},
         {true, {{"Start"}, {"Mid"}, {}, {"End", "Start"}, {}, {"Mid"}}},
     };
-    for (const Case& c : cases) {
-        Prop p(std::string(R"({"name": "E", "length": 1, "loop": )") + (c.loop ? "true" : "false") +
-               R"(, "events": [{"t": 0, "name": "Start"}, {"t": 0.5, "name": "Mid"}, {"t": 1, "name": "End"}]})");
-        p.animation.Play("E");
-        // The first update plays from 0 and includes the event at 0; it is one frame short of
-        // the middle so the start is heard alone.
+    for (const bool viaAnimator : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string body = std::string(R"("length": 1, "loop": )") + (c.loop ? "true" : "false") +
+                                     R"(, "events": [{"t": 0, "name": "Start"}, {"t": 0.5, "name": "Mid"},
+                                                     {"t": 1, "name": "End"}])";
+            Prop p("{\"name\": \"E\", " + body + "}");
+            if (viaAnimator) {
+                p.animation.SetEnabled(false);
+                p.root.AddComponent<Animator>(AnimatorController::Parse(
+                    R"({"clips": {"E": {)" + body + R"(}}, "layers": [{"name": "Base", "states": [{"name": "E", "clip": "E"}]}]})",
+                    "controller.json"));
+            } else {
+                p.animation.Play("E");
+            }
+            const std::string label = std::string(viaAnimator ? "Animator" : "Animation") + (c.loop ? " loop" : " once");
+            // The first update plays from 0 and so includes the event at 0.
+            std::size_t seen = 0;
+            for (std::size_t frame = 0; frame < 6; ++frame) {
+                p.world.Tick(0.25f);
+                const std::vector<std::string> now(p.listener.heard.begin() + static_cast<std::ptrdiff_t>(seen),
+                                                   p.listener.heard.end());
+                seen = p.listener.heard.size();
+                EXPECT_EQ(now, c.heardByFrame[frame]) << label << ", frame " << frame;
+            }
+        }
+    }
+}
+
+// Two states of a prop's Animator key the same alpha: a cross-fade blends them, a bool steps just
+// past the half, and the end event of the second clip reaches the receivers.
+TEST(AnimatorProperties, StatesWritePropertyTracksAndCrossFadesBlendThem) {
+    Prop p(R"({"name": "Unused", "length": 1})");
+    auto& animator = p.root.AddComponent<Animator>(AnimatorController::Parse(R"({
+      "parameters": [{"name": "Get", "type": "trigger"}],
+      "clips": {
+        "Idle": {"length": 1, "loop": true, "tracks": [
+          {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 1}]},
+          {"path": "Icon/Glow", "property": "GameObject.active", "keys": [{"t": 0, "value": true}]}]},
+        "Get": {"length": 1, "tracks": [
+          {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0}]},
+          {"path": "Icon/Glow", "property": "GameObject.active", "keys": [{"t": 0, "value": false}]},
+          {"path": "Icon", "property": "Transform.localScale", "keys": [{"t": 0, "value": [1, 1, 1]}, {"t": 1, "value": [0, 0, 0]}]}],
+          "events": [{"t": 1, "name": "OnAnimationEnd"}]}},
+      "layers": [{"name": "Base", "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Get", "clip": "Get"}],
+        "transitions": [{"from": "Idle", "to": "Get", "duration": 0.5, "conditions": [{"trigger": "Get"}]}]}]})",
+                                                                             "coin.json"));
+    p.glow.SetActive(false);
+    p.world.Tick(0.25f);
+    EXPECT_EQ(p.fader.alpha, 1.0f);
+    EXPECT_TRUE(p.glow.activeSelf());
+    animator.SetTrigger("Get");
+    struct Frame {
+        float alpha;
+        bool glow;
+        float iconScale;
+    };
+    // The fade runs 0.5 s: at 0.25 s half of each state; the transition's own update counts.
+    const Frame frames[] = {{0.5f, true, 0.75f}, {0.0f, false, 0.5f}, {0.0f, false, 0.25f}, {0.0f, false, 0.0f}};
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
         p.world.Tick(0.25f);
-        std::size_t seen = 0;
-        for (std::size_t frame = 0; frame < 6; ++frame) {
-            if (frame > 0) p.world.Tick(0.25f);
-            const std::vector<std::string> now(p.listener.heard.begin() + static_cast<std::ptrdiff_t>(seen),
-                                               p.listener.heard.end());
-            seen = p.listener.heard.size();
-            EXPECT_EQ(now, c.heardByFrame[frame]) << (c.loop ? "loop" : "once") << " frame " << frame;
+        EXPECT_NEAR(p.fader.alpha, frames[i].alpha, 1e-5f) << "frame " << i;
+        EXPECT_EQ(p.glow.activeSelf(), frames[i].glow) << "frame " << i;
+        EXPECT_NEAR(p.icon.transform().localScale.x, frames[i].iconScale, 1e-5f) << "frame " << i;
+    }
+    EXPECT_EQ(p.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
+    p.world.Tick(0.25f);
+    EXPECT_EQ(p.listener.heard.size(), 1u) << "a state that does not loop holds its end";
+}
+
+// The shipped prop controllers, read with their clip files, play on the objects they name: the
+// coin's "Get" ends with the event that destroys it, the gift window opens on real time.
+TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
+    const Assets assets(DD_SOURCE_DIR "/data");
+    {
+        Prop coin(R"({"name": "Unused", "length": 1})");
+        GameObject& model = coin.world.CreateGameObject("Model", &coin.root.transform());
+        auto& animator = coin.root.AddComponent<Animator>(AnimatorController::Load(assets, "animations/coin_animator.json"));
+        coin.world.Tick(0.25f);
+        coin.world.Tick(0.25f);
+        EXPECT_NEAR(Math::EulerAngles(model.transform().localRotation).y, 90.0f, 1e-3f) << "it spins while it waits";
+        animator.SetTrigger("Get");
+        for (int i = 0; i < 30; ++i) coin.world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(coin.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
+        EXPECT_NEAR(model.transform().localScale.x, 0.0f, 1e-5f);
+        EXPECT_EQ(coin.root.transform().localPosition, glm::vec3(0.0f)) << "the coin itself keeps its place";
+    }
+    {
+        Prop window(R"({"name": "Unused", "length": 1})");
+        window.world.time().timeScale = 0.0f;  // the gift opens at the end of a level, whatever the game clock
+        AnimatorSystem::Of(window.world).properties().Register("CanvasGroup", "alpha", [](Fader& f, float a) { f.alpha = a; });
+        GameObject& gift = window.world.CreateGameObject("Gift", &window.root.transform());
+        for (const char* part : {"WhiteFade", "Prize", "ClickToClose"}) window.world.CreateGameObject(part, &window.root.transform());
+        auto& animator = window.root.AddComponent<Animator>(AnimatorController::Load(assets, "animations/gift_window_animator.json"));
+        animator.updateMode = Animator::UpdateMode::UnscaledTime;
+        window.fader.alpha = 0.0f;
+        window.world.Tick(0.1f);
+        animator.SetTrigger("Popin");
+        for (int i = 0; i < 10; ++i) window.world.Tick(0.05f);
+        EXPECT_TRUE(animator.IsInState(0, "Popin"));
+        EXPECT_NEAR(window.root.transform().localScale.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(window.fader.alpha, 1.0f, 1e-5f);
+        EXPECT_TRUE(gift.activeSelf());
+    }
+    for (const char* file : {"animations/trampoline_animator.json", "animations/gift_window_animator.json"}) {
+        EXPECT_NO_THROW(AnimatorController::Load(assets, file)) << file;
+    }
+}
+
+TEST(AnimatorProperties, ControllerFaultsNameTheFileAndThePlace) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"clips": {"Get": "animations/coin_get.json"}, "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
+         "clip \"Get\": a clip file (\"animations/coin_get.json\") needs the controller loaded from the data folder"},
+        {R"({"clips": {"A": {"length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1}]}]},
+                       "B": {"length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": true}]}]}},
+            "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
+         "clip \"B\": \"\" F.a holds true or false, another clip keys it with a number"},
+        {R"({"clips": {"A": {"length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1, "in": [1, 2]}]}]}},
+            "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
+         "clip \"A\": tracks[0]: keys[0]: \"in\": must be a number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AnimatorController::Parse(c.json, "data/animations/x.json");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const AnimationFileError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("data/animations/x.json: ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
 }
@@ -319,7 +440,8 @@ TEST(AnimationClipFile, ShippedClipsLoad) {
         std::size_t events;
     };
     for (const Case& c : {Case{"animations/coin_get.json", "Get", 1}, Case{"animations/trampoline_bounce.json", "Bounce", 0},
-                          Case{"animations/gift_popin.json", "Popin", 1}}) {
+                          Case{"animations/gift_popin.json", "Popin", 0},
+                          Case{"animations/gift_popout.json", "Popout", 1}, Case{"animations/gift_surprise.json", "SurpriseOpened", 0}}) {
         const auto clip = AnimationClip::Load(assets, c.file);
         EXPECT_EQ(clip->name, c.name);
         EXPECT_FALSE(clip->tracks.empty()) << c.file;
