@@ -57,6 +57,7 @@ public:
     // Replaces the controller and starts every layer over in its default state at its default weight.
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controllerData.get(); }
+    const std::shared_ptr<const AnimatorController>& sharedController() const { return controllerData; }
 
     // ---- layers
     int layerCount() const { return static_cast<int>(layers.size()); }

@@ -264,6 +264,25 @@ GameObject& World::Instantiate(std::string_view templateName, Transform* parent)
     if (it == templates.end()) throw std::runtime_error("unknown template \"" + std::string(templateName) + "\"");
     // Copy: the recipe may register templates itself, which can rehash the map.
     Recipe recipe = it->second;
+    return Instantiate(recipe, parent);
+}
+
+GameObject& World::Instantiate(std::string_view templateName, Transform* parent, const glm::vec3& position,
+                               const glm::quat& rotation) {
+    auto it = templates.find(std::string(templateName));
+    if (it == templates.end()) throw std::runtime_error("unknown template \"" + std::string(templateName) + "\"");
+    Recipe recipe = it->second;
+    return Instantiate(
+        [&recipe, &position, &rotation](World& w, Transform* p) -> GameObject& {
+            GameObject& root = recipe(w, p);
+            root.transform().localPosition = position;
+            root.transform().localRotation = rotation;
+            return root;
+        },
+        parent);
+}
+
+GameObject& World::Instantiate(const Recipe& recipe, Transform* parent) {
     BeginBuild();
     GameObject* root = nullptr;
     try {

@@ -31,6 +31,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/GameObject.h"
@@ -84,6 +87,12 @@ public:
     // Runs the recipe; the new components' Awake and OnEnable run after the whole tree exists.
     // Throws std::runtime_error naming the template when it is not registered.
     GameObject& Instantiate(std::string_view templateName, Transform* parent = nullptr);
+    // The same, with the new root placed at `position` and turned to `rotation` (local to
+    // `parent`) before any Awake of the new tree runs.
+    GameObject& Instantiate(std::string_view templateName, Transform* parent, const glm::vec3& position,
+                            const glm::quat& rotation);
+    // Runs `recipe` as a template is run (a copy of a live object, a template file's builder).
+    GameObject& Instantiate(const Recipe& recipe, Transform* parent = nullptr);
 
     // ---- scenes
     void RegisterScene(std::string name, SceneBuilder builder);

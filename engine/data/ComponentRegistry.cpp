@@ -35,6 +35,12 @@ const ComponentRegistry::ComponentType* ComponentRegistry::TypeOf(const Componen
     return it == typeIndex.end() ? nullptr : &types[it->second];
 }
 
+void ComponentRegistry::SetStartOrder(std::string_view type, int order) {
+    for (ComponentType& t : types) {
+        if (t.name == type) t.startOrder = order;
+    }
+}
+
 std::vector<std::string> ComponentRegistry::ComponentNames() const {
     std::vector<std::string> out;
     for (const ComponentType& t : types) out.push_back(t.name);

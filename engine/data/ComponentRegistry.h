@@ -52,6 +52,9 @@ public:
         std::function<void(Component&, FieldVisitor&)> fields;  // never empty
         // The first component of exactly this registered type on an object (or null).
         std::function<Component*(GameObject&)> find;
+        // Among the components of scenes built together, lower start orders are created first
+        // and so start first (file order among equals); see SetStartOrder.
+        int startOrder = 0;
     };
 
     enum class ArgumentKind { None, Int, String };
@@ -77,6 +80,9 @@ public:
     // The registered type of a component (its dynamic type), or null.
     const ComponentType* TypeOf(const Component& component) const;
     std::vector<std::string> ComponentNames() const;
+    // The start order of a registered type; the game sets it where the order in which
+    // subscribers hear an event is written down. Unknown names are ignored.
+    void SetStartOrder(std::string_view type, int order);
 
     // ---- button handlers
     template <class T>

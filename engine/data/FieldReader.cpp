@@ -30,7 +30,7 @@ void FieldReader::WrongType(const std::string& where, std::string_view expected,
                     std::string(JsonReader::Describe(found)));
 }
 
-const Json* FieldReader::Value(std::string_view name, std::string& where) {
+const Json* FieldReader::Take(std::string_view name, std::string& where) {
     if (name.empty()) {
         where = pointer;
         return &current;
@@ -67,7 +67,7 @@ void FieldReader::Floats(const Json& v, const std::string& where, float* out, st
 
 void FieldReader::Field(std::string_view name, bool& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (!v->is_boolean()) WrongType(where, "a bool", *v);
     value = v->get<bool>();
@@ -75,7 +75,7 @@ void FieldReader::Field(std::string_view name, bool& value) {
 
 void FieldReader::Field(std::string_view name, int& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (v->is_number_unsigned()) {
         if (v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
@@ -92,14 +92,14 @@ void FieldReader::Field(std::string_view name, int& value) {
 
 void FieldReader::Field(std::string_view name, float& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     value = Number(*v, where);
 }
 
 void FieldReader::Field(std::string_view name, std::string& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (!v->is_string()) WrongType(where, "a string", *v);
     value = v->get<std::string>();
@@ -107,7 +107,7 @@ void FieldReader::Field(std::string_view name, std::string& value) {
 
 void FieldReader::Field(std::string_view name, glm::vec2& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     glm::vec2 r(0.0f);
     Floats(*v, where, &r.x, 2, 2, "2 numbers [x, y]");
@@ -116,7 +116,7 @@ void FieldReader::Field(std::string_view name, glm::vec2& value) {
 
 void FieldReader::Field(std::string_view name, glm::vec3& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     glm::vec3 r(0.0f);
     Floats(*v, where, &r.x, 3, 3, "3 numbers [x, y, z]");
@@ -125,7 +125,7 @@ void FieldReader::Field(std::string_view name, glm::vec3& value) {
 
 void FieldReader::Field(std::string_view name, glm::vec4& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     glm::vec4 r(0.0f);
     Floats(*v, where, &r.x, 4, 4, "4 numbers [x, y, z, w]");
@@ -134,7 +134,7 @@ void FieldReader::Field(std::string_view name, glm::vec4& value) {
 
 void FieldReader::Colour(std::string_view name, glm::vec4& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     glm::vec4 r(1.0f);
     Floats(*v, where, &r.x, 4, 3, "a colour [r, g, b] or [r, g, b, a]");
@@ -143,7 +143,7 @@ void FieldReader::Colour(std::string_view name, glm::vec4& value) {
 
 void FieldReader::Field(std::string_view name, glm::quat& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     glm::vec3 e(0.0f);
     Floats(*v, where, &e.x, 3, 3, "Euler angles in degrees [x, y, z]");
@@ -152,7 +152,7 @@ void FieldReader::Field(std::string_view name, glm::quat& value) {
 
 void FieldReader::Field(std::string_view name, AnimationCurve& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (!v->is_array()) WrongType(where, "a list of keys", *v);
     std::vector<Keyframe> keys;
@@ -193,7 +193,7 @@ void FieldReader::Field(std::string_view name, AnimationCurve& value) {
 
 void FieldReader::Field(std::string_view name, LayerMask& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (v->is_number_integer()) {
         const std::int64_t i = v->get<std::int64_t>();
@@ -215,7 +215,7 @@ void FieldReader::Field(std::string_view name, LayerMask& value) {
 
 void FieldReader::Field(std::string_view name, TemplateRef& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (v->is_null()) {
         value.name.clear();
@@ -239,7 +239,7 @@ GameObject* FieldReader::ResolveObject(const Json& v, const std::string& where) 
 
 void FieldReader::Field(std::string_view name, MethodCall& value) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v) return;
     if (!v->is_object()) WrongType(where, "a handler {\"target\", \"component\", \"method\", \"arg\"}", *v);
     FieldReader call(context, Pass::Values, *v, where);
@@ -247,8 +247,8 @@ void FieldReader::Field(std::string_view name, MethodCall& value) {
     call.Field("component", component);
     call.Field("method", method);
     std::string ignored;
-    const Json* target = call.Value("target", ignored);
-    const Json* arg = call.Value("arg", ignored);
+    const Json* target = call.Take("target", ignored);
+    const Json* arg = call.Take("arg", ignored);
     call.CheckAllTaken();
     if (!target) Fail(where, "a handler needs a \"target\"");
     const ComponentRegistry::ComponentType* type = context.registry ? context.registry->Find(component) : nullptr;
@@ -296,7 +296,7 @@ void FieldReader::Field(std::string_view name, MethodCall& value) {
 
 void FieldReader::Choice(std::string_view name, int& value, std::span<const std::string_view> names) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (!v->is_string()) WrongType(where, "a name", *v);
     const std::string n = v->get<std::string>();
@@ -312,9 +312,27 @@ void FieldReader::Choice(std::string_view name, int& value, std::span<const std:
     Fail(where, "unknown name \"" + n + "\" (" + known + ")");
 }
 
+void FieldReader::FlagBits(std::string_view name, unsigned& bits,
+                           std::span<const std::pair<std::string_view, unsigned>> names) {
+    std::string where;
+    const Json* v = Take(name, where);
+    if (!v || pass != Pass::Values) return;
+    if (!v->is_array()) WrongType(where, "a list of names", *v);
+    std::vector<std::string_view> known;
+    for (const auto& n : names) known.push_back(n.first);
+    unsigned result = 0;
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        int index = 0;
+        FieldReader element(context, pass, (*v)[i], JsonReader::Child(where, i));
+        element.Choice("", index, known);
+        result |= names[static_cast<std::size_t>(index)].second;
+    }
+    bits = result;
+}
+
 void FieldReader::Reference(std::string_view name, ReferenceSlot& slot) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v) return;
     if (pass == Pass::Values) {
         if (!v->is_null() && !v->is_string() && !v->is_number_integer())
@@ -336,7 +354,7 @@ void FieldReader::Reference(std::string_view name, ReferenceSlot& slot) {
 
 void FieldReader::Asset(std::string_view name, AssetSlot& slot) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v || pass != Pass::Values) return;
     if (v->is_null()) {
         slot.Set(nullptr);
@@ -358,7 +376,7 @@ void FieldReader::Asset(std::string_view name, AssetSlot& slot) {
 
 void FieldReader::List(std::string_view name, ListSlot& slot) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v) return;
     if (!v->is_array()) WrongType(where, "a list", *v);
     if (pass == Pass::Values) slot.Resize(v->size());
@@ -371,7 +389,7 @@ void FieldReader::List(std::string_view name, ListSlot& slot) {
 
 void FieldReader::Group(std::string_view name, const std::function<void(FieldVisitor&)>& fields) {
     std::string where;
-    const Json* v = Value(name, where);
+    const Json* v = Take(name, where);
     if (!v) return;
     if (!v->is_object()) WrongType(where, "an object of fields", *v);
     Read(context, pass, *v, where, fields);

@@ -60,6 +60,8 @@ public:
     void Field(std::string_view name, MethodCall& value) override;
     void Colour(std::string_view name, glm::vec4& value) override;
     void Choice(std::string_view name, int& value, std::span<const std::string_view> names) override;
+    void FlagBits(std::string_view name, unsigned& bits,
+                  std::span<const std::pair<std::string_view, unsigned>> names) override;
     void Reference(std::string_view name, ReferenceSlot& slot) override;
     void Asset(std::string_view name, AssetSlot& slot) override;
     void List(std::string_view name, ListSlot& slot) override;
@@ -68,12 +70,13 @@ public:
 
     // Fails on the keys of the current object that no field took.
     void CheckAllTaken() const;
-
-private:
-    // The value of field `name` ("" = the current value), or null when the data leaves it out.
-    const Json* Value(std::string_view name, std::string& pointer);
+    // The raw value of field `name` ("" = the current value), marked as taken; null when the data
+    // leaves it out. `pointer` receives its place.
+    const Json* Take(std::string_view name, std::string& pointer);
     [[noreturn]] void Fail(const std::string& pointer, std::string_view what) const;
     [[noreturn]] void WrongType(const std::string& pointer, std::string_view expected, const Json& found) const;
+
+private:
     float Number(const Json& v, const std::string& pointer) const;
     void Floats(const Json& v, const std::string& pointer, float* out, std::size_t count, std::size_t minimum,
                 std::string_view expected) const;

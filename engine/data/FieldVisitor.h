@@ -25,6 +25,7 @@
 //   Ease                           the enumerator's name: "Linear", "OutQuad", ...
 //   LayerMask                      an integer bit mask, or a list of layer numbers
 //   enumerations (Enum)            a name from the list the type gives
+//   bit flags (Flags)              a list of names: ["FreezeRotation", "FreezePositionY"]
 //   lists                          [ ...elements... ]
 //   object and component references  a path of object names ("Hips/Spine"; "" is the root of the
 //                                  template, in a scene the first name is a root object), or null
@@ -147,6 +148,8 @@ public:
     virtual void Colour(std::string_view name, glm::vec4& value) = 0;
     // `value` indexes `names`; the data holds the name.
     virtual void Choice(std::string_view name, int& value, std::span<const std::string_view> names) = 0;
+    virtual void FlagBits(std::string_view name, unsigned& bits,
+                          std::span<const std::pair<std::string_view, unsigned>> names) = 0;
     virtual void Reference(std::string_view name, ReferenceSlot& slot) = 0;
     virtual void Asset(std::string_view name, AssetSlot& slot) = 0;
     virtual void List(std::string_view name, ListSlot& slot) = 0;
@@ -171,6 +174,18 @@ public:
     void Field(std::string_view name, std::shared_ptr<T>& asset);
     template <class T>
     void Field(std::string_view name, std::vector<T>& list);
+    // A value reached through a getter and a setter (a clamped volume, a controller whose change
+    // restarts the animator): read into a copy, visited, handed back.
+    template <class V, class Get, class Set>
+    void Property(std::string_view name, Get get, Set set) {
+        V value = get();
+        Field(name, value);
+        set(std::move(value));
+    }
+    // Bit flags as a list of names; `flags` pairs each name with its bits. The writer names the
+    // set bits with the first names that cover them, so put combined names before single bits.
+    template <class E>
+    void Flags(std::string_view name, E& value, std::initializer_list<std::pair<std::string_view, E>> flags);
     // A list of colours (a plain list of vec4 reads as vectors).
     void Colours(std::string_view name, std::vector<glm::vec4>& list);
     // A record type with an ADL `VisitFields(FieldVisitor&, T&)`.
@@ -306,6 +321,15 @@ void FieldVisitor::Enum(std::string_view name, E& value, std::initializer_list<s
     int index = static_cast<int>(value);
     Choice(name, index, std::span<const std::string_view>(names.begin(), names.size()));
     value = static_cast<E>(index);
+}
+
+template <class E>
+void FieldVisitor::Flags(std::string_view name, E& value, std::initializer_list<std::pair<std::string_view, E>> flags) {
+    std::vector<std::pair<std::string_view, unsigned>> table;
+    for (const auto& [n, bits] : flags) table.emplace_back(n, static_cast<unsigned>(bits));
+    unsigned bits = static_cast<unsigned>(value);
+    FlagBits(name, bits, table);
+    value = static_cast<E>(bits);
 }
 
 inline void FieldVisitor::Field(std::string_view name, GameObject*& object) {

@@ -30,8 +30,9 @@ void FieldWriter::Colour(std::string_view name, glm::vec4& v) { Slot(name) = {v.
 glm::vec3 FieldWriter::DataEuler(const glm::quat& q) {
     glm::vec3 e = Math::EulerAngles(q);
     for (int i = 0; i < 3; ++i) {
-        if (e[i] > 180.0f) e[i] -= 360.0f;
         e[i] = Round4(e[i]);
+        if (e[i] > 180.0f) e[i] -= 360.0f;
+        if (e[i] <= -180.0f) e[i] += 360.0f;
     }
     return e;
 }
@@ -77,6 +78,19 @@ void FieldWriter::Field(std::string_view name, MethodCall& value) {
 void FieldWriter::Choice(std::string_view name, int& value, std::span<const std::string_view> names) {
     const bool known = value >= 0 && static_cast<std::size_t>(value) < names.size();
     Slot(name) = known ? Json(std::string(names[static_cast<std::size_t>(value)])) : Json(nullptr);
+}
+
+void FieldWriter::FlagBits(std::string_view name, unsigned& bits,
+                           std::span<const std::pair<std::string_view, unsigned>> names) {
+    Json list = Json::array();
+    unsigned left = bits;
+    for (const auto& [n, b] : names) {
+        if (b != 0 && (left & b) == b) {
+            list.push_back(std::string(n));
+            left &= ~b;
+        }
+    }
+    Slot(name) = std::move(list);
 }
 
 void FieldWriter::Reference(std::string_view name, ReferenceSlot& slot) {

@@ -39,6 +39,8 @@ public:
     void Field(std::string_view name, MethodCall& value) override;
     void Colour(std::string_view name, glm::vec4& value) override;
     void Choice(std::string_view name, int& value, std::span<const std::string_view> names) override;
+    void FlagBits(std::string_view name, unsigned& bits,
+                  std::span<const std::pair<std::string_view, unsigned>> names) override;
     void Reference(std::string_view name, ReferenceSlot& slot) override;
     void Asset(std::string_view name, AssetSlot& slot) override;
     void List(std::string_view name, ListSlot& slot) override;

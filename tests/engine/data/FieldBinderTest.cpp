@@ -33,6 +33,7 @@ struct Palette {
 };
 
 enum class Mood { Calm, Angry };
+enum class Freeze : unsigned { None = 0, X = 1, Y = 2, Z = 4, All = 7 };
 
 class Target : public Component {
 public:
@@ -59,6 +60,7 @@ public:
     Ease ease = Ease::Linear;
     Mood mood = Mood::Calm;
     LayerMask mask;
+    Freeze freeze = Freeze::None;
     std::vector<int> steps;
     std::vector<float> weights;
     std::vector<glm::vec4> colours;
@@ -90,6 +92,7 @@ void EverythingFields(Everything& e, FieldVisitor& f) {
     f.Field("ease", e.ease);
     f.Enum("mood", e.mood, {"Calm", "Angry"});
     f.Field("mask", e.mask);
+    f.Flags("freeze", e.freeze, {{"All", Freeze::All}, {"X", Freeze::X}, {"Y", Freeze::Y}, {"Z", Freeze::Z}});
     f.Field("steps", e.steps);
     f.Field("weights", e.weights);
     f.Colours("colours", e.colours);
@@ -176,7 +179,7 @@ constexpr const char* kEverything = R"({
   "size": [1, 2], "offset": [1, 2, 3], "plane": [0, 1, 0, 4], "tint": [0.5, 0.25, 1],
   "turn": [0, 90, 0],
   "curve": [[0, 0], [1, 2], [2, 0]],
-  "ease": "OutBack", "mood": "Angry", "mask": [0, 3],
+  "ease": "OutBack", "mood": "Angry", "mask": [0, 3], "freeze": ["X", "Z"],
   "steps": [1, 2, 3], "weights": [0.5, 1.5], "colours": [[1, 0, 0], [0, 1, 0, 0.5]],
   "tints": [{"label": "a", "colour": [1, 1, 0]}],
   "main": {"label": "m", "colour": [0, 0, 1, 1]},
@@ -207,6 +210,7 @@ TEST(FieldBinder, ReadsEveryKind) {
     EXPECT_EQ(e.ease, Ease::OutBack);
     EXPECT_EQ(e.mood, Mood::Angry);
     EXPECT_EQ(e.mask.value, (1 << 0) | (1 << 3));
+    EXPECT_EQ(e.freeze, static_cast<Freeze>(5));
     EXPECT_EQ(e.steps, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(e.weights, (std::vector<float>{0.5f, 1.5f}));
     EXPECT_EQ(e.colours, (std::vector<glm::vec4>{{1, 0, 0, 1}, {0, 1, 0, 0.5f}}));
@@ -283,6 +287,7 @@ TEST(FieldBinder, FaultsNameTheFileThePlaceAndWhat) {
         {"list element", R"({"steps": [1, true]})", at + "steps/1: wrong value type: expected an integer"},
         {"record field", R"({"tints": [{"lable": "a"}]})", at + "tints/0/lable: unknown field \"lable\""},
         {"unknown ease", R"({"ease": "OutWobble"})", at + "ease: unknown name \"OutWobble\""},
+        {"unknown flag", R"({"freeze": ["X", "W"]})", at + "freeze/1: unknown name \"W\" (All, X, Y, Z)"},
         {"unknown layer", R"({"mask": [40]})", at + "mask/0: a layer is a number from 0 to 31"},
         {"unsorted curve", R"({"curve": [[1, 0], [0, 1]]})", at + "curve/1: keys must be in increasing time"},
         {"dangling reference", R"({"other": "Nobody"})", at + "other: missing referenced object \"Nobody\""},
@@ -315,9 +320,9 @@ TEST(JsonReader, EveryParserFaultIsOneLineWithItsPlace) {
     const Case cases[] = {
         {"float overflow", "{\n  \"height\": 1e400\n}", "rig.json: /height (line 2, column 13): number too large (1e400)"},
         {"integer overflow", bigInt.c_str(), "rig.json: /rig/bones/1 (line 1, column 23): number too large"},
-        {"truncated", R"({"objects": [{"name": "A"}, {"name": )", "rig.json: /objects/1/name (line 1, column 37): truncated JSON"},
+        {"truncated", R"({"objects": [{"name": "A"}, {"name": )", "rig.json: /objects/1/name (line 1, column 37): not valid JSON, truncated"},
         {"syntax", "{\"a\": [1 2]}", "rig.json: /a/1 (line 1, column 10): not valid JSON"},
-        {"empty", "", "rig.json: line 1, column 1: truncated JSON"},
+        {"empty", "", "rig.json: line 1, column 1: not valid JSON, truncated"},
     };
     for (const Case& c : cases) {
         try {
