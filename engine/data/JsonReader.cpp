@@ -110,7 +110,7 @@ private:
         // nlohmann's message after its "[json.exception...] parse error at line 1, column 2: " prefix.
         std::string what = e.what();
         if (auto colon = what.find("syntax error"); colon != std::string::npos) what = what.substr(colon);
-        if (what.find("unexpected end of input") != std::string::npos) return "not valid JSON, truncated (" + what + ")";
+        if (what.find("unexpected end of input") != std::string::npos) return "truncated JSON (" + what + ")";
         return "not valid JSON (" + what + ")";
     }
 };

@@ -320,9 +320,9 @@ TEST(JsonReader, EveryParserFaultIsOneLineWithItsPlace) {
     const Case cases[] = {
         {"float overflow", "{\n  \"height\": 1e400\n}", "rig.json: /height (line 2, column 13): number too large (1e400)"},
         {"integer overflow", bigInt.c_str(), "rig.json: /rig/bones/1 (line 1, column 23): number too large"},
-        {"truncated", R"({"objects": [{"name": "A"}, {"name": )", "rig.json: /objects/1/name (line 1, column 37): not valid JSON, truncated"},
+        {"truncated", R"({"objects": [{"name": "A"}, {"name": )", "rig.json: /objects/1/name (line 1, column 37): truncated JSON"},
         {"syntax", "{\"a\": [1 2]}", "rig.json: /a/1 (line 1, column 10): not valid JSON"},
-        {"empty", "", "rig.json: line 1, column 1: not valid JSON, truncated"},
+        {"empty", "", "rig.json: line 1, column 1: truncated JSON"},
     };
     for (const Case& c : cases) {
         try {

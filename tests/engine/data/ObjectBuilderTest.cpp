@@ -192,7 +192,7 @@ TEST(Templates, FaultsNameTheFileAndPlace) {
         {"no such path", R"({"children": [{"template": "templates/coin.json", "overrides": {"Msh": {}}}]})",
          "bad.json: /children/0/overrides/Msh: no object \"Msh\" in the template"},
         {"self", R"({"children": [{"template": "templates/bad.json"}]})", "bad.json: the template contains itself"},
-        {"truncated", R"({"children": [{"name": )", "bad.json: /children/0/name (line 1, column 23): not valid JSON, truncated"},
+        {"truncated", R"({"children": [{"name": )", "bad.json: /children/0/name (line 1, column 23): truncated JSON"},
         {"kept", R"({"keepOnLoad": true})", "bad.json: /keepOnLoad: only a scene's root objects can be kept on load"},
     };
     for (const Case& c : cases) {
@@ -328,7 +328,7 @@ TEST(SceneFiles, FaultsNameTheFileAndPlace) {
     Scenes s;
     s.Write("scenes/Broken.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": {"Coin": )");
     std::string error = s.Error([&] { s.loader->RegisterScene("Broken", "scenes/Broken.json"); });
-    EXPECT_NE(error.find("Broken.json: /objects/1/components/Coin (line 1, column 65): not valid JSON, truncated"),
+    EXPECT_NE(error.find("Broken.json: /objects/1/components/Coin (line 1, column 65): truncated JSON"),
               std::string::npos)
         << error;
     s.Write("scenes/Wrong.json", R"({"objects": [{"name": "A", "components": {"Defender": {"range": "far"}}}]})");
