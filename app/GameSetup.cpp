@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiComponents.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/services/SC_LanguageManager.h"
 
@@ -66,7 +67,7 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     world.AddSystem<engine::EventSystem>();
     engine::PhysicsWorld::Of(world);
     engine::TweenSystem::Of(world);
-    engine::AnimatorSystem::Of(world);
+    engine::RegisterUiProperties(engine::AnimatorSystem::Of(world).properties());
     // Headless runs never open a sound device: tests and the bot must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
     engine::Renderer::Of(world);

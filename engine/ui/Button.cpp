@@ -2,14 +2,11 @@
 
 namespace engine {
 
-void Button::AddHandler(Component* target, std::string operation, UiArgument argument,
-                        std::function<void(const UiArgument&)> call) {
-    onClick.push_back({target, std::move(operation), std::move(argument), std::move(call)});
-}
-
 void Button::Click() {
     if (!IsInteractable()) return;
-    UiHandler::InvokeAll(onClick);
+    // A copy: a handler may rebind the button it is called from.
+    const std::vector<MethodCall> handlers = onClick;
+    for (const MethodCall& h : handlers) h.Invoke();
 }
 
 }  // namespace engine

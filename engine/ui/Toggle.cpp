@@ -4,19 +4,14 @@
 
 namespace engine {
 
-void Toggle::AddHandler(Component* target, std::string operation, UiArgument argument,
-                        std::function<void(const UiArgument&)> call) {
-    onValueChanged.push_back({target, std::move(operation), std::move(argument), std::move(call)});
-}
-
 void Toggle::SetIsOn(bool value, bool notify) {
-    if (value == isOn) {
-        ShowGraphic();
-        return;
-    }
+    const bool changed = value != isOn;
     isOn = value;
     ShowGraphic();
-    if (notify) UiHandler::InvokeAll(onValueChanged, UiArgument(isOn));
+    if (!changed || !notify) return;
+    valueChanged.Raise(isOn);
+    const std::vector<MethodCall> handlers = onValueChanged;
+    for (const MethodCall& h : handlers) h.Invoke();
 }
 
 void Toggle::OnEnable() { ShowGraphic(); }

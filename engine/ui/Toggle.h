@@ -1,12 +1,12 @@
 #pragma once
-// An on/off switch (sound, vibration): a click flips `isOn`, shows or hides its check mark and
-// runs the `onValueChanged` handlers with the new value (handlers with a fixed argument get theirs).
-#include <functional>
-#include <string>
+// An on/off switch (sound, vibration): a click flips `isOn`, shows or hides its check mark, raises
+// `valueChanged` with the new value for code and runs the `onValueChanged` handlers the scene
+// data binds (with their own fixed arguments; they read `isOn` for the value).
 #include <vector>
 
+#include "engine/core/Event.h"
+#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiHandler.h"
 
 namespace engine {
 
@@ -16,11 +16,10 @@ class Toggle : public Selectable {
 public:
     bool isOn = true;
     Graphic* graphic = nullptr;  // the check mark, enabled exactly while on; may be null
-    std::vector<UiHandler> onValueChanged;
+    std::vector<MethodCall> onValueChanged;
+    Event<bool> valueChanged;
 
-    void AddHandler(Component* target, std::string operation, UiArgument argument,
-                    std::function<void(const UiArgument&)> call);
-    // Handlers run only when the value changes and `notify` is set (settings read from the save
+    // Listeners run only when the value changes and `notify` is set (settings read from the save
     // at start set the switch without echoing it back).
     void SetIsOn(bool value, bool notify = true);
 

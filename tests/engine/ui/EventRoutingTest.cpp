@@ -44,9 +44,7 @@ struct RoutingScene : UiScene {
     GameObject& AddButton(const std::string& name, GameObject& parent) {
         GameObject& o = Widget(name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}}, &parent);
         o.AddComponent<Image>();
-        o.AddComponent<Button>().AddHandler(nullptr, "", {}, [this, name](const engine::UiArgument&) {
-            clicks.push_back(name);
-        });
+        OnCall(o.AddComponent<Button>().onClick, o, [this, name] { clicks.push_back(name); });
         return o;
     }
 };

@@ -34,7 +34,7 @@ struct ScrollScene : UiScene {
         engine::GameObject& b = Widget("button", {{0.5f / 3, 0.5f}, {0.5f / 3, 0.5f}, {0.5f, 0.5f}, {300, 300}, {0, 0}},
                                        &pages);
         b.AddComponent<engine::Image>();
-        b.AddComponent<engine::Button>().AddHandler(nullptr, "", {}, [this](const engine::UiArgument&) { ++clicks; });
+        OnCall(b.AddComponent<engine::Button>().onClick, b, [this] { ++clicks; });
     }
 
     // Presses at `from`, moves in `steps` frames to `to` and releases there.

@@ -1,7 +1,9 @@
 #pragma once
 // A world with input, the event system and a renderer without graphics (it only sets the screen
 // size), one canvas, and helpers to place widgets and to touch the screen in pixels.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -9,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -41,6 +44,14 @@ public:
         r.sizeDelta = p.size;
         r.anchoredPosition = p.position;
         return o;
+    }
+
+    // A handler bound in code, held by the object it is called on.
+    static void OnCall(std::vector<engine::MethodCall>& handlers, engine::GameObject& owner, std::function<void()> call) {
+        engine::MethodCall h;
+        h.target = engine::MakeHandle(owner);
+        h.invoke = [call = std::move(call)](engine::GameObject&, const engine::MethodArgument&) { call(); };
+        handlers.push_back(std::move(h));
     }
 
     void Frame() { world.Tick(1.0f / 60.0f); }
