@@ -1,7 +1,7 @@
 #pragma once
 // Reads the animation files (clip files and controller files) out of their JSON; every complaint
-// is an AnimationFileError "<file>: <place>: <what is wrong>", the place written as the way down
-// to the fault ("clip \"Get\": tracks[1]: keys[0]: \"t\"").
+// is an AnimationFileError "<file>: <place>: <what is wrong>", the place a JSON pointer as the
+// engine's JSON reader writes it ("/clips/Get/tracks/1/keys/0/t").
 //
 // A clip, inline in a controller under its name or alone in a file with a "name" (times in
 // seconds, angles in degrees; "notes" is free text anywhere a clip or track has keys):
@@ -18,6 +18,7 @@
 // slopes taken from their neighbours (flat at the first and last key). A key's "in" and "out" set
 // its slopes (value per second, one per channel) over what the interpolation gives. Bool tracks
 // always step. Only controller files may hold "bones" and "rootMotion" (see AnimatorController.h).
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -56,9 +57,12 @@ public:
     std::string String(const Json& value, const std::string& where) const;
     glm::vec3 Vector(const Json& value, const std::string& where) const;
     const Json& Array(const Json& value, const std::string& where) const;
-    // Refuses keys outside `known`: a misspelt "loop" must not quietly play once.
+    // Refuses members outside `known`: a misspelt "loop" must not quietly play once.
     void OnlyKeys(const Json& object, std::initializer_list<std::string_view> known, const std::string& where) const;
     static std::string Format(float value);
+    // The JSON pointer one step below `parent` ("/clips/Get" + "tracks" -> "/clips/Get/tracks").
+    static std::string Child(const std::string& parent, std::string_view key);
+    static std::string Child(const std::string& parent, std::size_t index);
     const std::string& file() const { return fileName; }
 
 private:

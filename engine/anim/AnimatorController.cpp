@@ -24,12 +24,12 @@ public:
     void Read(const Json& root, AnimatorController& out) {
         if (!root.is_object()) Fail("", "the top level must be an object");
         out.source = file();
-        if (auto it = root.find("parameters"); it != root.end()) ReadParameters(Array(*it, "parameters"), out);
+        if (auto it = root.find("parameters"); it != root.end()) ReadParameters(Array(*it, "/parameters"), out);
         if (auto it = root.find("clips"); it != root.end()) {
-            if (!it->is_object()) Fail("clips", "must be an object of clips by name");
+            if (!it->is_object()) Fail("/clips", "must be an object of clips by name");
             const BoneIndex bone = [&](const std::string& name) { return Bone(out, name); };
             for (auto c = it->begin(); c != it->end(); ++c) {
-                const std::string where = "clip \"" + c.key() + "\"";
+                const std::string where = Child(Child("", "clips"), c.key());
                 AnimationClip clip;
                 if (c.value().is_string()) {
                     const std::string path = c.value().get<std::string>();
@@ -43,8 +43,8 @@ public:
                 out.clips.push_back(std::move(clip));
             }
         }
-        const Json& layers = Array(Member(root, "layers", ""), "layers");
-        if (layers.empty()) Fail("layers", "needs at least one layer");
+        const Json& layers = Array(Member(root, "layers", ""), "/layers");
+        if (layers.empty()) Fail("/layers", "needs at least one layer");
         for (std::size_t i = 0; i < layers.size(); ++i) ReadLayer(layers[i], i, out);
     }
 
@@ -75,18 +75,18 @@ private:
 
     void ReadParameters(const Json& list, AnimatorController& out) {
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string where = "parameters[" + std::to_string(i) + "]";
+            const std::string where = Child("/parameters", i);
             const Json& p = list[i];
             if (!p.is_object()) Fail(where, "must be an object");
             AnimatorParameter param;
-            param.name = String(Member(p, "name", where), where + ": \"name\"");
-            const std::string type = String(Member(p, "type", where), where + ": \"type\"");
+            param.name = String(Member(p, "name", where), Child(where, "name"));
+            const std::string type = String(Member(p, "type", where), Child(where, "type"));
             if (type == "bool") {
                 param.type = AnimatorParameterType::Bool;
             } else if (type == "trigger") {
                 param.type = AnimatorParameterType::Trigger;
             } else {
-                Fail(where, "unknown type \"" + type + "\" (bool or trigger)");
+                Fail(Child(where, "type"), "unknown type \"" + type + "\" (bool or trigger)");
             }
             param.defaultValue = OptionalBool(p, "default", false, where);
             if (out.FindParameter(param.name) >= 0) Fail(where, "parameter \"" + param.name + "\" is declared twice");
@@ -95,35 +95,34 @@ private:
     }
 
     void ReadLayer(const Json& l, std::size_t index, AnimatorController& out) {
-        std::string where = "layers[" + std::to_string(index) + "]";
+        const std::string where = Child("/layers", index);
         if (!l.is_object()) Fail(where, "must be an object");
         AnimatorLayer layer;
-        layer.name = String(Member(l, "name", where), where + ": \"name\"");
-        where = "layer \"" + layer.name + "\"";
-        if (out.FindLayer(layer.name) >= 0) Fail(where, "is declared twice");
+        layer.name = String(Member(l, "name", where), Child(where, "name"));
+        if (out.FindLayer(layer.name) >= 0) Fail(Child(where, "name"), "layer \"" + layer.name + "\" is declared twice");
         layer.defaultWeight = Math::Clamp01(OptionalNumber(l, "weight", 1.0f, where));
         if (auto it = l.find("mask"); it != l.end()) {
-            Array(*it, where + ": mask");
-            for (const Json& b : *it) layer.mask.push_back(Bone(out, String(b, where + ": mask")));
+            Array(*it, Child(where, "mask"));
+            for (const Json& b : *it) layer.mask.push_back(Bone(out, String(b, Child(where, "mask"))));
         }
-        const Json& states = Array(Member(l, "states", where), where + ": states");
-        if (states.empty()) Fail(where, "needs at least one state");
+        const Json& states = Array(Member(l, "states", where), Child(where, "states"));
+        if (states.empty()) Fail(Child(where, "states"), "needs at least one state");
         for (std::size_t i = 0; i < states.size(); ++i) {
-            const std::string at = where + ": states[" + std::to_string(i) + "]";
+            const std::string at = Child(Child(where, "states"), i);
             const Json& s = states[i];
             if (!s.is_object()) Fail(at, "must be an object");
             AnimatorState state;
-            state.name = String(Member(s, "name", at), at + ": \"name\"");
+            state.name = String(Member(s, "name", at), Child(at, "name"));
             for (const AnimatorState& other : layer.states) {
                 if (other.name == state.name) Fail(at, "state \"" + state.name + "\" is declared twice");
             }
             if (auto c = s.find("clip"); c != s.end() && !c->is_null()) {
-                const std::string clipName = String(*c, at + ": \"clip\"");
+                const std::string clipName = String(*c, Child(at, "clip"));
                 state.clip = out.FindClip(clipName);
-                if (state.clip < 0) Fail(at, "unknown clip \"" + clipName + "\"");
+                if (state.clip < 0) Fail(Child(at, "clip"), "unknown clip \"" + clipName + "\"");
             }
             state.speed = OptionalNumber(s, "speed", 1.0f, at);
-            if (state.speed < 0.0f) Fail(at, "\"speed\" must not be negative");
+            if (state.speed < 0.0f) Fail(Child(at, "speed"), "must not be negative");
             layer.states.push_back(std::move(state));
         }
         auto stateIndex = [&](const std::string& name, const std::string& at) {
@@ -133,25 +132,25 @@ private:
             Fail(at, "unknown state \"" + name + "\" in layer \"" + layer.name + "\"");
         };
         if (auto d = l.find("defaultState"); d != l.end()) {
-            layer.defaultState = stateIndex(String(*d, where + ": \"defaultState\""), where + ": \"defaultState\"");
+            layer.defaultState = stateIndex(String(*d, Child(where, "defaultState")), Child(where, "defaultState"));
         }
         if (auto t = l.find("transitions"); t != l.end()) {
-            Array(*t, where + ": transitions");
+            Array(*t, Child(where, "transitions"));
             for (std::size_t i = 0; i < t->size(); ++i) {
-                const std::string at = where + ": transitions[" + std::to_string(i) + "]";
+                const std::string at = Child(Child(where, "transitions"), i);
                 const Json& j = (*t)[i];
                 if (!j.is_object()) Fail(at, "must be an object");
                 AnimatorTransition tr;
-                const std::string from = String(Member(j, "from", at), at + ": \"from\"");
-                tr.from = from == "Any" ? AnimatorTransition::AnyState : stateIndex(from, at);
-                tr.to = stateIndex(String(Member(j, "to", at), at + ": \"to\""), at);
+                const std::string from = String(Member(j, "from", at), Child(at, "from"));
+                tr.from = from == "Any" ? AnimatorTransition::AnyState : stateIndex(from, Child(at, "from"));
+                tr.to = stateIndex(String(Member(j, "to", at), Child(at, "to")), Child(at, "to"));
                 tr.duration = OptionalNumber(j, "duration", 0.0f, at);
-                if (tr.duration < 0.0f) Fail(at, "\"duration\" must not be negative");
-                if (auto e = j.find("exitTime"); e != j.end()) tr.exitTime = Number(*e, at + ": \"exitTime\"");
+                if (tr.duration < 0.0f) Fail(Child(at, "duration"), "must not be negative");
+                if (auto e = j.find("exitTime"); e != j.end()) tr.exitTime = Number(*e, Child(at, "exitTime"));
                 tr.canTransitionToSelf = OptionalBool(j, "canTransitionToSelf", false, at);
                 if (auto c = j.find("conditions"); c != j.end()) {
-                    Array(*c, at + ": conditions");
-                    for (const Json& cond : *c) ReadCondition(cond, at + ": conditions", tr, out);
+                    Array(*c, Child(at, "conditions"));
+                    for (std::size_t k = 0; k < c->size(); ++k) ReadCondition((*c)[k], Child(Child(at, "conditions"), k), tr, out);
                 }
                 if (tr.conditions.empty() && !tr.exitTime)
                     Fail(at, "needs a condition or an \"exitTime\" (it would fire on every update)");
@@ -163,18 +162,18 @@ private:
 
     void ReadCondition(const Json& c, const std::string& where, AnimatorTransition& tr,
                        const AnimatorController& out) {
-        if (!c.is_object()) Fail(where, "each condition must be an object");
+        if (!c.is_object()) Fail(where, "must be an object");
         AnimatorCondition cond;
         if (auto t = c.find("trigger"); t != c.end()) {
-            const std::string name = String(*t, where + ": \"trigger\"");
+            const std::string name = String(*t, Child(where, "trigger"));
             cond.parameter = out.FindParameter(name);
             if (cond.parameter < 0 || out.parameters[cond.parameter].type != AnimatorParameterType::Trigger)
-                Fail(where, "\"" + name + "\" is not a declared trigger");
+                Fail(Child(where, "trigger"), "\"" + name + "\" is not a declared trigger");
         } else if (auto b = c.find("bool"); b != c.end()) {
-            const std::string name = String(*b, where + ": \"bool\"");
+            const std::string name = String(*b, Child(where, "bool"));
             cond.parameter = out.FindParameter(name);
             if (cond.parameter < 0 || out.parameters[cond.parameter].type != AnimatorParameterType::Bool)
-                Fail(where, "\"" + name + "\" is not a declared bool");
+                Fail(Child(where, "bool"), "\"" + name + "\" is not a declared bool");
             cond.value = OptionalBool(c, "value", true, where);
         } else {
             Fail(where, "a condition names a \"trigger\" or a \"bool\"");

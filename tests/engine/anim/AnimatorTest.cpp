@@ -339,22 +339,22 @@ TEST(AnimatorControllerFile, FaultsNameTheFileAndThePlace) {
     const Case cases[] = {
         {"{", "line 1, column 1: truncated JSON"},
         {R"({"clips": {}})", "missing \"layers\""},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Nope"}]}]})", "unknown clip \"Nope\""},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Nope"}]}]})", "/layers/0/states/0/clip: unknown clip \"Nope\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "S", "to": "T",
-            "exitTime": 1}]}]})", "unknown state \"T\""},
+            "exitTime": 1}]}]})", "/layers/0/transitions/0/to: unknown state \"T\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "Any", "to": "S",
-            "conditions": [{"trigger": "Go"}]}]}]})", "\"Go\" is not a declared trigger"},
+            "conditions": [{"trigger": "Go"}]}]}]})", "/layers/0/transitions/0/conditions/0/trigger: \"Go\" is not a declared trigger"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "Any", "to": "S"}]}]})",
          "needs a condition or an \"exitTime\""},
         {R"({"clips": {"C": {"length": 1, "events": [{"t": 2, "name": "E"}]}}, "layers": [{"name": "L",
-            "states": [{"name": "S"}]}]})", "clip \"C\": events[0]: time is outside the clip"},
+            "states": [{"name": "S"}]}]})", "/clips/C/events/0: time is outside the clip"},
         {R"({"clips": {"C": {"length": 1, "bones": {"Arm": {"rotation": [{"t": 0.5, "euler": [0, 0, 0]},
             {"t": 0.2, "euler": [0, 0, 0]}]}}}}, "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
-         "bone \"Arm\": rotation[1]: keys must be in increasing time order"},
+         "/clips/C/bones/Arm/rotation/1: keys must be in increasing time order"},
         {R"({"clips": {"C": {"length": 1, "bones": {"Arm": {"rotation": [{"t": 0, "euler": [0, 0]}]}}}},
             "layers": [{"name": "L", "states": [{"name": "S"}]}]})", "must be 3 numbers"},
         {R"({"parameters": [{"name": "p", "type": "float"}], "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
-         "unknown type \"float\""},
+         "/parameters/0/type: unknown type \"float\""},
     };
     for (const Case& c : cases) {
         try {
