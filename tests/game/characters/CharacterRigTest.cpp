@@ -344,6 +344,25 @@ TEST(CharacterRig, DataFaultsNameTheFile) {
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }
+    // Numbers too large for their type are a fault of the file like any other, never an
+    // exception past the reader: a double overflow and an integer of 400 digits.
+    const std::string text = good.dump();
+    // The first "height" of the sorted dump is the body capsule's.
+    const std::string height = "\"height\":" + good["body"]["height"].dump();
+    ASSERT_NE(text.find(height), std::string::npos);
+    for (const std::string& huge : {std::string("1e400"), std::string(400, '7')}) {
+        std::string bad = text;
+        bad.replace(bad.find(height), height.size(), "\"height\":" + huge);
+        std::ofstream(dir / "characters/character_rig.json") << bad;
+        try {
+            LoadCharacterRigData(Assets(dir));
+            ADD_FAILURE() << huge.substr(0, 10);
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("character_rig.json: /body/height (line 1, column "), std::string::npos) << what;
+            EXPECT_NE(what.find("number too large"), std::string::npos) << what;
+        }
+    }
     std::ofstream(dir / "characters/character_rig.json") << good.dump();
     std::ofstream(dir / "characters/character_animator.json") << R"({"layers": [{"name": "TopPlayer", "states": [{"name": "Idle"}]}]})";
     try {
