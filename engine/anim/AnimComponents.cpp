@@ -1,5 +1,12 @@
 #include "engine/anim/AnimComponents.h"
 
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/data/AssetLibrary.h"
@@ -7,13 +14,14 @@
 namespace engine {
 
 void RegisterAnimComponents(ComponentRegistry& registry) {
+    registry.RegisterAsset<const AnimationClip>("AnimationClip", [](AssetLibrary& library, std::string_view path) {
+        return AnimationClip::Load(library.assets(), path);
+    });
     registry.RegisterAsset<const AnimatorController>(
         "AnimatorController", [](AssetLibrary& library, std::string_view path) {
-            try {
-                return AnimatorController::Parse(library.assets().ReadText(path), library.assets().Resolve(path).string());
-            } catch (const AnimatorControllerError& e) {
-                throw AssetError(e.what());
-            }
+            return AnimatorController::Load(library.assets(), path, [&library](std::string_view clip) {
+                return library.Load<const AnimationClip>(clip);
+            });
         });
     registry.Register<Animator>("Animator", [](Animator& a, FieldVisitor& f) {
         f.Property<std::shared_ptr<const AnimatorController>>(
@@ -23,6 +31,16 @@ void RegisterAnimComponents(ComponentRegistry& registry) {
             });
         f.Enum("updateMode", a.updateMode, {"Normal", "AnimatePhysics", "UnscaledTime"});
         f.Field("applyRootMotion", a.applyRootMotion);
+        f.Field("speed", a.speed);
+    });
+    registry.Register<Animation>("Animation", [](Animation& a, FieldVisitor& f) {
+        f.Property<std::vector<std::shared_ptr<const AnimationClip>>>(
+            "clips", [&a] { return a.clips(); },
+            [&a](std::vector<std::shared_ptr<const AnimationClip>> clips) {
+                for (auto& clip : clips) a.AddClip(std::move(clip));
+            });
+        f.Field("playOnStart", a.playOnStart);
+        f.Enum("updateMode", a.updateMode, {"Normal", "UnscaledTime"});
         f.Field("speed", a.speed);
     });
 }

@@ -34,7 +34,13 @@ public:
                 if (c.value().is_string()) {
                     const std::string path = c.value().get<std::string>();
                     if (!clipFiles) Fail(where, "a clip file (\"" + path + "\") needs the controller loaded from the data folder");
-                    clip = *clipFiles(path);
+                    try {
+                        clip = *clipFiles(path);
+                    } catch (const AnimationFileError&) {
+                        throw;
+                    } catch (const AssetError& e) {
+                        throw AnimationFileError(e.what());  // one error type for every animation file
+                    }
                     clip.name = c.key();
                 } else {
                     clip = ReadClip(c.key(), c.value(), where, bone);
@@ -201,13 +207,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
     return controller;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const Assets& assets, std::string_view relative) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const Assets& assets, std::string_view relative,
+                                                                   const ClipFiles& clipFiles) {
     std::string text;
     try {
         text = assets.ReadText(relative);
     } catch (const AssetError& e) {
         throw AnimationFileError(e.what());
     }
+    if (clipFiles) return Parse(text, assets.Resolve(relative).string(), clipFiles);
     return Parse(text, assets.Resolve(relative).string(),
                  [&assets](std::string_view clip) { return AnimationClip::Load(assets, clip); });
 }

@@ -110,8 +110,9 @@ public:
     static std::shared_ptr<const AnimatorController> Parse(std::string_view json, std::string_view sourceName,
                                                            const ClipFiles& clipFiles = {});
     static std::shared_ptr<const AnimatorController> LoadFile(const std::filesystem::path& file);
-    // A shipped controller, its clip files read from the same data root.
-    static std::shared_ptr<const AnimatorController> Load(const Assets& assets, std::string_view relative);
+    // A shipped controller, its clip files read by `clipFiles`, by default from the same data root.
+    static std::shared_ptr<const AnimatorController> Load(const Assets& assets, std::string_view relative,
+                                                          const ClipFiles& clipFiles = {});
 
     // -1 when absent.
     int FindParameter(std::string_view name) const;
