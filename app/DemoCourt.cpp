@@ -15,6 +15,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ObjectBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -25,14 +29,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 
 namespace app {
 
@@ -60,6 +62,8 @@ constexpr float kRimHeight = 3.05f;
 constexpr float kBasketFromBaseline = 1.575f;
 constexpr float kBackboardFromBaseline = 1.2f;
 constexpr float kPlayerZ = -1.5f;
+
+constexpr const char* kInterfaceTemplate = "ui/DemoInterface.json";
 
 // Small deterministic hash so the planks, spectators and shirts look the same on every run and
 // never draw from the world's gameplay generator.
@@ -114,18 +118,6 @@ std::shared_ptr<Texture> NetTexture() {
         const bool cord = line((u + v) * 4.0f) || line((u - v) * 4.0f);
         return glm::vec4(glm::vec3(250.0f / 255.0f), cord ? 240.0f / 255.0f : 0.0f);
     });
-}
-
-// A white ring on transparent, for progress rings filled radially.
-std::shared_ptr<Texture> RingTexture() {
-    constexpr int n = 128;
-    auto t = engine::ProceduralTextures::Paint("DemoCourt ring", n, n, [](int x, int y) {
-        const float fx = (x + 0.5f) / n * 2.0f - 1.0f, fy = (y + 0.5f) / n * 2.0f - 1.0f;
-        const float r = std::sqrt(fx * fx + fy * fy);
-        return glm::vec4(1.0f, 1.0f, 1.0f, std::clamp((0.14f - std::abs(r - 0.82f)) * n * 0.5f, 0.0f, 1.0f));
-    });
-    t->repeat = false;
-    return t;
 }
 
 // The jersey number, copied out of the font atlas: white glyphs on transparent.
@@ -607,115 +599,40 @@ void BuildCameraAndLight(World& world, Transform& root) {
 
 // ---- the interface --------------------------------------------------------------------------
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Text;
+// The demo's own data session: the registry of the widget and render components, the shared
+// assets and the builder of the interface's template, kept as long as the court stands (the world
+// keeps the template registered, and the template reaches the builder).
+class DemoData : public engine::Component {
+public:
+    DemoData(World& world, const engine::Assets& assets) {
+        engine::RegisterRenderComponents(registry);
+        engine::RegisterUiComponents(registry);
+        library = std::make_unique<engine::AssetLibrary>(registry, assets);
+        builder = std::make_unique<engine::ObjectBuilder>(world, registry, *library);
+    }
+    engine::ObjectBuilder& objects() { return *builder; }
 
-// A widget object under `parent`, pinned at `anchor` of it with its pivot at `position` (canvas
-// units from the anchor).
-GameObject& Widget(World& world, Transform& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                   glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f)) {
-    GameObject& o = world.CreateGameObject(name, &parent);
-    auto& r = o.AddComponent<RectTransform>();
-    r.SetAnchors(anchor, anchor);
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
-}
-
-// A widget filling its parent, less `inset` on every side.
-GameObject& Stretched(World& world, Transform& parent, const char* name, float inset = 0.0f) {
-    GameObject& o = Widget(world, parent, name, glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(-2.0f * inset));
-    o.GetComponent<RectTransform>()->anchorMax = glm::vec2(1.0f);
-    return o;
-}
-
-Image& Plain(GameObject& o, glm::vec4 color, float cornerRadius = 0.0f) {
-    auto& image = o.AddComponent<Image>();
-    image.color = color;
-    image.cornerRadius = cornerRadius;
-    image.raycastTarget = false;
-    return image;
-}
-
-Text& Label(GameObject& o, const std::string& text, float fontSize, glm::vec4 color = glm::vec4(1.0f)) {
-    auto& label = o.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = color;
-    return label;
-}
-
-// One text drawn several times, each layer offset and coloured, the last on top: drop shadows.
-struct TextLayer {
-    glm::vec2 offset;
-    glm::vec4 color;
+private:
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::AssetLibrary> library;
+    std::unique_ptr<engine::ObjectBuilder> builder;
 };
-void LayeredText(World& world, Transform& parent, const char* name, const std::string& text, glm::vec2 anchor,
-                 glm::vec2 position, glm::vec2 size, float fontSize, std::initializer_list<TextLayer> layers) {
-    for (const TextLayer& layer : layers) {
-        Label(Widget(world, parent, name, anchor, position + layer.offset, size), text, fontSize, layer.color);
+
+// The coin counter with its inline coin, the keys, the gift ring, the title, the level bar and the
+// hint: widgets on one canvas, described by the shipped template. Without it the court stands
+// without an interface, after one line naming the file and the fault.
+void BuildInterface(World& world, Transform& root, const engine::Assets& assets) {
+    DemoData& data = root.gameObject().AddComponent<DemoData>(world, assets);
+    try {
+        data.objects().Instantiate(kInterfaceTemplate, &root);
+    } catch (const engine::AssetError& e) {
+        engine::Log::Error(e.what(), "; the demo court shows no interface");
     }
-}
-
-// The demo's interface as widgets on one canvas: the coin counter with its inline coin, the keys,
-// the gift ring, the title, the level bar and the hint.
-void BuildInterface(World& world, Transform& root) {
-    GameObject& canvasObject = world.CreateGameObject("DemoInterface", &root);
-    canvasObject.AddComponent<engine::Canvas>();
-    Transform& canvas = canvasObject.transform();
-    const glm::vec4 panel(0.0f, 0.0f, 0.0f, 0.45f);
-    const glm::vec2 top(0.5f, 1.0f), topLeft(0.0f, 1.0f), topRight(1.0f, 1.0f), bottom(0.5f, 0.0f);
-
-    // Coin counter, top right.
-    GameObject& pill = Widget(world, canvas, "CoinCounter", topRight, {-36.0f, -36.0f}, {330.0f, 100.0f}, topRight);
-    Plain(pill, panel, 50.0f);
-    Label(Stretched(world, pill.transform(), "Coins"), "<sprite index=0> 1250", 62.0f);
-
-    // Three key slots, top left: the first one held.
-    for (int i = 0; i < 3; ++i) {
-        GameObject& slot = Widget(world, canvas, "KeySlot", topLeft, {92.0f + i * 96.0f, -86.0f}, glm::vec2(80.0f));
-        Plain(slot, panel, 40.0f);
-        Plain(Stretched(world, slot.transform(), "Key", 16.0f),
-              i == 0 ? glm::vec4(1.0f, 0.8f, 0.2f, 1.0f) : glm::vec4(1, 1, 1, 0.25f), 24.0f);
-    }
-
-    // The title with an orange drop and a soft dark shadow under it.
-    LayeredText(world, canvas, "Title", "DUNK DASH", top, {0.0f, -250.0f}, {1040.0f, 160.0f}, 132.0f,
-                {{{0.0f, -18.0f}, {0.0f, 0.0f, 0.0f, 0.35f}}, {{0.0f, -8.0f}, {1.0f, 0.48f, 0.08f, 1.0f}},
-                 {{0.0f, 0.0f}, glm::vec4(1.0f)}});
-
-    // Level bar: a rounded track, the filled part and the label.
-    GameObject& track = Widget(world, canvas, "LevelBar", top, {0.0f, -400.0f}, {520.0f, 36.0f});
-    Plain(track, panel, 18.0f);
-    Image& fill = Plain(Stretched(world, track.transform(), "Fill", 6.0f), {0.30f, 0.85f, 0.35f, 1.0f});
-    fill.type = Image::Type::Filled;
-    fill.fillMethod = engine::UiFillMethod::Horizontal;
-    fill.fillAmount = 0.6f;
-    Label(Widget(world, canvas, "Level", top, {0.0f, -344.0f}, {620.0f, 60.0f}), "LEVEL 4", 48.0f);
-
-    // The gift timer after the keys: a ring filled clockwise from the top round a gift dot.
-    GameObject& timer = Widget(world, canvas, "GiftTimer", topLeft, {400.0f, -86.0f}, glm::vec2(92.0f));
-    const std::shared_ptr<Texture> ring = RingTexture();
-    Image& back = Plain(timer, {1, 1, 1, 0.3f});
-    back.sprite = ring;
-    Image& progress = Plain(Stretched(world, timer.transform(), "Progress"), {0.45f, 0.85f, 1.0f, 1.0f});
-    progress.sprite = ring;
-    progress.type = Image::Type::Filled;
-    progress.fillMethod = engine::UiFillMethod::Radial360;
-    progress.fillOrigin = 2;
-    progress.fillAmount = 0.7f;
-    Plain(Stretched(world, timer.transform(), "Gift", 22.0f), {0.85f, 0.25f, 0.55f, 1.0f}, 24.0f);
-
-    // The hint at the bottom.
-    LayeredText(world, canvas, "Hint", "HOLD AND DRAG TO RUN", bottom, {0.0f, 230.0f}, {1000.0f, 80.0f}, 54.0f,
-                {{{3.0f, -4.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}, {{0.0f, 0.0f}, glm::vec4(1.0f)}});
 }
 
 }  // namespace
 
-void BuildDemoCourt(World& world) {
+void BuildDemoCourt(World& world, const engine::Assets& assets) {
     GameObject& root = world.CreateGameObject("DemoCourt");
     world.DontDestroyOnLoad(root);
     Transform& t = root.transform();
@@ -725,7 +642,7 @@ void BuildDemoCourt(World& world) {
     BuildStands(world, t);
     BuildPlayers(world, t);
     BuildCameraAndLight(world, t);
-    BuildInterface(world, t);
+    BuildInterface(world, t, assets);
 }
 
 }  // namespace app

@@ -2,16 +2,18 @@
 // A court to look at until the levels are built by the game: a wooden court with its lines, the
 // walls, a hoop with rim, net and glass backboard, stands with spectators, a character holding the
 // ball seen by a follow camera from behind and above, and an interface of title, coin counter and
-// level bar built from widgets (engine/ui) on one canvas. It also sets the gameplay fog (80 to 130
-// units).
+// level bar: widgets (engine/ui) on one canvas, read from a template file. It also sets the
+// gameplay fog (80 to 130 units).
 //
 // Everything hangs under one root object named "DemoCourt" that survives scene loads, so the
 // game's own boot (which replaces the scene) leaves it standing. Its camera has a lower depth than
 // the default, so a camera the game enables later takes over the picture.
 #include "engine/core/World.h"
+#include "engine/platform/Assets.h"
 
 namespace app {
 
-void BuildDemoCourt(engine::World& world);
+// The interface is the template ui/DemoInterface.json of `assets`.
+void BuildDemoCourt(engine::World& world, const engine::Assets& assets);
 
 }  // namespace app

@@ -78,7 +78,7 @@ void BM_RenderCourtFrame(benchmark::State& state) {
             state.SkipWithError(("no usable OpenGL 3.3: " + error).c_str());
             return;
         }
-        app::BuildDemoCourt(world);
+        app::BuildDemoCourt(world, engine::Assets(engine::Assets::FindRoot("")));
         // Warm up: uploads of meshes and textures happen on the first frames, not in the loop.
         for (int i = 0; i < 5; ++i) world.Tick(kFrame);
         glFinish();
