@@ -79,7 +79,8 @@ void Animation::Advance(float deltaTime) {
     const double from = elapsed;
     const bool includeStart = fresh;
     fresh = false;
-    elapsed += static_cast<double>(deltaTime) * speed;
+    // Clips only play forward: the event rule and the held end need a playhead that never goes back.
+    elapsed += static_cast<double>(deltaTime) * std::max(0.0f, speed);
     const bool ended = !clip->loop && elapsed >= clip->length;
     if (ended) {
         elapsed = clip->length;

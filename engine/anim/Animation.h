@@ -11,7 +11,8 @@
 //
 // Updates: the world's AnimatorSystem advances every Animation once a frame in the animation phase
 // (after tweens, before LateUpdate), on game time, or on real time with UnscaledTime. Play takes
-// effect at that next advance, which fires the events at the clip's start and writes the first pose.
+// effect at that next advance: it plays from 0 by the frame's time, firing the events at the clip's
+// start too, and writes the pose of the time reached.
 // A disabled Animation does not advance and keeps its place.
 //
 // A looping clip plays until Stop or another Play. A clip that does not loop plays once and holds its
@@ -36,7 +37,7 @@ public:
     enum class UpdateMode { Normal, UnscaledTime };
 
     UpdateMode updateMode = UpdateMode::Normal;
-    float speed = 1.0f;  // multiplies the playback; 0 pauses
+    float speed = 1.0f;  // multiplies the playback; 0 (or below) pauses
     // The clip played when the component starts; "" plays nothing until Play.
     std::string playOnStart;
 

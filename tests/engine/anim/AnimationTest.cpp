@@ -197,6 +197,24 @@ TEST(AnimationClips, TracksThatCannotBindAreSkippedWithOneWarning) {
         << lines[2];
 }
 
+void HalfAlpha(Fader& f, float a) { f.alpha = a * 0.5f; }
+
+// A property registered again while a clip is bound to it: the bound track writes through the new
+// setter (the registry keeps its entries in place), here a plain function.
+TEST(AnimationClips, APropertyRegisteredAgainServesTheTracksAlreadyBound) {
+    Prop p(R"({"name": "C", "length": 1, "loop": true, "tracks": [
+      {"path": "", "property": "Fader.alpha", "keys": [{"t": 0, "value": 0.8}]}]})");
+    p.animation.Play("C");
+    p.world.Tick(0.1f);
+    EXPECT_NEAR(p.fader.alpha, 0.8f, 1e-6f);
+    PropertyRegistry& registry = AnimatorSystem::Of(p.world).properties();
+    const std::size_t count = registry.size();
+    registry.Register("Fader", "alpha", &HalfAlpha);
+    EXPECT_EQ(registry.size(), count);
+    p.world.Tick(0.1f);
+    EXPECT_NEAR(p.fader.alpha, 0.4f, 1e-6f);
+}
+
 TEST(AnimationClips, ARendererThatSharesItsMaterialGetsItsOwnBeforeItIsRecoloured) {
     Prop p(R"({"name": "Flash", "length": 1, "tracks": [
       {"path": "", "property": "MeshRenderer.color", "keys": [{"t": 0, "value": [1, 0, 0, 0.5]}]}]})");
