@@ -45,4 +45,12 @@ void RegisterAnimComponents(ComponentRegistry& registry) {
     });
 }
 
+void LoadAnimationFile(AssetLibrary& library, std::string_view relative) {
+    if (relative.ends_with("_animator.json")) {
+        library.Load<const AnimatorController>(relative);
+    } else {
+        library.Load<const AnimationClip>(relative);
+    }
+}
+
 }  // namespace engine

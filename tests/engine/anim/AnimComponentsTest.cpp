@@ -10,7 +10,9 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetLibrary.h"
 #include "engine/data/ObjectBuilder.h"
@@ -76,6 +78,25 @@ TEST(AnimComponents, TemplatesNameControllersAndClipsByFile) {
 
     GameObject& copy = d.builder->Instantiate(badge);
     EXPECT_EQ(copy.GetComponent<Animation>()->clips(), pop->clips()) << "a copy plays the same shared clips";
+}
+
+// Every shipped animation file reads, each kind by its name, as the data check reads them; a clip
+// that a controller names is read once.
+TEST(AnimComponents, EveryShippedAnimationFileReads) {
+    Data d;
+    // A controller's clip files come through the same library: the coin's "Get" is then read.
+    d.assets->Load<const AnimatorController>("animations/coin_animator.json");
+    const std::size_t loaded = d.assets->Count();
+    EXPECT_EQ(loaded, 2u);
+    d.assets->Load<const AnimationClip>("animations/coin_get.json");
+    EXPECT_EQ(d.assets->Count(), loaded);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(d.dir / "animations")) {
+        const std::string relative = "animations/" + entry.path().filename().string();
+        EXPECT_NO_THROW(LoadAnimationFile(*d.assets, relative)) << relative;
+        ++files;
+    }
+    EXPECT_GE(files, 8u);
 }
 
 TEST(AnimComponents, ABrokenClipFileIsNamedWithItsPlace) {
