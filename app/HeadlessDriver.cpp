@@ -18,7 +18,8 @@ int RunHeadless(const Options& options) {
     }
     engine::World world(ChooseSeed(options));
     AddEngineSystems(world, *config);
-    BootGame(world, *config);
+    // A scene file that cannot be read stops the game here, named in the log, before the save is read.
+    if (!BootGame(world, *config)) return 1;
     const int frames = options.frames >= 0 ? options.frames : 600;
     for (int i = 0; i < frames && !world.QuitRequested(); ++i) world.Tick(options.frameTime);
     engine::Log::Info("Ran ", world.time().frameCount, " frames headless");

@@ -183,7 +183,8 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
         return 1;
     }
-    BootGame(world, *config);
+    // A scene file that cannot be read stops the game here, named in the log, before the save is read.
+    if (!BootGame(world, *config)) return 1;
     // The gameplay scenes do not draw a level yet; the court gives the window something to show,
     // with the game's own character rig as the player.
     try {

@@ -39,10 +39,11 @@ public:
     }
     bool key(string_t& k) {
         stack.back().key = k;
+        stack.back().inMember = true;
         return true;
     }
     bool end_object() {
-        stack.pop_back();
+        Close();
         return true;
     }
     bool start_array(std::size_t) {
@@ -51,7 +52,7 @@ public:
         return true;
     }
     bool end_array() {
-        stack.pop_back();
+        Close();
         return true;
     }
 
@@ -68,12 +69,19 @@ private:
         Json* value;
         std::string key;   // objects: the key of the member being read
         std::size_t next;  // arrays: the index of the next element
+        bool inMember = false;  // objects: a key was read and its value is not complete yet
     };
     std::vector<Open> stack;
 
     bool Put(Json v) {
         Place(std::move(v));
+        if (!stack.empty()) stack.back().inMember = false;
         return true;
+    }
+    // A container ends: the member of its parent that held it is complete.
+    void Close() {
+        stack.pop_back();
+        if (!stack.empty()) stack.back().inMember = false;
     }
     Json* Place(Json v) {
         if (stack.empty()) {
@@ -99,7 +107,7 @@ private:
                 // An array below the top holds the open container as its last element; the top
                 // one stopped before placing the element it was reading.
                 p = JsonReader::Child(p, i + 1 < stack.size() ? o.next - 1 : o.next);
-            } else if (!o.key.empty() || o.value->contains(o.key)) {
+            } else if (o.inMember) {
                 p = JsonReader::Child(p, o.key);
             }
         }

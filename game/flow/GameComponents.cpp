@@ -1,0 +1,143 @@
+#include "game/flow/GameComponents.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Haptics.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Loader.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/flow/TimeManager.h"
+#include "game/publisher/AnalyticsService.h"
+#include "game/publisher/PublisherServices.h"
+#include "game/save/SaveManager.h"
+#include "game/services/AdActionManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/HapticManager.h"
+#include "game/services/NamesGenerator.h"
+#include "game/services/SC_LanguageManager.h"
+#include "game/services/SdkManager.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/SC_UIManager.h"
+
+using engine::ComponentRegistry;
+using engine::FieldVisitor;
+using engine::GameObject;
+
+namespace {
+
+constexpr const char* kAbTable = "ab_testing.csv";
+constexpr const char* kAnalyticsFile = "analytics.jsonl";
+constexpr const char* kSoundsTable = "sounds/sounds.csv";
+constexpr const char* kTextsTable = "localization.csv";
+constexpr const char* kNamesTable = "names.csv";
+constexpr const char* kFlagList = "country_flags.txt";
+
+// A shipped table that cannot be read is logged with its name; the game goes on with empty
+// texts, placeholder names or the `none` variant rather than refusing to start.
+std::string ReadTable(const engine::Assets& assets, const char* name) {
+    try {
+        return assets.ReadText(name);
+    } catch (const engine::AssetError& e) {
+        engine::Log::Error(e.what());
+        return {};
+    }
+}
+
+std::string Language(const GameConfig& config) {
+    return config.languageOverride.empty() ? engine::Platform::SystemLanguage() : config.languageOverride;
+}
+
+// Registered with no fields: the type has no tuning of its own in the data.
+template <class T>
+void Plain(ComponentRegistry& registry, const char* name) {
+    registry.Register<T>(name);
+}
+
+}  // namespace
+
+void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& config) {
+    const GameConfig* c = &config;
+
+    // ---- the boot scene
+    registry.Register<SaveManager>("SaveManager", {}, [c](GameObject& o) -> SaveManager& {
+        return o.AddComponent<SaveManager>(c->dataFolder);
+    });
+    registry.Register<SC_AbTestingManager>("SC_AbTestingManager", {}, [c](GameObject& o) -> SC_AbTestingManager& {
+        std::optional<SC_AbTestingManager::testing_modes> forced;
+        if (!c->variantOverride.empty()) forced = SC_AbTestingManager::ParseMode(c->variantOverride);
+        // An unreadable table leaves the variant `none`, which plays like `normal`.
+        return o.AddComponent<SC_AbTestingManager>(ReadTable(c->assets, kAbTable), kAbTable, forced);
+    });
+    Plain<Loader>(registry, "Loader");
+
+    // ---- the services
+    registry.Register<Analytics::AnalyticsManager>(
+        "Analytics.AnalyticsManager", {}, [c](GameObject& o) -> Analytics::AnalyticsManager& {
+            return o.AddComponent<Analytics::AnalyticsManager>(
+                std::make_unique<publisher::JsonLinesAnalytics>(c->dataFolder / kAnalyticsFile));
+        });
+    registry.Register<SDKs::Manager>("SDKs.Manager", {}, [c](GameObject& o) -> SDKs::Manager& {
+        return o.AddComponent<SDKs::Manager>(std::make_unique<publisher::PublisherServices>(
+            std::make_unique<publisher::SimulatedAdService>(c->adsMode)));
+    });
+    registry.Register<SC_LanguageManager>("SC_LanguageManager", {}, [c](GameObject& o) -> SC_LanguageManager& {
+        return o.AddComponent<SC_LanguageManager>(ReadTable(c->assets, kTextsTable), kTextsTable, Language(*c));
+    });
+    registry.Register<NamesGenerator>("NamesGenerator", {}, [c](GameObject& o) -> NamesGenerator& {
+        return o.AddComponent<NamesGenerator>(ReadTable(c->assets, kNamesTable), kNamesTable,
+                                              NamesGenerator::ParseCountryFlagList(ReadTable(c->assets, kFlagList)),
+                                              c->assets, Language(*c));
+    });
+    registry.Register<SoundManager>(
+        "SoundManager",
+        [](SoundManager& s, FieldVisitor& f) {
+            f.Field("AuS_SoundsEffects", s.AuS_SoundsEffects);
+            f.Field("AuS_SoundsEffectsCoin", s.AuS_SoundsEffectsCoin);
+        },
+        [c](GameObject& o) -> SoundManager& {
+            SoundSettings sounds;
+            try {
+                sounds = SoundSettings::Load(c->assets, kSoundsTable);
+            } catch (const engine::AssetError& e) {
+                engine::Log::Error(e.what(), "; no sound effects this run");
+            }
+            return o.AddComponent<SoundManager>(std::move(sounds));
+        });
+    registry.Register<Haptic::HapticManager>("Haptic.HapticManager", {}, [c](GameObject& o) -> Haptic::HapticManager& {
+        return o.AddComponent<Haptic::HapticManager>(engine::CreateHaptics(!c->headless));
+    });
+    Plain<AdActionManager>(registry, "AdActionManager");
+    Plain<AdManager>(registry, "AdManager");
+
+    // ---- gameplay and interface
+    Plain<GameManager>(registry, "GameManager");
+    Plain<TimeManager>(registry, "TimeManager");
+    Plain<SC_UIManager>(registry, "SC_UIManager");
+
+    // The order in which the subscribers of each lifecycle event must hear it, where scenes
+    // loaded together start (see SceneLoader.h): the screen manager hears the interface's events
+    // before GameManager, GameManager before the level and the screens that follow it. Types
+    // added later take their place in this list; equal orders keep the files' order.
+    int order = 0;
+    for (const char* type : {"SC_UIManager", "GameManager", "TimeManager"}) registry.SetStartOrder(type, ++order);
+}
+
+void RegisterAllComponents(ComponentRegistry& registry, const GameConfig& config) {
+    engine::RegisterPhysicsComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    engine::RegisterAudioComponents(registry);
+    engine::RegisterAnimComponents(registry);
+    engine::RegisterUiComponents(registry);
+    RegisterGameComponents(registry, config);
+}

@@ -1,0 +1,106 @@
+// The game's scenes from the shipped data files: the boot builds its services from Boot.json and
+// loads Gameplay and UI, and each shipped scene file writes back as it reads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameScenes.h"
+#include "game/save/SaveManager.h"
+#include "game/services/SoundManager.h"
+#include "game/ui/SC_UIManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ShippedScenes : ::testing::Test {
+    void SetUp() override {
+        previousSink = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+        config.dataFolder = fs::temp_directory_path() / ("dunkdash-scenes-" + std::to_string(::getpid()));
+        fs::remove_all(config.dataFolder);
+        fs::create_directories(config.dataFolder);
+        config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
+        config.headless = true;
+    }
+    void TearDown() override {
+        engine::Log::SetSink(previousSink);
+        fs::remove_all(config.dataFolder);
+    }
+    engine::Log::Sink previousSink;
+    GameConfig config;
+};
+
+TEST_F(ShippedScenes, BootBuildsTheServicesAndLoadsGameplayWithUi) {
+    engine::World world(7);
+    ASSERT_TRUE(BootGame(world, config));
+    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(world.IsSceneLoaded("Gameplay"));
+    EXPECT_TRUE(world.IsSceneLoaded("UI"));
+    EXPECT_FALSE(world.IsSceneLoaded("Boot"));
+    EXPECT_NE(world.Find("Services"), nullptr) << "kept across the single load of Gameplay";
+    EXPECT_NE(world.Find("SaveManager"), nullptr);
+    EXPECT_NE(world.FindObjectOfType<GameManager>(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<SC_UIManager>(), nullptr);
+    ASSERT_NE(SoundManager::Instance, nullptr);
+    EXPECT_EQ(SoundManager::Instance->AuS_SoundsEffects, world.Find("SoundsEffects")->GetComponent<engine::AudioSource>());
+    EXPECT_TRUE(fs::exists(config.dataFolder / "Save.s"));
+}
+
+TEST_F(ShippedScenes, BrokenSceneFileStopsTheBootBeforeTheSave) {
+    const fs::path copy = config.dataFolder / "assets";
+    fs::create_directories(copy / "scenes");
+    for (std::string_view name : GameScenes::SceneNames)
+        fs::copy_file(std::string(DD_SOURCE_DIR) + "/data/" + GameScenes::ScenePath(name), copy / GameScenes::ScenePath(name));
+    std::ofstream(copy / "scenes/UI.json", std::ios::trunc) << R"({"objects": [{"name": "SC_UIManager", )";
+    config.assets = engine::Assets(copy);
+    std::vector<std::string> logged;
+    engine::Log::SetSink([&](engine::Log::Level, std::string_view m) { logged.emplace_back(m); });
+    engine::World world(7);
+    EXPECT_FALSE(BootGame(world, config));
+    world.Tick(1.0f / 60.0f);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("scenes/UI.json: /objects/0 (line 1, column 38): truncated JSON"), std::string::npos)
+        << logged[0];
+    EXPECT_FALSE(fs::exists(config.dataFolder / "Save.s"));
+}
+
+// Every value a shipped scene file gives is what the scene, once loaded, writes back.
+TEST_F(ShippedScenes, RoundTrip) {
+    engine::World world(7);
+    ASSERT_TRUE(BootGame(world, config));
+    world.Tick(1.0f / 60.0f);
+    GameScenes& scenes = *GameScenes::Of(world);
+    const std::function<void(const engine::Json&, const engine::Json&, const std::string&)> contains =
+        [&](const engine::Json& a, const engine::Json& b, const std::string& at) {
+            if (a.is_object()) {
+                ASSERT_TRUE(b.is_object()) << at;
+                for (auto it = a.begin(); it != a.end(); ++it) {
+                    if (it.key() == "notes" || it.key() == "keepOnLoad") continue;
+                    ASSERT_TRUE(b.contains(it.key())) << at << "/" << it.key();
+                    contains(*it, b[it.key()], at + "/" + it.key());
+                }
+            } else if (a.is_array()) {
+                ASSERT_EQ(a.size(), b.size()) << at;
+                for (std::size_t i = 0; i < a.size(); ++i) contains(a[i], b[i], at + "/" + std::to_string(i));
+            } else {
+                EXPECT_EQ(a, b) << at;
+            }
+        };
+    const engine::Json boot = scenes.scenes().WriteScene("Boot");
+    contains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot, "Boot");
+    for (int i = 0; i < 2; ++i) world.Tick(1.0f / 60.0f);
+    for (std::string_view name : {"Gameplay", "UI"}) {
+        const engine::Json written = scenes.scenes().WriteScene(name);
+        contains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written, std::string(name));
+    }
+}
+
+}  // namespace
