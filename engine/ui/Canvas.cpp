@@ -23,7 +23,11 @@ glm::vec2 Canvas::size() const {
     return renderer ? renderer->ui().canvasSize() : UiDrawList::kReferenceResolution;
 }
 
-bool Canvas::DrawnWith(const Camera* activeCamera) const { return !worldCamera || worldCamera == activeCamera; }
+bool Canvas::DrawnWith(const Camera* activeCamera) const {
+    // A canvas whose camera was destroyed draws with none, as if it had never named one.
+    const Camera* own = worldCamera.Get();
+    return !own || own == activeCamera;
+}
 
 void Canvas::OnEnable() {
     if (auto* events = world().GetSystem<EventSystem>()) events->Register(*this);
@@ -62,8 +66,11 @@ void Canvas::DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContex
     const GameObject& o = t.gameObject();
     if (!o.activeSelf()) return;
     UiDrawContext context = parentContext;
-    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-        if (g->enabled()) context.alpha *= g->alpha;
+    // Walked by hand rather than with GetComponents, which would allocate for every object of
+    // every frame.
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (g && g->enabled() && !g->IsDestroyed()) context.alpha *= g->alpha;
     }
     // A group faded out hides its whole subtree; nothing under it can show.
     if (context.alpha <= 0.0f) return;
@@ -91,8 +98,9 @@ void Canvas::CollectRaycastTargets(std::vector<RaycastTarget>& out) {
 void Canvas::CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bool clipped, UiRect clip) {
     const GameObject& o = t.gameObject();
     if (!o.activeSelf()) return;
-    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-        if (g->enabled() && (!g->blocksRaycasts || !g->interactable)) return;
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (g && g->enabled() && !g->IsDestroyed() && (!g->blocksRaycasts || !g->interactable)) return;
     }
     for (const auto& c : o.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());

@@ -20,12 +20,13 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBatcher.h"
 
 namespace engine {
 
-class Camera;
 class Graphic;
 class UiDrawList;
 struct UiDrawContext;
@@ -37,7 +38,7 @@ public:
     int sortingOrder = 0;
     // When set, the canvas is drawn only while this camera is the one that draws the frame (a
     // shop drawn over its own camera), and takes touches only then.
-    Camera* worldCamera = nullptr;
+    Handle<Camera> worldCamera;
 
     // Screen pixels per canvas unit.
     float scaleFactor() const;

@@ -22,8 +22,13 @@ void EventSystem::Register(Canvas& canvas) {
 void EventSystem::Unregister(Canvas& canvas) { std::erase(canvases, &canvas); }
 
 void EventSystem::SortCanvases() {
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Orders change rarely and lists are short: an insertion sort keeps ties in registration order
+    // without the buffer std::stable_sort would take every frame.
+    for (std::size_t i = 1; i < canvases.size(); ++i) {
+        for (std::size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j) {
+            std::swap(canvases[j], canvases[j - 1]);
+        }
+    }
 }
 
 void EventSystem::Forget(Selectable& widget) {

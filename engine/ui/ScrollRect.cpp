@@ -31,12 +31,15 @@ float Rubber(float over, float viewSize) {
 }  // namespace
 
 UiRect ScrollRect::ViewportScreenRect() const {
-    if (viewport) return ScreenRect(*viewport);
+    if (const RectTransform* v = viewport.Get()) return ScreenRect(*v);
     if (const RectTransform* own = GetComponent<RectTransform>()) return ScreenRect(*own);
     return {};
 }
 
-UiRect ScrollRect::ContentScreenRect() const { return content ? ScreenRect(*content) : UiRect{}; }
+UiRect ScrollRect::ContentScreenRect() const {
+    const RectTransform* c = content.Get();
+    return c ? ScreenRect(*c) : UiRect{};
+}
 
 void ScrollRect::Travel(glm::vec2& lo, glm::vec2& hi) const {
     const UiRect view = ViewportScreenRect(), c = ContentScreenRect();
@@ -70,13 +73,14 @@ void ScrollRect::SetHorizontalNormalizedPosition(float x) {
 }
 
 void ScrollRect::MoveContentTo(glm::vec2 pixels) {
-    if (!content) return;
+    RectTransform* c = content.Get();
+    if (!c) return;
+    c->Apply();  // folds in any move made to its Transform first
     const glm::vec2 shift = pixels - ContentScreenRect().min;
-    const Transform* parent = content->transform().parent();
+    const Transform* parent = c->transform().parent();
     const glm::vec2 perUnit = parent ? glm::vec2(parent->lossyScale()) : glm::vec2(1.0f);
-    content->Apply();  // folds in any move made to its Transform first
-    content->anchoredPosition += shift / glm::max(perUnit, glm::vec2(1e-6f));
-    content->Apply();
+    c->anchoredPosition += shift / glm::max(perUnit, glm::vec2(1e-6f));
+    c->Apply();
 }
 
 bool ScrollRect::OnBeginDrag(const UiPointer&) {

@@ -6,6 +6,7 @@
 // and springs back on real time once released.
 #include <glm/vec2.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
@@ -15,8 +16,8 @@ class ScrollRect : public Selectable {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
-    RectTransform* content = nullptr;
-    RectTransform* viewport = nullptr;
+    Handle<RectTransform> content;
+    Handle<RectTransform> viewport;  // empty: this object's rectangle
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;

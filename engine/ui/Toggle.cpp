@@ -21,7 +21,7 @@ void Toggle::OnPointerClick(const UiPointer&) {
 }
 
 void Toggle::ShowGraphic() {
-    if (graphic) graphic->SetEnabled(isOn);
+    if (Graphic* g = graphic.Get()) g->SetEnabled(isOn);
 }
 
 }  // namespace engine

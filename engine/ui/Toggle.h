@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
-class Graphic;
-
 class Toggle : public Selectable {
 public:
     bool isOn = true;
-    Graphic* graphic = nullptr;  // the check mark, enabled exactly while on; may be null
+    Handle<Graphic> graphic;  // the check mark, enabled exactly while on; may be empty
     std::vector<MethodCall> onValueChanged;
     Event<bool> valueChanged;
 

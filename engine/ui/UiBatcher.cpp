@@ -84,10 +84,12 @@ int UiBatcher::Flush(UiDrawList& target) {
     }
     order.resize(pieceList.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    // Drawing order breaks ties, so std::sort keeps it without stable_sort's buffer.
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         const Piece& pa = pieceList[a];
         const Piece& pb = pieceList[b];
-        return pa.layer != pb.layer ? pa.layer < pb.layer : pa.key < pb.key;
+        if (pa.layer != pb.layer) return pa.layer < pb.layer;
+        return pa.key != pb.key ? pa.key < pb.key : a < b;
     });
     const std::size_t before = target.batches().size();
     const auto& vertices = scratch.vertices();

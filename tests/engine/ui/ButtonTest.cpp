@@ -168,7 +168,7 @@ TEST(Toggle, AClickFlipsItShowsTheMarkAndTellsItsListeners) {
     engine::GameObject& mark = ui.Widget("mark", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, &ui.object);
     auto& check = mark.AddComponent<engine::Image>();
     check.raycastTarget = false;
-    toggle.graphic = &check;
+    toggle.graphic = engine::MakeHandle(check);
     ui.Read(toggle, "Toggle", R"({"onValueChanged": [
         {"target": "manager", "component": "Screens", "method": "ShowScreen", "arg": "Parameters"}]})");
     std::vector<bool> values;

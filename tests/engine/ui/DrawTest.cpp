@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -143,6 +144,27 @@ TEST(Batching, WhatOverlapsKeepsItsOrder) {
     EXPECT_EQ(ui.list.batches()[1].texture, b);
     EXPECT_EQ(ui.list.batches()[1].indexCount, 12u);
     EXPECT_EQ(ui.list.batches()[2].texture, a);
+}
+
+TEST(Batching, ARepeatedFrameOfPicturesReusesItsBuffers) {
+    // Laid out and drawn every frame: once the first frame has sized the buffers, a canvas of
+    // pictures, fills and groups does not go to the heap again.
+    DrawScene ui;
+    auto& group = ui.Widget("panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    group.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        auto& image = ui.Widget("icon", {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {20.0f + 90.0f * (i % 10), 100.0f * (i / 10)}},
+                                &group)
+                          .AddComponent<Image>();
+        image.sprite = i % 3 ? engine::ProceduralTextures::Coin() : nullptr;
+        image.type = i % 2 ? Image::Type::Filled : Image::Type::Simple;
+        image.fillAmount = 0.05f * i;
+        image.cornerRadius = i % 4 == 0 ? 12.0f : 0.0f;
+    }
+    ui.Draw();
+    ui.list.Clear();
+    EXPECT_EQ(test_support::AllocationsDuring([&] { ui.canvas->Draw(ui.list); }), 0);
+    EXPECT_FALSE(ui.list.empty());
 }
 
 TEST(TextWidget, DrawsItsRichTextWithTheInlineCoin) {

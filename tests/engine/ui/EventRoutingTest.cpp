@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "UiScene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -160,6 +162,31 @@ TEST(EventRouting, TheCanvasSortedHighestIsTriedFirst) {
     top.sortingOrder = 1;
     ui.Tap(kCentre);
     EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "overlayButton"}));
+}
+
+TEST(EventRouting, ACanvasOfACameraTakesTouchesAndDrawsOnlyWhileThatCameraDraws) {
+    RoutingScene ui;
+    ui.world.CreateGameObject("main camera").AddComponent<engine::Camera>();
+    auto& shopCamera = ui.world.CreateGameObject("shop camera").AddComponent<engine::Camera>();
+    shopCamera.depth = 1.0f;
+    shopCamera.SetEnabled(false);
+    GameObject& shop = ui.world.CreateGameObject("shop");
+    auto& shopCanvas = shop.AddComponent<engine::Canvas>();
+    shopCanvas.sortingOrder = 1;
+    shopCanvas.worldCamera = engine::MakeHandle(shopCamera);
+    // A picture of its own, so that its drawing shows as a batch apart.
+    ui.AddButton("shopButton", shop).GetComponent<Image>()->sprite = engine::ProceduralTextures::SoftDot();
+    ui.Tap(kCentre);
+    // One batch for the plain images of the first canvas; the shop's canvas is not drawn.
+    EXPECT_EQ(ui.events.lastBatchCount(), 1);
+    shopCamera.SetEnabled(true);
+    ui.Tap(kCentre);
+    EXPECT_EQ(ui.events.lastBatchCount(), 2);
+    EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "shopButton"}));
+    // A destroyed camera leaves a canvas that draws with any.
+    ui.world.Destroy(shopCamera.gameObject());
+    ui.Tap(kCentre);
+    EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "shopButton", "shopButton"}));
 }
 
 TEST(EventRouting, AReleaseOffTheButtonOrACancelDoesNotClick) {

@@ -29,7 +29,7 @@ struct ScrollScene : UiScene {
         scroll->movementType = movement;
         engine::GameObject& pages = Widget("content", {{0, 0}, {0, 1}, {0, 0.5f}, {3240, 0}, {0, 0}}, &view);
         content = pages.GetComponent<engine::RectTransform>();
-        scroll->content = content;
+        scroll->content = engine::MakeHandle(*content);
         // A button in the middle of the first page.
         engine::GameObject& b = Widget("button", {{0.5f / 3, 0.5f}, {0.5f / 3, 0.5f}, {0.5f, 0.5f}, {300, 300}, {0, 0}},
                                        &pages);
