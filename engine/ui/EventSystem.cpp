@@ -82,7 +82,10 @@ EventSystem::Hit EventSystem::Raycast(World& world, glm::vec2 pixels) {
 Selectable* EventSystem::DragTarget(Selectable* from, const UiPointer& pointer) {
     for (const Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
         for (Selectable* s : t->gameObject().GetComponents<Selectable>()) {
-            if (s->IsInteractable() && s->OnBeginDrag(pointer)) return s;
+            if (!s->IsInteractable()) continue;
+            bool takes = false;
+            s->world().RunHook(*s, "OnBeginDrag", [&] { takes = s->OnBeginDrag(pointer); });
+            if (takes) return s;
         }
     }
     return nullptr;
@@ -111,12 +114,13 @@ void EventSystem::BeginFrame(World& world) {
             input->MarkTaken(touch.fingerId);
             pointers.push_back({touch.fingerId, hit.handler, nullptr, touch.position, false});
             event.pressPosition = touch.position;
-            if (hit.handler) hit.handler->OnPointerDown(event);
+            if (hit.handler) world.RunHook(*hit.handler, "OnPointerDown", [&] { hit.handler->OnPointerDown(event); });
             continue;
         }
         if (held == pointers.end()) continue;
         // Handlers may switch widgets off or destroy them; Forget then only clears fields of the
-        // record, so the reference stays good and is read afresh after each call.
+        // record, so the reference stays good and is read afresh after each call. Every call goes
+        // through RunHook: a handler that throws switches its widget off, and the frame goes on.
         Pointer& p = *held;
         event.pressPosition = p.pressPosition;
         const bool ends = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
@@ -127,18 +131,23 @@ void EventSystem::BeginFrame(World& world) {
                 p.pressed = nullptr;
                 p.dragging = true;
                 p.dragged = target;
-                if (was && was != target) was->OnPointerUp(event);
+                if (was && was != target) world.RunHook(*was, "OnPointerUp", [&] { was->OnPointerUp(event); });
             }
         }
-        if (p.dragging && p.dragged && (touch.phase == TouchPhase::Moved || ends)) p.dragged->OnDrag(event);
+        if (Selectable* d = p.dragging ? p.dragged : nullptr; d && (touch.phase == TouchPhase::Moved || ends)) {
+            world.RunHook(*d, "OnDrag", [&] { d->OnDrag(event); });
+        }
         if (ends) {
             if (p.dragging && p.dragged) {
-                p.dragged->OnEndDrag(event);
+                Selectable* d = p.dragged;
+                world.RunHook(*d, "OnEndDrag", [&] { d->OnEndDrag(event); });
             } else if (Selectable* pressed = p.pressed) {
-                pressed->OnPointerUp(event);
+                world.RunHook(*pressed, "OnPointerUp", [&] { pressed->OnPointerUp(event); });
                 const RectTransform* rt = p.pressed ? pressed->GetComponent<RectTransform>() : nullptr;
                 const bool over = rt && rt->ContainsScreenPoint(touch.position);
-                if (touch.phase == TouchPhase::Ended && over && p.pressed == pressed) pressed->OnPointerClick(event);
+                if (touch.phase == TouchPhase::Ended && over && p.pressed == pressed) {
+                    world.RunHook(*pressed, "OnPointerClick", [&] { pressed->OnPointerClick(event); });
+                }
             }
             std::erase_if(pointers, [&](const Pointer& q) { return q.fingerId == touch.fingerId; });
         }

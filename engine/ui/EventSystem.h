@@ -6,6 +6,8 @@
 // button. A touch that lands on a widget is marked taken (Touch::taken) for its whole life; it
 // still reaches everything that reads Input (the game's touch controller sees every touch), and
 // only what must not react to a touch on the interface (steering) skips taken ones.
+// Widgets are called through World::RunHook: one whose handler throws is logged and switched off,
+// and the touches go on.
 // At Render, before the renderer draws, it draws every canvas into the renderer's 2D pass.
 #include <vector>
 

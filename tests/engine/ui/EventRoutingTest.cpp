@@ -3,6 +3,7 @@
 // reader of Input.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -200,6 +202,30 @@ TEST(EventRouting, AReleaseOffTheButtonOrACancelDoesNotClick) {
     ui.input.Cancel(0);
     ui.Frame();
     EXPECT_TRUE(ui.clicks.empty());
+}
+
+TEST(EventRouting, AHandlerThatThrowsSwitchesItsButtonOffAndTheTouchesGoOn) {
+    test_support::LogCapture log;
+    RoutingScene ui;
+    auto& front = *ui.front.GetComponent<Button>();
+    UiScene::OnCall(front.onClick, ui.front, [] { throw std::runtime_error("no such screen"); });
+    // Two fingers: one taps the front button, the other is held on it and released a frame later.
+    ui.input.Press(0, kCentre);
+    ui.input.Press(1, kCentre + glm::vec2(10, 10));
+    ui.Frame();
+    ui.input.Release(0, kCentre);
+    ui.Frame();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Button on \"front\" failed in OnPointerClick: no such screen"), std::string::npos)
+        << log.errors[0];
+    EXPECT_FALSE(front.enabled());
+    EXPECT_EQ(ui.clicks, std::vector<std::string>{"front"}) << "the handlers before the faulty one ran";
+    ui.input.Release(1, kCentre + glm::vec2(10, 10));
+    ui.Frame();
+    EXPECT_EQ(ui.clicks, std::vector<std::string>{"front"}) << "a switched-off button lets go of its touches";
+    // The touch now goes to the button below.
+    ui.Tap(kCentre);
+    EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "back"}));
 }
 
 TEST(EventRouting, AButtonDestroyedWhileHeldIsLetGo) {
