@@ -21,7 +21,7 @@ int RunHeadless(const Options& options) {
     // A scene file that cannot be read stops the game here, named in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
     const int frames = options.frames >= 0 ? options.frames : 600;
-    for (int i = 0; i < frames && !world.QuitRequested(); ++i) world.Tick(options.frameTime);
+    for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Tick(options.frameTime);
     engine::Log::Info("Ran ", world.time().frameCount, " frames headless");
     return 0;
 }

@@ -203,7 +203,7 @@ int RunWindowed(const Options& options) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true;
-    while (running && !world.QuitRequested() && (frameLimit < 0 || world.time().frameCount < Uint64(frameLimit))) {
+    while (running && !world.quitRequested() && (frameLimit < 0 || world.time().frameCount < Uint64(frameLimit))) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {

@@ -30,7 +30,7 @@ void BM_FrameOfUpdatingComponents(benchmark::State& state) {
     world.Tick(1.0f / 60.0f);  // Start everything before measuring
     for (auto _ : state) world.Tick(1.0f / 60.0f);
     state.counters["components"] = count;
-    state.counters["sequences"] = static_cast<double>(world.coroutines().RunningCount());
+    state.counters["sequences"] = static_cast<double>(world.coroutines().runningCount());
 }
 
 }  // namespace

@@ -97,12 +97,12 @@ void Animation::Advance(float deltaTime) {
     clip->EventsBetween(from, elapsed, includeStart, events);
     // A handler may switch this component off, destroy the object or start another clip: the rest
     // of the old clip's events are then not for this object any more.
-    auto stillOurs = [&] { return !IsDestroyed() && isActiveAndEnabled() && plays == play; };
+    auto stillOurs = [&] { return !isDestroyed() && isActiveAndEnabled() && plays == play; };
     for (const AnimationEvent* e : events) {
         if (!stillOurs()) return;
         sender.Send(gameObject(), e->functionName, "Animation");
     }
-    if (ended && !IsDestroyed() && plays == play) clipEnded.Raise(clip->name);
+    if (ended && !isDestroyed() && plays == play) clipEnded.Raise(clip->name);
 }
 
 }  // namespace engine

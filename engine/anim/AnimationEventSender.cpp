@@ -14,7 +14,7 @@ void AnimationEventSender::Send(GameObject& object, const std::string& name, std
     for (const auto& c : object.components()) targets.push_back(c.get());
     bool received = false;
     for (Component* c : targets) {
-        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (c->isDestroyed() || !c->enabled()) continue;
         if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c)) received |= receiver->ReceiveAnimationEvent(name);
     }
     if (!received && std::find(warned.begin(), warned.end(), name) == warned.end()) {

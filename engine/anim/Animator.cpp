@@ -423,7 +423,7 @@ void Animator::Advance(float deltaTime) {
     for (const AnimationEvent* e : events) {
         // A handler may switch the Animator off (a character turning into a ragdoll at its dunk
         // moment): the events after it in this update are not for a body that stopped animating.
-        if (IsDestroyed() || !isActiveAndEnabled()) break;
+        if (isDestroyed() || !isActiveAndEnabled()) break;
         sender.Send(gameObject(), e->functionName, "Animator");
     }
 }

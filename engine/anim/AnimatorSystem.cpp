@@ -44,7 +44,7 @@ void AnimatorSystem::Add(Animator& animator) { AddTo(animators, animator); }
 void AnimatorSystem::Remove(Animator& animator) { RemoveFrom(animators, animator); }
 void AnimatorSystem::Add(Animation& animation) { AddTo(animations, animation); }
 void AnimatorSystem::Remove(Animation& animation) { RemoveFrom(animations, animation); }
-std::size_t AnimatorSystem::AnimatorCount() const { return CountLive(animators); }
+std::size_t AnimatorSystem::animatorCount() const { return CountLive(animators); }
 std::size_t AnimatorSystem::AnimationCount() const { return CountLive(animations); }
 
 void AnimatorSystem::UpdateAnimation(World& world) {
@@ -54,7 +54,7 @@ void AnimatorSystem::UpdateAnimation(World& world) {
     const std::size_t animatorCount = animators.size();
     for (std::size_t i = 0; i < animatorCount; ++i) {
         Animator* a = animators[i];
-        if (!a || a->IsDestroyed() || !a->isActiveAndEnabled()) continue;
+        if (!a || a->isDestroyed() || !a->isActiveAndEnabled()) continue;
         switch (a->updateMode) {
             case Animator::UpdateMode::Normal: a->Advance(time.frameDeltaTime); break;
             case Animator::UpdateMode::UnscaledTime: a->Advance(time.unscaledDeltaTime); break;
@@ -64,7 +64,7 @@ void AnimatorSystem::UpdateAnimation(World& world) {
     const std::size_t animationCount = animations.size();
     for (std::size_t i = 0; i < animationCount; ++i) {
         Animation* a = animations[i];
-        if (!a || a->IsDestroyed() || !a->isActiveAndEnabled()) continue;
+        if (!a || a->isDestroyed() || !a->isActiveAndEnabled()) continue;
         a->Advance(a->updateMode == Animation::UpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.frameDeltaTime);
     }
     if (--walking == 0) {

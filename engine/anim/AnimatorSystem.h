@@ -34,7 +34,7 @@ public:
     void Remove(Animator& animator);
     void Add(Animation& animation);
     void Remove(Animation& animation);
-    std::size_t AnimatorCount() const;
+    std::size_t animatorCount() const;
     std::size_t AnimationCount() const;
 
     void UpdateAnimation(World& world) override;

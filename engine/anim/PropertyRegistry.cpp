@@ -34,7 +34,7 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
         return {};
     }
     Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
-    if (!t || t->gameObject().IsDestroyed()) {
+    if (!t || t->gameObject().isDestroyed()) {
         problem = "no object \"" + std::string(path) + "\" below \"" + root.name + "\"";
         return {};
     }

@@ -43,7 +43,7 @@ public:
     bool enabled() const { return isEnabled; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const;
-    bool IsDestroyed() const { return destroyed; }
+    bool isDestroyed() const { return destroyed; }
 
     template <class T>
     T* GetComponent() const;

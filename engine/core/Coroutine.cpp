@@ -63,7 +63,7 @@ constexpr double kTimeEpsilon = 1e-6;
 CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
 
 Coroutine CoroutineScheduler::Start(const void* owner, Co co) {
-    if (!co.Valid()) return {};
+    if (!co.valid()) return {};
     auto entry = std::make_unique<CoroutineEntry>();
     entry->id = ++nextId;
     entry->owner = owner;
@@ -166,7 +166,7 @@ bool CoroutineScheduler::IsRunning(Coroutine handle) const {
     return e && !e->dead && !e->stopRequested;
 }
 
-std::size_t CoroutineScheduler::RunningCount() const {
+std::size_t CoroutineScheduler::runningCount() const {
     std::size_t n = 0;
     for (const auto& e : entries) n += e->dead ? 0 : 1;
     return n;

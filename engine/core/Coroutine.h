@@ -82,7 +82,7 @@ public:
     Co& operator=(const Co&) = delete;
     ~Co() { Reset(); }
 
-    bool Valid() const { return static_cast<bool>(handle); }
+    bool valid() const { return static_cast<bool>(handle); }
     InlineAwaiter operator co_await() && noexcept { return InlineAwaiter{handle}; }
     InlineAwaiter operator co_await() & noexcept { return InlineAwaiter{handle}; }
 

@@ -43,7 +43,7 @@ public:
     void StopOwner(const void* owner);
     void StopAll();
     bool IsRunning(Coroutine handle) const;
-    std::size_t RunningCount() const;
+    std::size_t runningCount() const;
 
     // Resumes the sequences waiting for a physics step (called inside each fixed step).
     void ResumeFixed();

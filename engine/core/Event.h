@@ -56,8 +56,8 @@ public:
     }
     void Clear() { RemoveIf(*state, [](const Slot&) { return true; }); }
 
-    bool HasSubscribers() const { return SubscriberCount() > 0; }
-    std::size_t SubscriberCount() const {
+    bool hasSubscribers() const { return subscriberCount() > 0; }
+    std::size_t subscriberCount() const {
         return static_cast<std::size_t>(
             std::count_if(state->slots.begin(), state->slots.end(), [](const auto& s) { return s->live; }));
     }
@@ -145,7 +145,7 @@ public:
         state.reset();
     }
     // True until disconnected, even if the event is gone.
-    bool Connected() const { return remove != nullptr; }
+    bool connected() const { return remove != nullptr; }
 
 private:
     std::weak_ptr<void> state;

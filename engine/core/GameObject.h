@@ -39,7 +39,7 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
-    bool IsDestroyed() const { return destroyed; }
+    bool isDestroyed() const { return destroyed; }
 
     template <class T, class... A>
     T& AddComponent(A&&... args);
@@ -86,7 +86,7 @@ T& GameObject::AddComponent(A&&... args) {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : componentList) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
     }
     return nullptr;
 }
@@ -95,7 +95,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : componentList) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
     }
     return out;
 }

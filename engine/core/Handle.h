@@ -76,7 +76,7 @@ private:
 // world holds, gives an empty handle.
 template <class T>
 Handle<T> MakeHandle(T& target) {
-    if (target.IsDestroyed() || target.handleSlot == HandleTable::kNoSlot) return {};
+    if (target.isDestroyed() || target.handleSlot == HandleTable::kNoSlot) return {};
     return Handle<T>(target.world().handleTable, target.handleSlot);
 }
 

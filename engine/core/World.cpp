@@ -156,13 +156,13 @@ void World::Destroy(GameObject& object) {
     if (object.destroyed) return;
     if (std::find(destroyQueue.begin(), destroyQueue.end(), &object) == destroyQueue.end())
         destroyQueue.push_back(&object);
-    if (!InFrame()) ProcessDestroyQueue();
+    if (!inFrame()) ProcessDestroyQueue();
 }
 
 void World::Destroy(Component& component) {
     if (component.destroyed) return;
     componentDestroyQueue.push_back(&component);
-    if (!InFrame()) ProcessDestroyQueue();
+    if (!inFrame()) ProcessDestroyQueue();
 }
 
 void World::DestroyImmediate(GameObject& object) {
@@ -212,7 +212,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::Purge() {
-    if (!needsPurge || InFrame() || hookDepth > 0) return;
+    if (!needsPurge || inFrame() || hookDepth > 0) return;
     needsPurge = false;
     auto dead = [](Component* c) { return c == nullptr || c->destroyed; };
     std::erase_if(pendingStart, dead);
@@ -248,7 +248,7 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
-std::size_t World::ObjectCount() const {
+std::size_t World::objectCount() const {
     return static_cast<std::size_t>(
         std::count_if(objectList.begin(), objectList.end(), [](const auto& o) { return !o->destroyed; }));
 }

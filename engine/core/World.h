@@ -79,7 +79,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-    std::size_t ObjectCount() const;
+    std::size_t objectCount() const;
 
     // ---- templates
     void RegisterTemplate(std::string name, Recipe recipe);
@@ -118,9 +118,9 @@ public:
     template <class F>
     void RunHook(Component& component, const char* hookName, F&& call);
     void Fault(Component& component, const char* hookName, std::exception_ptr error);
-    bool InFrame() const { return frameDepth > 0; }
+    bool inFrame() const { return frameDepth > 0; }
     void RequestQuit() { quit = true; }
-    bool QuitRequested() const { return quit; }
+    bool quitRequested() const { return quit; }
 
 private:
     friend class GameObject;
@@ -173,7 +173,7 @@ private:
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (const auto& o : objectList) {
-        if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         if (T* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -183,7 +183,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : objectList) {
-        if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* t : o->GetComponents<T>()) out.push_back(t);
     }
     return out;

@@ -141,7 +141,7 @@ void ComponentRegistry::Register(std::string name, std::function<void(T&, FieldV
     };
     t.find = [](GameObject& o) -> Component* {
         for (const auto& c : o.components()) {
-            if (!c->IsDestroyed() && typeid(*c) == typeid(T)) return c.get();
+            if (!c->isDestroyed() && typeid(*c) == typeid(T)) return c.get();
         }
         return nullptr;
     };

@@ -238,7 +238,7 @@ void ObjectBuilder::FinishBuild(Build& build, const StartOrder& order) {
     for (Build::Entry* e : sorted) {
         Component* c = nullptr;
         for (const auto& owned : e->object->components()) {
-            if (!owned->IsDestroyed() && std::type_index(typeid(*owned)) == e->type->type && !claimed.contains(owned.get())) {
+            if (!owned->isDestroyed() && std::type_index(typeid(*owned)) == e->type->type && !claimed.contains(owned.get())) {
                 c = owned.get();
                 break;
             }
@@ -340,7 +340,7 @@ GameObject& ObjectBuilder::CopyTree(const GameObject& original, Transform* paren
     std::vector<Copied> copied;
     for (std::size_t i = 0; i < originals.size(); ++i) {
         for (const auto& c : originals[i]->components()) {
-            if (c->IsDestroyed()) continue;
+            if (c->isDestroyed()) continue;
             const ComponentRegistry::ComponentType* type = types.TypeOf(*c);
             if (!type || !type->add) {
                 Log::Warning("Copy of \"", original.name, "\": a component of \"", originals[i]->name,
@@ -405,7 +405,7 @@ Json ObjectBuilder::WriteObject(const GameObject& object, const std::function<Js
     if (t.localScale != glm::vec3(1.0f)) node["scale"] = {t.localScale.x, t.localScale.y, t.localScale.z};
     Json components = Json::object();
     for (const auto& c : object.components()) {
-        const ComponentRegistry::ComponentType* type = c->IsDestroyed() ? nullptr : types.TypeOf(*c);
+        const ComponentRegistry::ComponentType* type = c->isDestroyed() ? nullptr : types.TypeOf(*c);
         if (!type) continue;
         std::string key = type->name;
         for (int n = 2; components.contains(key); ++n) key = type->name + "#" + std::to_string(n);

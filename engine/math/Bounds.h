@@ -8,15 +8,15 @@ namespace engine {
 // All tests are inclusive: a point on a face is inside, boxes that touch intersect.
 struct Bounds {
     glm::vec3 center{0.0f};
-    glm::vec3 extents{0.0f};  // half of Size(), never negative once built by the operations below
+    glm::vec3 extents{0.0f};  // half of size(), never negative once built by the operations below
 
     Bounds() = default;
     Bounds(const glm::vec3& center, const glm::vec3& size);
     static Bounds FromMinMax(const glm::vec3& min, const glm::vec3& max);
 
-    glm::vec3 Size() const { return extents * 2.0f; }
-    glm::vec3 Min() const { return center - extents; }
-    glm::vec3 Max() const { return center + extents; }
+    glm::vec3 size() const { return extents * 2.0f; }
+    glm::vec3 min() const { return center - extents; }
+    glm::vec3 max() const { return center + extents; }
     void SetSize(const glm::vec3& size) { extents = size * 0.5f; }
     void SetMinMax(const glm::vec3& min, const glm::vec3& max);
 

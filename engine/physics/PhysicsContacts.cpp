@@ -150,11 +150,11 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
     std::vector<ContactRecord> contactEnters;
     for (auto& [key, rec] : entering) contactEnters.push_back(std::move(rec));
 
-    auto live = [this](const Collider* c) { return alive.count(c) && !c->IsDestroyed(); };
+    auto live = [this](const Collider* c) { return alive.count(c) && !c->isDestroyed(); };
     auto tellTrigger = [&](Collider& who, Collider& other) {
         for (Component* comp : Receivers(who)) {
             if (!live(&other)) return;
-            if (!comp->IsDestroyed()) comp->OnTriggerEnter(other);
+            if (!comp->isDestroyed()) comp->OnTriggerEnter(other);
         }
     };
     for (auto& [a, b] : triggerEnters) {
@@ -178,7 +178,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         collision.relativeVelocity = whoIsA ? rec.velocityB - rec.velocityA : rec.velocityA - rec.velocityB;
         for (Component* comp : Receivers(who)) {
             if (!live(&other)) return;
-            if (!comp->IsDestroyed()) comp->OnCollisionEnter(collision);
+            if (!comp->isDestroyed()) comp->OnCollisionEnter(collision);
         }
     };
     for (const ContactRecord& rec : contactEnters) {

@@ -27,8 +27,8 @@ public:
     std::vector<std::uint32_t> indices;  // three per triangle
     Bounds bounds;                   // in the mesh's own space
 
-    std::size_t VertexCount() const { return positions.size(); }
-    std::size_t TriangleCount() const { return indices.size() / 3; }
+    std::size_t vertexCount() const { return positions.size(); }
+    std::size_t triangleCount() const { return indices.size() / 3; }
     void RecalculateBounds();
     // Call after editing the arrays of a mesh that may already be on the GPU.
     void MarkChanged() { ++changeCount; }

@@ -240,7 +240,7 @@ bool TweenManager::IsTweening(const void* target) const {
 
 bool TweenManager::IsActive(TweenId id) const { return Find(id) != nullptr; }
 
-std::size_t TweenManager::Count() const {
+std::size_t TweenManager::count() const {
     std::size_t count = 0;
     for (const auto* list : {&active, &joining}) {
         count += static_cast<std::size_t>(

@@ -97,7 +97,7 @@ public:
     bool IsTweening(const void* target) const;
     bool IsActive(TweenId id) const;
     // Tweens not yet finished or killed, those waiting to join or in their delay included.
-    std::size_t Count() const;
+    std::size_t count() const;
 
 private:
     friend class Tween;

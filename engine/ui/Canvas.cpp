@@ -70,13 +70,13 @@ void Canvas::DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContex
     // every frame.
     for (const auto& c : o.components()) {
         const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (g && g->enabled() && !g->IsDestroyed()) context.alpha *= g->alpha;
+        if (g && g->enabled() && !g->isDestroyed()) context.alpha *= g->alpha;
     }
     // A group faded out hides its whole subtree; nothing under it can show.
     if (context.alpha <= 0.0f) return;
     for (const auto& c : o.components()) {
         const auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (!g || !g->enabled() || g->IsDestroyed()) continue;
+        if (!g || !g->enabled() || g->isDestroyed()) continue;
         g->Draw(batcher.list(), context);
         batcher.EndWidget();
     }
@@ -100,11 +100,11 @@ void Canvas::CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bo
     if (!o.activeSelf()) return;
     for (const auto& c : o.components()) {
         const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (g && g->enabled() && !g->IsDestroyed() && (!g->blocksRaycasts || !g->interactable)) return;
+        if (g && g->enabled() && !g->isDestroyed() && (!g->blocksRaycasts || !g->interactable)) return;
     }
     for (const auto& c : o.components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->enabled() && !g->IsDestroyed() && g->raycastTarget) out.push_back({g, clipped, clip});
+        if (g && g->enabled() && !g->isDestroyed() && g->raycastTarget) out.push_back({g, clipped, clip});
     }
     if (const ScrollRect* scroll = o.GetComponent<ScrollRect>(); scroll && scroll->enabled() && scroll->clipContent) {
         const UiRect r = scroll->ViewportScreenRect();

@@ -326,9 +326,9 @@ TEST(AnimatorUpdate, BonesDestroyedWhileAnimatedAreLetGo) {
     s.animator->SetLayerWeight(1, 1.0f);
     s.world.Tick(kFrame);
     EXPECT_NEAR(Math::EulerAngles(replacement.transform().localRotation).x, 90.0f, 1e-2f);
-    EXPECT_EQ(AnimatorSystem::Of(s.world).AnimatorCount(), 1u);
+    EXPECT_EQ(AnimatorSystem::Of(s.world).animatorCount(), 1u);
     s.world.Destroy(s.root);
-    EXPECT_EQ(AnimatorSystem::Of(s.world).AnimatorCount(), 0u);
+    EXPECT_EQ(AnimatorSystem::Of(s.world).animatorCount(), 0u);
 }
 
 TEST(AnimatorControllerFile, FaultsNameTheFileAndThePlace) {

@@ -125,7 +125,7 @@ TEST_F(Fixture, InlineAndSeparateSubSequencesResumeTheirParent) {
     EXPECT_EQ(seq.log, (std::vector<std::string>{"parent>", "a>"}));
     Run(4);
     EXPECT_EQ(seq.log, (std::vector<std::string>{"parent>", "a>", "a<", "b>", "b<", "c>", "c<", "parent<"}));
-    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+    EXPECT_EQ(world.coroutines().runningCount(), 0u);
 }
 
 TEST_F(Fixture, SequencesStopWithTheirOwner) {
@@ -146,16 +146,16 @@ TEST_F(Fixture, SequencesStopWithTheirOwner) {
 
     seq.StartCoroutine(seq.Forever());
     seq.StartCoroutine(seq.Parent());
-    EXPECT_EQ(world.coroutines().RunningCount(), 2u);
+    EXPECT_EQ(world.coroutines().runningCount(), 2u);
     world.Destroy(seq.gameObject());
-    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+    EXPECT_EQ(world.coroutines().runningCount(), 0u);
     Run(2);
 }
 
 TEST_F(Fixture, InactiveObjectsCannotStartSequences) {
     seq.gameObject().SetActive(false);
     EXPECT_FALSE(seq.StartCoroutine(seq.Forever()));
-    EXPECT_EQ(world.coroutines().RunningCount(), 0u);
+    EXPECT_EQ(world.coroutines().runningCount(), 0u);
 }
 
 TEST_F(Fixture, GameSecondsStartedAfterSlowMotionCountGameTimeOnly) {

@@ -31,12 +31,12 @@ TEST(Event, HandlersAddedDuringARaiseWaitForTheNextButRemovedOnesAreSkippedAtOnc
     third = event.Connect([&](int v) { calls.push_back("third" + std::to_string(v)); });
     event.Subscribe([&](int v) { calls.push_back("owned" + std::to_string(v)); }, &owner);
     event.Raise(1);
-    EXPECT_EQ(event.SubscriberCount(), 4u);
+    EXPECT_EQ(event.subscriberCount(), 4u);
     event.Raise(2);
     event.Raise(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"first1", "third1", "owned1", "first2", "late2", "first3",
                                                "late3"}));
-    EXPECT_EQ(event.SubscriberCount(), 2u);
+    EXPECT_EQ(event.subscriberCount(), 2u);
 }
 
 TEST(Event, AHandlerMayClearOrDestroyTheEventThatCallsIt) {
@@ -50,7 +50,7 @@ TEST(Event, AHandlerMayClearOrDestroyTheEventThatCallsIt) {
     event.Raise();
     event.Raise();
     EXPECT_EQ(calls, std::vector<std::string>{"a"});
-    EXPECT_FALSE(event.HasSubscribers());
+    EXPECT_FALSE(event.hasSubscribers());
 
     // A button destroyed by its own click: the rest of the raise is dropped, nothing is read freed.
     auto button = std::make_unique<Event<>>();
@@ -65,7 +65,7 @@ TEST(Event, AHandlerMayClearOrDestroyTheEventThatCallsIt) {
 
 TEST(Event, NoSubscribersOwnersAndConnections) {
     Event<bool> event;
-    EXPECT_FALSE(event.HasSubscribers());
+    EXPECT_FALSE(event.hasSubscribers());
     event.Raise(true);  // no-op
 
     int a = 0, b = 0, owned = 0;
@@ -90,7 +90,7 @@ TEST(Event, NoSubscribersOwnersAndConnections) {
         dangling = shortLived.Connect([] {});
     }
     dangling.Disconnect();
-    EXPECT_FALSE(dangling.Connected());
+    EXPECT_FALSE(dangling.connected());
 }
 
 TEST(Event, MemberFunctionHandlersRunInSubscriptionOrder) {
@@ -138,7 +138,7 @@ TEST(Event, ASubscriptionEndsWithItsComponentEvenInTheRaiseThatDestroysIt) {
     auto& second = world.CreateGameObject("second").AddComponent<Listener>(levelReset, heard, "second");
     auto& third = world.CreateGameObject("third").AddComponent<Listener>(levelReset, heard, "third");
     third.Listen(levelReset, [&](int round) { heard.push_back("lambda" + std::to_string(round)); });
-    EXPECT_EQ(levelReset.SubscriberCount(), 4u);
+    EXPECT_EQ(levelReset.subscriberCount(), 4u);
 
     // Inside a frame the destroyed components' memory outlives the raise, so only the ended
     // subscription keeps them from being called.
@@ -152,10 +152,10 @@ TEST(Event, ASubscriptionEndsWithItsComponentEvenInTheRaiseThatDestroysIt) {
     world.CreateGameObject("raiser").AddComponent<Raiser>().event = &levelReset;
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(heard, (std::vector<std::string>{"first1", "third1", "lambda1"}));
-    EXPECT_EQ(levelReset.SubscriberCount(), 3u);
+    EXPECT_EQ(levelReset.subscriberCount(), 3u);
 
     world.Destroy(third.gameObject());  // outside a frame: at once
     levelReset.Raise(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"first1", "third1", "lambda1", "first2"}));
-    EXPECT_EQ(levelReset.SubscriberCount(), 1u);
+    EXPECT_EQ(levelReset.subscriberCount(), 1u);
 }

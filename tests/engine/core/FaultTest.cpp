@@ -98,7 +98,7 @@ TEST(Fault, AHookThatThrowsIsReportedOnceAndItsComponentSwitchedOff) {
         // The rest of the frame and the loop's own work go on.
         EXPECT_EQ(bystander.updates, 4);
         EXPECT_EQ(bystander.sequenceTicks, 3);
-        EXPECT_FALSE(world.InFrame());
+        EXPECT_FALSE(world.inFrame());
         EXPECT_EQ(world.Find("doomed"), nullptr) << "a destroy queued after the fault takes effect";
         world.Destroy(bystander.gameObject());
         EXPECT_EQ(world.Find("bystander"), nullptr);
@@ -135,7 +135,7 @@ TEST(Fault, AFailedAssertionInStartAndAThrowingOnDestroyLeaveTheWorldWhole) {
     world.Destroy(brittle.gameObject());
     EXPECT_EQ(world.Find("piece"), nullptr);
     EXPECT_NE(log.errors.back().find("failed in OnDestroy"), std::string::npos);
-    EXPECT_EQ(world.ObjectCount(), 1u);
+    EXPECT_EQ(world.objectCount(), 1u);
 }
 
 TEST(Fault, AFrameLeftByAFailingSceneBuildStillEndsItsFrame) {
@@ -147,7 +147,7 @@ TEST(Fault, AFrameLeftByAFailingSceneBuildStillEndsItsFrame) {
     });
     world.LoadScene("broken");
     EXPECT_THROW(world.Tick(kStep), std::runtime_error);
-    EXPECT_FALSE(world.InFrame());
+    EXPECT_FALSE(world.inFrame());
     GameObject& half = *world.Find("half");
     world.Destroy(half);
     EXPECT_EQ(world.Find("half"), nullptr) << "destroys outside a frame are immediate again";
@@ -222,7 +222,7 @@ TEST(Fault, ASequenceThatThrowsEndsAndSwitchesItsComponentOff) {
         EXPECT_EQ(std::count(seq.log.begin(), seq.log.end(), "parent went on"), 0);
         EXPECT_LE(std::count(seq.log.begin(), seq.log.end(), "tick"), 2) << "its other sequences stop";
         EXPECT_EQ(std::count(other.log.begin(), other.log.end(), "tick"), 4) << "other components' go on";
-        EXPECT_EQ(world.coroutines().RunningCount(), 1u);
+        EXPECT_EQ(world.coroutines().runningCount(), 1u);
     }
 }
 
@@ -298,5 +298,5 @@ TEST(Fault, AContactCallbackThatThrowsIsTheFaultOfItsComponent) {
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors[1].find("PhaseProbe failed in FixedStep: bad contact"), std::string::npos);
     EXPECT_EQ(std::count(j.begin(), j.end(), "physics:Render"), 2);
-    EXPECT_FALSE(world.InFrame());
+    EXPECT_FALSE(world.inFrame());
 }

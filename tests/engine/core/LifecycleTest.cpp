@@ -114,7 +114,7 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(world.Find("victim"), nullptr);
     EXPECT_EQ(j, (std::vector<std::string>{"victim:FixedUpdate", "victim:Update", "victim:LateUpdate",
                                            "victim:OnDisable", "victim:OnDestroy"}));
-    EXPECT_EQ(world.ObjectCount(), 1u);
+    EXPECT_EQ(world.objectCount(), 1u);
 }
 
 TEST(Lifecycle, DestroyImmediateFromAHandlerLeavesTheWalkSafe) {

@@ -118,7 +118,7 @@ TEST(MeshTest, ACacheSharesShapesByParametersAndBoundsFollowEdits) {
     EXPECT_NE(cache.Box({1, 2, 3}), cache.Box({1, 2, 4}));
     EXPECT_NE(cache.Capsule(0.5f, 2.0f, 1), cache.Capsule(0.5f, 2.0f, 0));
     EXPECT_NE(cache.Capsule(0.5f, 2.0f, 1), cache.Capsule(0.5f, 2.0f, 1, 8));
-    EXPECT_LT(cache.Capsule(0.5f, 2.0f, 1, 8)->TriangleCount(), cache.Capsule(0.5f, 2.0f, 1)->TriangleCount());
+    EXPECT_LT(cache.Capsule(0.5f, 2.0f, 1, 8)->triangleCount(), cache.Capsule(0.5f, 2.0f, 1)->triangleCount());
     EXPECT_NE(cache.Sphere(1.0f, 8), cache.Sphere(1.0f, 16));
     EXPECT_NE(cache.Plane({1, 2}), cache.Ring(1, 2)) << "shapes of different kinds never share a slot";
     EXPECT_NE(cache.Cylinder(1, 2), cache.Torus(1, 2));

@@ -58,7 +58,7 @@ TEST_F(TweenManagerTest, EveryEaseEndsOnExactlyTheEndValue) {
         EXPECT_EQ(writes.back(), 0.7f) << static_cast<int>(ease);
         EXPECT_EQ(completed, 1) << static_cast<int>(ease);
     }
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
 }
 
 TEST_F(TweenManagerTest, VectorColourAndRotationTweensEndExactly) {
@@ -165,7 +165,7 @@ TEST_F(TweenManagerTest, LoopsRestartOrYoyoAndEndOnTheRightSide) {
         EXPECT_EQ(v, c.last) << c.name;
         EXPECT_EQ(completed, 1) << c.name;
         EXPECT_EQ(steps, c.loops - 1) << c.name;
-        EXPECT_EQ(manager.Count(), 0u) << c.name;
+        EXPECT_EQ(manager.count(), 0u) << c.name;
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(TweenManagerTest, EndlessLoopsNeverCompleteUntilKilled) {
     EXPECT_NEAR(value, 0.25f, kTol);  // 250 loops done, an even number: going forwards again
     tweens.Kill(&ownerA);
     EXPECT_FALSE(tweens.IsTweening(&ownerA));
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
     Step(10);
     EXPECT_EQ(completed, 0);
 }
@@ -261,14 +261,14 @@ TEST_F(TweenManagerTest, ZeroDurationAndDelayedCallsFinishOnTheirFirstUpdate) {
     tweens.FromTo<float>(&ownerA, Write(), 0.0f, 0.7f, 0.0f).OnComplete([&] { ++completed; });
     tweens.DelayedCall(&ownerB, 0.5f, [&] { ++called; });
     tweens.DelayedCall(&ownerB, 0.0f, [&] { ++called; });
-    EXPECT_EQ(tweens.Count(), 3u);
+    EXPECT_EQ(tweens.count(), 3u);
     Step(1);
     EXPECT_EQ(writes, std::vector<float>{0.7f});
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(called, 1);
     Step(1);
     EXPECT_EQ(called, 2);
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
 }
 
 TEST_F(TweenManagerTest, BadDeltaTimesCountAsNoTime) {
@@ -291,14 +291,14 @@ TEST_F(TweenManagerTest, KillByTargetStopsEveryTweenOfThatObjectWithoutCompletin
         .OnComplete([&] { ++completedA; });
     tweens.FromTo<float>(&ownerB, [&](float v) { other = v; }, 0.0f, 1.0f, 1.0f).OnComplete([&] { ++completedB; });
     Step(2);
-    EXPECT_EQ(tweens.Count(), 3u);
+    EXPECT_EQ(tweens.count(), 3u);
 
     tweens.Kill(&ownerA);
     const float frozenValue = value;
     const glm::vec3 frozenScale = scale;
     EXPECT_FALSE(tweens.IsTweening(&ownerA));
     EXPECT_TRUE(tweens.IsTweening(&ownerB));
-    EXPECT_EQ(tweens.Count(), 1u);
+    EXPECT_EQ(tweens.count(), 1u);
 
     Step(4);
     EXPECT_EQ(value, frozenValue);
@@ -310,7 +310,7 @@ TEST_F(TweenManagerTest, KillByTargetStopsEveryTweenOfThatObjectWithoutCompletin
     tweens.Kill(nullptr);  // a null key names nothing
     tweens.FromTo<float>(nullptr, Write(), 0.0f, 1.0f, 1.0f);
     tweens.Kill(nullptr);
-    EXPECT_EQ(tweens.Count(), 1u);
+    EXPECT_EQ(tweens.count(), 1u);
 }
 
 TEST_F(TweenManagerTest, KillByIdOrHandleStopsOnlyThatTween) {
@@ -359,7 +359,7 @@ TEST_F(TweenManagerTest, CompleteJumpsToTheEndAndCallsOnComplete) {
     EXPECT_EQ(completed, 1);
     tweens.Complete(&ownerB);
     EXPECT_EQ(other, 0.9f);
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
 }
 
 // ---- callbacks -------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ TEST_F(TweenManagerTest, CallbacksMayKillOtherTweensDuringUpdate) {
     EXPECT_NEAR(laterValue, 0.25f, kTol);
     Step(4);
     EXPECT_EQ(laterCompleted, 0);
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
 }
 
 TEST_F(TweenManagerTest, AKillFromTheLastOnUpdatePreventsOnComplete) {
@@ -440,7 +440,7 @@ TEST_F(TweenManagerTest, CallbacksMayKillAllCompleteOthersOrReplaceThemselves) {
     tweens.FromTo<float>(&ownerB, [&](float v) { c = v; }, 0.0f, 1.0f, 0.25f).OnComplete([&] { tweens.KillAll(); });
     Step(1);
     EXPECT_EQ(c, 1.0f);
-    EXPECT_EQ(tweens.Count(), 0u);
+    EXPECT_EQ(tweens.count(), 0u);
     EXPECT_FALSE(self.IsActive());
 }
 

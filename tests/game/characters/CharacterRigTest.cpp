@@ -115,8 +115,8 @@ TEST(CharacterRig, BuildsEveryBoneWithBodyColliderJointAndMesh) {
     court.world.Tick(kFrame);
     Bounds all = rig.Bone("Head")->gameObject().GetComponentInChildren<MeshRenderer>()->WorldBounds();
     for (MeshRenderer* m : rig.gameObject().GetComponentsInChildren<MeshRenderer>()) all.Encapsulate(m->WorldBounds());
-    EXPECT_NEAR(all.Min().y, 0.0f, 0.03f);
-    EXPECT_NEAR(all.Max().y, 1.82f, 0.03f);
+    EXPECT_NEAR(all.min().y, 0.0f, 0.03f);
+    EXPECT_NEAR(all.max().y, 1.82f, 0.03f);
     EXPECT_LT(rig.Bone("Hand_L")->position().x, 2.0f);
     EXPECT_GT(rig.Bone("Hand_R")->position().x, 2.0f);
     // Two characters from the same template do not share materials.

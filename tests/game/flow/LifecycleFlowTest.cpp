@@ -93,7 +93,7 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
     SC_UIManager::OnUiStartGame.Raise();
     SC_UIManager::OnCollectMid.Raise(true);
     EXPECT_EQ(heard.size(), 5u);
-    EXPECT_FALSE(SC_UIManager::OnUiStartGame.HasSubscribers());
+    EXPECT_FALSE(SC_UIManager::OnUiStartGame.hasSubscribers());
 
     GameManager::OnGameStart.UnsubscribeOwner(&owner);
     GameManager::OnGameStop.UnsubscribeOwner(&owner);

@@ -236,7 +236,7 @@ TEST(SoundManagerLifetime, OneManagerForTheRunKeptAcrossSceneLoads) {
         world.Tick(0.02f);
         world.Tick(0.02f);
         EXPECT_EQ(SoundManager::Instance, first);
-        EXPECT_FALSE(first->IsDestroyed());
+        EXPECT_FALSE(first->isDestroyed());
         EXPECT_EQ(world.FindObjectsOfType<SoundManager>().size(), 1u) << "the second manager removes itself";
 
         SoundManager::PlaySoundEffect("Key", false, 1.0f);
@@ -246,7 +246,7 @@ TEST(SoundManagerLifetime, OneManagerForTheRunKeptAcrossSceneLoads) {
         // Added outside a frame, a second manager is destroyed at once and freed at the next purge.
         auto& late = world.CreateGameObject("Late").AddComponent<SoundManager>(TestSettings());
         EXPECT_EQ(SoundManager::Instance, first);
-        EXPECT_TRUE(late.IsDestroyed());
+        EXPECT_TRUE(late.isDestroyed());
         world.Tick(0.02f);
         EXPECT_EQ(world.FindObjectsOfType<SoundManager>().size(), 1u);
     }
