@@ -56,7 +56,6 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         }
     }
     config.headless = headless;
-    config.autoplay = options.autoplay;
     return config;
 }
 
@@ -68,7 +67,7 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     engine::PhysicsWorld::Of(world);
     engine::TweenSystem::Of(world);
     engine::RegisterUiProperties(engine::AnimatorSystem::Of(world).properties());
-    // Headless runs never open a sound device: tests and the bot must not depend on one.
+    // Headless runs never open a sound device: tests must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
     engine::Renderer::Of(world);
 }

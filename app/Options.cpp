@@ -32,9 +32,7 @@ std::string Usage() {
            "Options:\n"
            "  --help               show this text and exit\n"
            "  --headless           run without a window or sound device\n"
-           "  --autoplay           let a bot play through touches\n"
-           "  --frames N           stop after N frames\n"
-           "  --levels N           with --autoplay: stop after N finished levels\n"
+           "  --frames N           stop after N frames (headless default 600)\n"
            "  --seed S             seed of the random generator (repeatable runs)\n"
            "  --frame-time SEC     real seconds per frame in headless mode (default 1/60)\n"
            "  --data-dir DIR       folder of the save file (default $XDG_DATA_HOME/dunkdash)\n"
@@ -66,15 +64,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
         } else if (a == "--physics-debug") {
             o.physicsDebug = true;
-        } else if (a == "--frames" || a == "--levels" || a == "--seed" || a == "--frame-time" || a == "--window") {
+        } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window") {
             if (!value(v)) return r;
             bool ok = false;
             if (a == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
-            if (a == "--levels") ok = ParseNumber(v, o.levels) && o.levels >= 0;
             if (a == "--seed") ok = o.seedGiven = ParseNumber(v, o.seed);
             if (a == "--frame-time") ok = ParseNumber(v, o.frameTime) && o.frameTime > 0.0f && o.frameTime <= 1.0f;
             if (a == "--window") ok = ParseSize(v, o.windowWidth, o.windowHeight);

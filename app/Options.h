@@ -10,9 +10,7 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    bool autoplay = false;
-    int frames = -1;          // -1: run until quit (windowed) or until the bot is done (headless)
-    int levels = -1;          // with --autoplay: stop after this many finished levels
+    int frames = -1;          // -1: until quit (windowed), 600 frames (headless)
     std::uint32_t seed = 0;   // 0: seed from the clock
     bool seedGiven = false;
     float frameTime = 1.0f / 60.0f;  // headless real frame time

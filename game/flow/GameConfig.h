@@ -14,5 +14,4 @@ struct GameConfig {
     publisher::AdsMode adsMode = publisher::AdsMode::Watched;  // --ads: the rewarded videos' outcome
     std::string languageOverride;               // --lang: a language name, else the system language
     bool headless = false;                      // no window, no sound device
-    bool autoplay = false;                      // the bot plays
 };
