@@ -48,6 +48,7 @@ void Canvas::Layout() {
 
 void Canvas::LayoutTree(const Transform& t) {
     for (Transform* child : t.children()) {
+        if (child->gameObject().GetComponent<Canvas>()) continue;  // a canvas of its own lays itself out
         if (RectTransform* r = child->gameObject().GetComponent<RectTransform>()) r->Apply();
         LayoutTree(*child);
     }
@@ -86,7 +87,9 @@ void Canvas::DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContex
         const UiRect r = scroll->ViewportScreenRect();
         batcher.list().PushClipRect(r.min / context.scale, r.max() / context.scale);
     }
-    for (const Transform* child : t.children()) DrawTree(*child, batcher, context);
+    for (const Transform* child : t.children()) {
+        if (!child->gameObject().GetComponent<Canvas>()) DrawTree(*child, batcher, context);
+    }
     if (clip) batcher.list().PopClipRect();
 }
 
@@ -116,7 +119,9 @@ void Canvas::CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bo
         }
         clipped = true;
     }
-    for (const Transform* child : t.children()) CollectTree(*child, out, clipped, clip);
+    for (const Transform* child : t.children()) {
+        if (!child->gameObject().GetComponent<Canvas>()) CollectTree(*child, out, clipped, clip);
+    }
 }
 
 }  // namespace engine

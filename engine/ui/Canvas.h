@@ -12,7 +12,9 @@
 // position in -500..499" is canvas units, and ScreenToCanvas / CanvasToScreen is the one
 // conversion between them.
 //
-// The canvas object should be a root object or the child of an unscaled, unturned one. The
+// The canvas object should be a root object or the child of an unscaled, unturned one. A canvas
+// under another is a canvas of its own (its own sorting order and camera): the outer one leaves
+// its subtree alone. The
 // screen size is the renderer's (its drawable size); without a renderer the canvas is the
 // reference itself at one pixel a unit.
 #include <vector>

@@ -167,6 +167,19 @@ TEST(Batching, ARepeatedFrameOfPicturesReusesItsBuffers) {
     EXPECT_FALSE(ui.list.empty());
 }
 
+TEST(Batching, ACanvasInsideAnotherIsDrawnOnceByItself) {
+    DrawScene ui;
+    ui.Widget("outer picture", {}).AddComponent<Image>();
+    engine::GameObject& popup = ui.world.CreateGameObject("popup", &ui.canvas->transform());
+    auto& inner = popup.AddComponent<engine::Canvas>();
+    ui.Widget("inner picture", {}, &popup).AddComponent<Image>();
+    ui.Draw();
+    EXPECT_EQ(ui.list.indices().size(), 6u) << "the outer canvas draws its own picture only";
+    ui.list.Clear();
+    inner.Draw(ui.list);
+    EXPECT_EQ(ui.list.indices().size(), 6u);
+}
+
 TEST(TextWidget, DrawsItsRichTextWithTheInlineCoin) {
     DrawScene ui;
     auto& label = ui.Widget("coins", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 100}, {0, 0}})
