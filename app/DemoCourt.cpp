@@ -16,8 +16,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/AssetLibrary.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
@@ -29,12 +27,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralTextures.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
-#include "engine/ui/UiComponents.h"
 
 namespace app {
 
@@ -599,32 +595,12 @@ void BuildCameraAndLight(World& world, Transform& root) {
 
 // ---- the interface --------------------------------------------------------------------------
 
-// The demo's own data session: the registry of the widget and render components, the shared
-// assets and the builder of the interface's template, kept as long as the court stands (the world
-// keeps the template registered, and the template reaches the builder).
-class DemoData : public engine::Component {
-public:
-    DemoData(World& world, const engine::Assets& assets) {
-        engine::RegisterRenderComponents(registry);
-        engine::RegisterUiComponents(registry);
-        library = std::make_unique<engine::AssetLibrary>(registry, assets);
-        builder = std::make_unique<engine::ObjectBuilder>(world, registry, *library);
-    }
-    engine::ObjectBuilder& objects() { return *builder; }
-
-private:
-    engine::ComponentRegistry registry;
-    std::unique_ptr<engine::AssetLibrary> library;
-    std::unique_ptr<engine::ObjectBuilder> builder;
-};
-
 // The coin counter with its inline coin, the keys, the gift ring, the title, the level bar and the
 // hint: widgets on one canvas, described by the shipped template. Without it the court stands
 // without an interface, after one line naming the file and the fault.
-void BuildInterface(World& world, Transform& root, const engine::Assets& assets) {
-    DemoData& data = root.gameObject().AddComponent<DemoData>(world, assets);
+void BuildInterface(engine::ObjectBuilder& objects, Transform& root) {
     try {
-        data.objects().Instantiate(kInterfaceTemplate, &root);
+        objects.Instantiate(kInterfaceTemplate, &root);
     } catch (const engine::AssetError& e) {
         engine::Log::Error(e.what(), "; the demo court shows no interface");
     }
@@ -632,7 +608,7 @@ void BuildInterface(World& world, Transform& root, const engine::Assets& assets)
 
 }  // namespace
 
-void BuildDemoCourt(World& world, const engine::Assets& assets) {
+void BuildDemoCourt(World& world, engine::ObjectBuilder& objects) {
     GameObject& root = world.CreateGameObject("DemoCourt");
     world.DontDestroyOnLoad(root);
     Transform& t = root.transform();
@@ -642,7 +618,7 @@ void BuildDemoCourt(World& world, const engine::Assets& assets) {
     BuildStands(world, t);
     BuildPlayers(world, t);
     BuildCameraAndLight(world, t);
-    BuildInterface(world, t, assets);
+    BuildInterface(objects, t);
 }
 
 }  // namespace app

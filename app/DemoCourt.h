@@ -9,11 +9,12 @@
 // game's own boot (which replaces the scene) leaves it standing. Its camera has a lower depth than
 // the default, so a camera the game enables later takes over the picture.
 #include "engine/core/World.h"
-#include "engine/platform/Assets.h"
+#include "engine/data/ObjectBuilder.h"
 
 namespace app {
 
-// The interface is the template ui/DemoInterface.json of `assets`.
-void BuildDemoCourt(engine::World& world, const engine::Assets& assets);
+// The interface is the template ui/DemoInterface.json, built by `objects` (whose registry knows
+// the render and widget components).
+void BuildDemoCourt(engine::World& world, engine::ObjectBuilder& objects);
 
 }  // namespace app

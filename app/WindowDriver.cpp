@@ -192,7 +192,7 @@ int RunWindowed(const Options& options) {
     } catch (const engine::AssetError& e) {
         engine::Log::Error(e.what(), "; the demo court shows a stand-in player");
     }
-    BuildDemoCourt(world, config->assets);
+    BuildDemoCourt(world, GameScenes::Of(world)->builder());
     engine::GameObject& debugRoot = world.CreateGameObject("PhysicsDebugView");
     world.DontDestroyOnLoad(debugRoot);
     PhysicsDebugView& physicsView = debugRoot.AddComponent<PhysicsDebugView>();

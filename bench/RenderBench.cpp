@@ -15,8 +15,13 @@
 
 #include "app/DemoCourt.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetLibrary.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ObjectBuilder.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiComponents.h"
 
 namespace {
 
@@ -78,7 +83,12 @@ void BM_RenderCourtFrame(benchmark::State& state) {
             state.SkipWithError(("no usable OpenGL 3.3: " + error).c_str());
             return;
         }
-        app::BuildDemoCourt(world, engine::Assets(engine::Assets::FindRoot("")));
+        engine::ComponentRegistry registry;
+        engine::RegisterRenderComponents(registry);
+        engine::RegisterUiComponents(registry);
+        engine::AssetLibrary library(registry, engine::Assets(engine::Assets::FindRoot("")));
+        engine::ObjectBuilder objects(world, registry, library);
+        app::BuildDemoCourt(world, objects);
         // Warm up: uploads of meshes and textures happen on the first frames, not in the loop.
         for (int i = 0; i < 5; ++i) world.Tick(kFrame);
         glFinish();
