@@ -42,6 +42,7 @@ void EventSystem::Forget(Selectable& widget) {
 }
 
 void EventSystem::ObjectDestroyed(World&, GameObject& object) {
+    std::erase_if(canvases, [&](const Canvas* c) { return &c->gameObject() == &object; });
     for (Selectable* s : object.GetComponents<Selectable>()) Forget(*s);
     // Components already marked destroyed are not listed any more; drop what points into the object.
     for (Pointer& p : pointers) {
@@ -94,7 +95,10 @@ Selectable* EventSystem::DragTarget(Selectable* from, const UiPointer& pointer) 
 void EventSystem::BeginFrame(World& world) {
     if (!scanned) {
         scanned = true;
-        for (Canvas* c : world.FindObjectsOfType<Canvas>(true)) Register(*c);
+        // Canvases enabled before this system existed; later ones register in OnEnable.
+        for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+            if (c->isActiveAndEnabled()) Register(*c);
+        }
     }
     Input* input = world.GetSystem<Input>();
     if (!input) return;

@@ -191,6 +191,39 @@ TEST(EventRouting, ACanvasOfACameraTakesTouchesAndDrawsOnlyWhileThatCameraDraws)
     EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "shopButton", "shopButton"}));
 }
 
+TEST(EventRouting, CanvasesMadeBeforeTheEventSystemAreFoundAndInactiveOnesJoinWhenSwitchedOn) {
+    engine::World world;
+    auto& input = world.AddSystem<engine::Input>();
+    world.AddSystem<engine::Renderer>().SetDrawableSize({540, 960});
+    std::vector<std::string> clicks;
+    const auto button = [&](const std::string& name, bool active) {
+        GameObject& root = world.CreateGameObject(name + " canvas");
+        root.SetActive(active);
+        root.AddComponent<engine::Canvas>().sortingOrder = active ? 0 : 1;
+        GameObject& o = world.CreateGameObject(name, &root.transform());
+        auto& r = o.AddComponent<engine::RectTransform>();
+        r.sizeDelta = {200, 200};
+        o.AddComponent<Image>();
+        UiScene::OnCall(o.AddComponent<Button>().onClick, o, [&clicks, name] { clicks.push_back(name); });
+        return &root;
+    };
+    button("early", true);
+    GameObject* later = button("hidden", false);
+    GameObject* gone = button("gone", false);
+    world.AddSystem<engine::EventSystem>();
+    const auto tap = [&] {
+        input.Press(0, kCentre);
+        world.Tick(1.0f / 60.0f);
+        input.Release(0, kCentre);
+        world.Tick(1.0f / 60.0f);
+    };
+    tap();
+    world.Destroy(*gone);  // never registered: nothing must point at it afterwards
+    later->SetActive(true);
+    tap();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"early", "hidden"}));
+}
+
 TEST(EventRouting, AReleaseOffTheButtonOrACancelDoesNotClick) {
     RoutingScene ui;
     ui.input.Press(0, kCentre);
