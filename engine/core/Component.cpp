@@ -22,6 +22,10 @@ Coroutine Component::StartCoroutine(Co sequence) {
     return world().coroutines().Start(this, std::move(sequence));
 }
 
+void Component::RunGuarded(const char* hookName, void (*call)(void*), void* context) {
+    world().RunHook(*this, hookName, [&] { call(context); });
+}
+
 void Component::StopCoroutine(Coroutine handle) { world().coroutines().Stop(handle); }
 void Component::StopAllCoroutines() { world().coroutines().StopOwner(this); }
 

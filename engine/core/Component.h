@@ -57,6 +57,8 @@ public:
     // Subscribes to `event` for as long as this component lives: the subscription ends right
     // after its OnDestroy, so a destroyed component is never called, not even later in a raise
     // that destroyed it. The handler is a callable or a member function of this component's class.
+    // A handler that throws is this component's fault, not the raiser's (World::Fault); the raise
+    // goes on, and a component switched off for a fault hears nothing until it is enabled again.
     template <class... Args, class H>
     void Listen(Event<Args...>& event, H&& handler);
     template <class C, class... Args>
@@ -79,6 +81,9 @@ private:
     template <class T>
     friend Handle<T> MakeHandle(T& target);
 
+    // World::RunHook for code that cannot see the World's definition.
+    void RunGuarded(const char* hookName, void (*call)(void*), void* context);
+
     GameObject* owner = nullptr;
     bool isEnabled = true;
     bool awoken = false;
@@ -93,13 +98,19 @@ private:
 
 template <class... Args, class H>
 void Component::Listen(Event<Args...>& event, H&& handler) {
-    if (!destroyed) subscriptions.push_back(event.Connect(std::forward<H>(handler)));
+    if (destroyed) return;
+    subscriptions.push_back(event.Connect([this, call = std::forward<H>(handler)](Args... args) mutable {
+        if (faulted) return;
+        auto run = [&] { call(args...); };
+        RunGuarded("an event handler", [](void* r) { (*static_cast<decltype(run)*>(r))(); }, &run);
+    }));
 }
 
 template <class C, class... Args>
 void Component::Listen(Event<Args...>& event, void (C::*method)(Args...)) {
     static_assert(std::is_base_of_v<Component, C>);
-    if (!destroyed) subscriptions.push_back(event.Connect(static_cast<C*>(this), method));
+    C* self = static_cast<C*>(this);
+    Listen(event, [self, method](Args... args) { (self->*method)(args...); });
 }
 
 }  // namespace engine

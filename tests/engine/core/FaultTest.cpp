@@ -300,3 +300,42 @@ TEST(Fault, AContactCallbackThatThrowsIsTheFaultOfItsComponent) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "physics:Render"), 2);
     EXPECT_FALSE(world.inFrame());
 }
+
+TEST(Fault, AnEventHandlerThatThrowsIsItsListenersFaultAndTheRaiseGoesOn) {
+    LogCapture log;
+    World world;
+    Event<int> scored;
+    struct Counter : Component {
+        Event<int>* event = nullptr;
+        bool fails = false;
+        int heard = 0;
+        void Awake() override { Listen(*event, &Counter::Hear); }
+        void Hear(int points) {
+            if (fails) throw std::runtime_error("no score label");
+            heard += points;
+        }
+    };
+    auto make = [&](const char* name, bool fails) -> Counter& {
+        GameObject& o = world.CreateGameObject(name);
+        o.SetActive(false);  // to set the fields before Awake
+        auto& c = o.AddComponent<Counter>();
+        c.event = &scored;
+        c.fails = fails;
+        o.SetActive(true);
+        return c;
+    };
+    Counter& first = make("first", false);
+    Counter& broken = make("broken", true);
+    Counter& last = make("last", false);
+    scored.Raise(2);  // the raiser is not to blame, and the handlers after the broken one still run
+    scored.Raise(3);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Counter on \"broken\" failed in an event handler: no score label"), std::string::npos);
+    EXPECT_FALSE(broken.enabled());
+    EXPECT_EQ(first.heard, 5);
+    EXPECT_EQ(last.heard, 5);
+    broken.fails = false;
+    broken.SetEnabled(true);
+    scored.Raise(1);
+    EXPECT_EQ(broken.heard, 1) << "enabled again, it hears again";
+}
