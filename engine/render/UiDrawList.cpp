@@ -227,8 +227,11 @@ void UiDrawList::AddCircle(glm::vec2 center, float radius, glm::vec4 color) {
 glm::vec2 UiDrawList::AddText(std::string_view text, const UiQuad& box, const UiTextStyle& style) {
     const std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
     if (!font || text.empty()) return glm::vec2(0.0f);
-    const TextLayout layout = TextLayout::Build(*font, RichText::Parse(text, box.color), style.fontSize,
-                                                style.alignment, glm::vec2(0.0f), box.size, style.lineSpacing);
+    // Runs are parsed against the opaque tint and the tint's alpha applied to every run after, so
+    // a colour tag sets a run's colour but a label (or a canvas group) fading out fades it too.
+    const TextLayout layout = TextLayout::Build(*font, RichText::Parse(text, glm::vec4(glm::vec3(box.color), 1.0f)),
+                                                style.fontSize, style.alignment, glm::vec2(0.0f), box.size,
+                                                style.lineSpacing);
     // Glyph rectangles are in the box's own frame; map them through the box's pivot, rotation
     // and scale as quads of their own.
     UiQuad glyph;
@@ -246,12 +249,12 @@ glm::vec2 UiDrawList::AddText(std::string_view text, const UiQuad& box, const Ui
             glyph.uvMin = glm::vec2(0.0f);
             glyph.uvMax = glm::vec2(1.0f);
             // Pictures keep their own colours; only the label's alpha applies.
-            glyph.color = glm::vec4(1.0f, 1.0f, 1.0f, g.color.a);
+            glyph.color = glm::vec4(1.0f, 1.0f, 1.0f, g.color.a * box.color.a);
         } else {
             glyph.texture = font->atlas();
             glyph.uvMin = g.uvMin;
             glyph.uvMax = g.uvMax;
-            glyph.color = g.color;
+            glyph.color = glm::vec4(glm::vec3(g.color), g.color.a * box.color.a);
         }
         AddQuad(glyph);
     }

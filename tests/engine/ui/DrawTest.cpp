@@ -180,6 +180,21 @@ TEST(Batching, ACanvasInsideAnotherIsDrawnOnceByItself) {
     EXPECT_EQ(ui.list.indices().size(), 6u);
 }
 
+TEST(TextWidget, AFadingGroupFadesColourTaggedRunsAndTheCoinToo) {
+    DrawScene ui;
+    auto& o = ui.Widget("combo", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100}, {0, 0}});
+    o.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    auto& label = o.AddComponent<engine::Text>();
+    label.text = "<color=#ff0000>+5</color> <sprite index=0>";
+    label.color = {1, 1, 1, 0.8f};
+    ui.Draw();
+    ASSERT_FALSE(ui.list.vertices().empty());
+    for (const auto& v : ui.list.vertices()) EXPECT_FLOAT_EQ(v.color.a, 0.4f);
+    const bool red = std::any_of(ui.list.vertices().begin(), ui.list.vertices().end(),
+                                 [](const UiDrawList::Vertex& v) { return v.color == glm::vec4(1, 0, 0, 0.4f); });
+    EXPECT_TRUE(red) << "the tag keeps its colour";
+}
+
 TEST(TextWidget, DrawsItsRichTextWithTheInlineCoin) {
     DrawScene ui;
     auto& label = ui.Widget("coins", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 100}, {0, 0}})
