@@ -5,12 +5,12 @@
 // Canvas units. The canvas is the 1080 x 1920 portrait reference of the renderer's 2D pass
 // scaled to the screen, matching width and height halfway on a log scale (UiDrawList): a 540 x 960
 // window is 1080 x 1920 units at 0.5 pixels a unit, a 1920 x 1080 desktop window 1920 x 1080 units
-// at one pixel a unit (a layout anchored to the edges and the centre reads well on both). Widget fields (sizes, anchored positions) are
-// in canvas units; world positions of widgets are in screen pixels (origin bottom left, y up, like
-// touches), because the canvas object sits at the screen's centre scaled by `scaleFactor`. So
-// "place it at (width / 2, height / 2 + 30) pixels" is a world position and "a random anchored
-// position in -500..499" is canvas units, and ScreenToCanvas / CanvasToScreen is the one
-// conversion between them.
+// at one pixel a unit (a layout anchored to the edges and the centre reads well on both). Widget fields
+// (sizes, anchored positions) are in canvas units; world positions of widgets are in screen pixels (origin
+// bottom left, y up, like touches), because the canvas object sits at the screen's centre scaled by
+// `scaleFactor`. So "place it at (width / 2, height / 2 + 30) pixels" is a world position and "a random
+// anchored position in -500..499" is canvas units, and ScreenToCanvas / CanvasToScreen is the one conversion
+// between them.
 //
 // The canvas object should be a root object or the child of an unscaled, unturned one. A canvas
 // under another is a canvas of its own (its own sorting order and camera): the outer one leaves

@@ -25,7 +25,8 @@ UiRect ScreenRect(const RectTransform& r) {
 // How far the content goes when dragged `over` past an end: less and less, never a whole view.
 float Rubber(float over, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
-    return (1.0f - 1.0f / (std::abs(over) * 0.55f / viewSize + 1.0f)) * viewSize * (over < 0.0f ? -1.0f : 1.0f);
+    return (1.0f - 1.0f / (std::abs(over) * 0.55f / viewSize + 1.0f)) * viewSize *
+           (over < 0.0f ? -1.0f : 1.0f);
 }
 
 }  // namespace
@@ -112,7 +113,9 @@ void ScrollRect::OnDrag(const UiPointer& pointer) {
     MoveContentTo(target);
 }
 
-void ScrollRect::OnEndDrag(const UiPointer&) { isDragging = false; }
+void ScrollRect::OnEndDrag(const UiPointer&) {
+    isDragging = false;
+}
 
 void ScrollRect::LateUpdate() {
     if (isDragging || !content || movementType != MovementType::Elastic) return;

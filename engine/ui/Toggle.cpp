@@ -14,7 +14,9 @@ void Toggle::SetIsOn(bool value, bool notify) {
     for (const MethodCall& h : handlers) h.Invoke();
 }
 
-void Toggle::OnEnable() { ShowGraphic(); }
+void Toggle::OnEnable() {
+    ShowGraphic();
+}
 
 void Toggle::OnPointerClick(const UiPointer&) {
     if (IsInteractable()) SetIsOn(!isOn);

@@ -9,9 +9,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/FieldVisitor.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -35,8 +35,10 @@ public:
         canvas = &world.CreateGameObject("Canvas").AddComponent<engine::Canvas>();
     }
 
-    engine::GameObject& Widget(const std::string& name, const Placement& p, engine::GameObject* parent = nullptr) {
-        engine::GameObject& o = world.CreateGameObject(name, parent ? &parent->transform() : &canvas->transform());
+    engine::GameObject& Widget(const std::string& name, const Placement& p,
+                               engine::GameObject* parent = nullptr) {
+        engine::GameObject& o =
+            world.CreateGameObject(name, parent ? &parent->transform() : &canvas->transform());
         auto& r = o.AddComponent<engine::RectTransform>();
         r.anchorMin = p.anchorMin;
         r.anchorMax = p.anchorMax;
@@ -47,7 +49,8 @@ public:
     }
 
     // A handler bound in code, held by the object it is called on.
-    static void OnCall(std::vector<engine::MethodCall>& handlers, engine::GameObject& owner, std::function<void()> call) {
+    static void OnCall(std::vector<engine::MethodCall>& handlers, engine::GameObject& owner,
+                       std::function<void()> call) {
         engine::MethodCall h;
         h.target = engine::MakeHandle(owner);
         h.invoke = [call = std::move(call)](engine::GameObject&, const engine::MethodArgument&) { call(); };
