@@ -1,6 +1,11 @@
-// Cost of one frame of the core loop: many components updating, each with a running sequence.
+// Cost of one frame of the core loop: many components updating, each with a running sequence;
+// and of the safe references: handle lookups, and a raise heard by many listening components.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -33,8 +38,44 @@ void BM_FrameOfUpdatingComponents(benchmark::State& state) {
     state.counters["sequences"] = static_cast<double>(world.coroutines().runningCount());
 }
 
+// Half the handles name destroyed components, as after a level rebuild.
+void BM_HandleLookups(benchmark::State& state) {
+    engine::World world(1);
+    std::vector<engine::Handle<Spinner>> handles;
+    for (int i = 0; i < 1000; ++i) {
+        Spinner& s = world.CreateGameObject("spinner").AddComponent<Spinner>();
+        handles.push_back(engine::MakeHandle(s));
+        if (i % 2) world.DestroyImmediate(s.gameObject());
+    }
+    for (auto _ : state) {
+        int live = 0;
+        for (const auto& h : handles) live += h ? 1 : 0;
+        benchmark::DoNotOptimize(live);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(handles.size()));
+}
+
+class Listener : public engine::Component {
+public:
+    explicit Listener(engine::Event<int>& e) : event(e) {}
+    void Awake() override { Listen(event, &Listener::Hear); }
+    void Hear(int v) { sum += v; }
+    engine::Event<int>& event;
+    long sum = 0;
+};
+
+void BM_RaiseToListeningComponents(benchmark::State& state) {
+    engine::World world(1);
+    engine::Event<int> event;
+    for (int i = 0; i < 100; ++i) world.CreateGameObject("listener").AddComponent<Listener>(event);
+    for (auto _ : state) event.Raise(1);
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOfUpdatingComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandleLookups);
+BENCHMARK(BM_RaiseToListeningComponents);
 
 BENCHMARK_MAIN();
