@@ -43,7 +43,8 @@ std::string Usage() {
            "  --ads MODE           rewarded videos: watched, closed or none\n"
            "  --lang NAME          language of the texts (English, French, ...)\n"
            "  --demo NAME          run an engine demo headless (ragdoll)\n"
-           "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n";
+           "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
+           "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -66,6 +67,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--physics-debug") {
             o.physicsDebug = true;
+        } else if (a == "--check-data") {
+            o.checkData = true;
         } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window") {
             if (!value(v)) return r;
             bool ok = false;

@@ -24,6 +24,7 @@ struct Options {
     std::string lang;         // override the system language
     std::string demo;         // a headless engine demo by name
     bool physicsDebug = false;  // start with the colliders drawn (F4 toggles them)
+    bool checkData = false;   // load every shipped data file, report the problems and exit
 };
 
 struct ParseResult {

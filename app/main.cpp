@@ -1,8 +1,9 @@
-// dunkdash: parses the command line and runs the game windowed or headless.
+// dunkdash: parses the command line and runs the game windowed or headless, or checks its data.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/CheckData.h"
 #include "app/Demos.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (options.checkData) return app::RunCheckData(options);
     if (!options.demo.empty()) return app::RunDemo(options);
     if (options.headless) return app::RunHeadless(options);
     return app::RunWindowed(options);

@@ -154,6 +154,10 @@ Json JsonReader::Parse(std::string_view text, std::string_view file) {
                                    ? text.size() + 1
                                    : builder.failurePosition - std::min(builder.failureToken, builder.failurePosition) + 1;
         builder.failurePosition = at;
+        // Any fault met at the very end of the text (an open string, a number cut short) is the
+        // text ending too soon.
+        if (at > text.size() && builder.failure.starts_with("not valid JSON ("))
+            builder.failure = "truncated JSON (" + builder.failure.substr(16);
         const std::string where = builder.failurePointer.empty()
                                       ? LineAndColumn(text, builder.failurePosition)
                                       : builder.failurePointer + " (" + LineAndColumn(text, builder.failurePosition) + ")";

@@ -10,9 +10,19 @@ GameScenes::GameScenes(engine::World& world, const GameConfig& config)
 
 bool GameScenes::RegisterScenes(std::vector<std::string>& problems) {
     const std::size_t before = problems.size();
+    // Each scene is also built once, in a world of its own whose objects stay asleep under an
+    // inactive holder, so that a fault anywhere in it (a field, a reference, an asset) stops the
+    // boot now rather than at its load, and no Awake reads or writes anything meanwhile.
+    engine::World trial;
+    engine::ObjectBuilder trialObjects(trial, types, library);
+    engine::SceneLoader trialScenes(trialObjects);
+    engine::GameObject& holder = trial.CreateGameObject("Trial");
+    holder.SetActive(false);
     for (std::string_view name : SceneNames) {
         try {
             loader.RegisterScene(std::string(name), ScenePath(name));
+            trialScenes.RegisterScene(std::string(name), ScenePath(name));
+            trialScenes.BuildNow({std::string(name)}, &holder.transform());
         } catch (const engine::AssetError& e) {
             problems.emplace_back(e.what());
         }

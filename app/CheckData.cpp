@@ -1,0 +1,199 @@
+#include "app/CheckData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "app/GameSetup.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "game/characters/CharacterRig.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/services/NamesGenerator.h"
+#include "game/services/SC_LanguageManager.h"
+#include "game/services/SoundSettings.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every regular file under the root, as paths relative to it with '/' separators, sorted.
+std::vector<std::string> ShippedFiles(const engine::Assets& assets) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(assets.root(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) out.push_back(fs::relative(it->path(), assets.root(), ec).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool IsTemplate(const engine::Json& j) {
+    if (!j.is_object() || j.contains("objects")) return false;
+    return j.contains("components") || j.contains("children") || j.contains("template");
+}
+
+class Checker {
+public:
+    explicit Checker(const engine::Assets& assets) : assets(assets), config(ConfigFor(assets)) {
+        holder.SetActive(false);
+        // The character rig is a code recipe that templates may nest; a broken rig is its own line.
+        try {
+            RegisterCharacterRig(world, LoadCharacterRigData(assets));
+        } catch (const engine::AssetError&) {
+        }
+    }
+
+    DataCheckReport Run() {
+        DataCheckReport report;
+        for (const std::string& file : ShippedFiles(assets)) {
+            const std::function<void()> check = CheckFor(file);
+            if (!check) continue;
+            ++report.files;
+            Capture(file, check, report.problems);
+        }
+        return report;
+    }
+
+private:
+    static GameConfig ConfigFor(const engine::Assets& assets) {
+        GameConfig c;
+        c.assets = assets;
+        c.headless = true;
+        return c;
+    }
+
+    // Runs one check; what it throws and what its reader logs as a warning or an error are the
+    // file's problems, each named with the file.
+    void Capture(const std::string& file, const std::function<void()>& check, std::vector<std::string>& problems) {
+        const std::string full = assets.Resolve(file).string();
+        auto named = [&](std::string line) {
+            if (line.find(file) == std::string::npos && line.find(fs::path(file).filename().string()) == std::string::npos)
+                line = full + ": " + line;
+            problems.push_back(std::move(line));
+        };
+        engine::Log::Sink previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view message) {
+            if (level >= engine::Log::Level::Warning) named(std::string(message));
+        });
+        try {
+            check();
+        } catch (const std::exception& e) {
+            named(e.what());
+        }
+        engine::Log::SetSink(previous);
+    }
+
+    std::function<void()> CheckFor(const std::string& file) {
+        const fs::path path(file);
+        const std::string ext = path.extension().string();
+        const std::string name = path.filename().string();
+        if (ext == ".json") return [this, file] { CheckJson(file); };
+        if (ext == ".png") {
+            return [this, file] {
+                // The decoder's reason goes into the one line instead of a line of its own.
+                std::string reason;
+                engine::Log::Sink outer = engine::Log::SetSink(
+                    [&reason](engine::Log::Level, std::string_view m) { reason = std::string(m); });
+                const bool ok = engine::Texture::FromFile(assets.Resolve(file).string()) != nullptr;
+                engine::Log::SetSink(outer);
+                if (!ok) {
+                    const std::size_t colon = reason.rfind(": ");
+                    throw engine::AssetError(assets.Resolve(file).string() + ": not a readable PNG image (" +
+                                             (colon == std::string::npos ? reason : reason.substr(colon + 2)) + ")");
+                }
+            };
+        }
+        if (ext == ".wav") return [this, file] { engine::AudioClip::Load(assets, file); };
+        if (ext == ".ttf") return [this, file] { engine::Font::FromFile(assets.Resolve(file).string()); };
+        if (file == "ab_testing.csv") {
+            return [this, file] {
+                SC_AbTestingManager table(assets.ReadText(file), assets.Resolve(file).string(), std::nullopt);
+                table.UnpackData(assets.ReadText(file));
+            };
+        }
+        if (file == "localization.csv") {
+            return [this, file] {
+                SC_LanguageManager texts(assets.ReadText(file), assets.Resolve(file).string(), "English");
+                texts.CheckAvailableLocalizations();
+            };
+        }
+        if (file == "names.csv" || file == "country_flags.txt") {
+            return [this, file] {
+                NamesGenerator names(assets.ReadText("names.csv"), assets.Resolve("names.csv").string(),
+                                     NamesGenerator::ParseCountryFlagList(assets.ReadText("country_flags.txt")), assets,
+                                     "English");
+                if (file == "names.csv") {
+                    names.LoadNames();
+                    return;
+                }
+                // The names table is its own file's check; here only the list of flags.
+                engine::Log::Sink outer = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+                names.LoadNames();
+                engine::Log::SetSink(outer);
+                names.Start();
+            };
+        }
+        if (file == "sounds/sounds.csv") return [this, file] { SoundSettings::Load(assets, file); };
+        if (ext == ".csv" || ext == ".txt") return [this, file] { assets.ReadText(file); };
+        return {};
+    }
+
+    void CheckJson(const std::string& file) {
+        const engine::Json data = engine::JsonReader::Read(assets, file);
+        const std::string name = fs::path(file).filename().string();
+        if (file == "characters/character_rig.json") {
+            // The rig's reader also reads the animator and checks the vocabulary the rig needs.
+            LoadCharacterRigData(assets);
+        } else if (name.ends_with("_animator.json")) {
+            scenes.assets().Load<const engine::AnimatorController>(file);
+        } else if (file.starts_with("animations/")) {
+            engine::AnimationClip::Load(assets, file);
+        } else if (file.starts_with("materials/")) {
+            scenes.assets().Load<engine::Material>(file);
+        } else if (data.is_object() && data.contains("objects")) {
+            engine::SceneLoader loader(scenes.builder());
+            loader.RegisterScene(file, file);
+            loader.BuildNow({file}, &holder.transform());
+        } else if (IsTemplate(data)) {
+            scenes.builder().Instantiate(file, &holder.transform());
+        }
+    }
+
+    const engine::Assets& assets;
+    GameConfig config;
+    // A world of its own whose built objects stay asleep under an inactive holder: no Awake, so
+    // nothing reads or writes the player's files.
+    engine::World world;
+    GameScenes& scenes = world.AddSystem<GameScenes>(world, config);
+    engine::GameObject& holder = world.CreateGameObject("Checked");
+};
+
+}  // namespace
+
+DataCheckReport CheckShippedData(const engine::Assets& assets) { return Checker(assets).Run(); }
+
+int RunCheckData(const Options& options) {
+    const engine::Assets assets = ShippedAssets(options);
+    const DataCheckReport report = CheckShippedData(assets);
+    for (const std::string& line : report.problems) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!report.problems.empty()) {
+        std::fprintf(stderr, "dunkdash: %zu problem%s in the data files under %s\n", report.problems.size(),
+                     report.problems.size() == 1 ? "" : "s", assets.root().string().c_str());
+        return 1;
+    }
+    std::printf("dunkdash: %d data files under %s, no problem\n", report.files, assets.root().string().c_str());
+    return 0;
+}
+
+}  // namespace app

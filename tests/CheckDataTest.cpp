@@ -1,0 +1,117 @@
+// `dunkdash --check-data`: the shipped data passes; damaged copies are named file by file, with
+// the place in each, and the exit status is 1.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct CheckDataTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("dunkdash-check-" + std::to_string(::getpid()));
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The exit status; standard output and error are kept.
+    int Run(const std::string& extra) {
+        fs::create_directories(dir);
+        const std::string command = std::string(DD_BINARY) + " --check-data " + extra + " >'" + (dir / "out").string() +
+                                    "' 2>'" + (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        out = ReadFile(dir / "out");
+        err = ReadFile(dir / "err");
+        return WEXITSTATUS(status);
+    }
+    std::string out, err;
+};
+
+TEST_F(CheckDataTest, TheShippedDataHasNoProblem) {
+    ASSERT_EQ(Run("--assets '" + std::string(DD_SOURCE_DIR) + "/data'"), 0) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find("data files under"), std::string::npos) << out;
+    EXPECT_NE(out.find("no problem"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST_F(CheckDataTest, DamagedCopiesAreNamedWithTheirPlace) {
+    const fs::path data = dir / "data";
+    fs::create_directories(dir);
+    fs::copy(std::string(DD_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
+
+    std::string rig = ReadFile(data / "characters/character_rig.json");
+    const std::string height = "\"height\": 1.82,";
+    ASSERT_NE(rig.find(height), std::string::npos);
+    rig.replace(rig.find(height), height.size(), "\"height\": 1e400,");
+    WriteFile(data / "characters/character_rig.json", rig);
+
+    const std::string scene = ReadFile(data / "scenes/Gameplay.json");
+    WriteFile(data / "scenes/Gameplay.json", scene.substr(0, scene.find("\"TimeManager\"")));
+
+    std::string ui = ReadFile(data / "ui/DemoInterface.json");
+    const std::string canvas = "\"Canvas\": {}";
+    ASSERT_NE(ui.find(canvas), std::string::npos);
+    ui.replace(ui.find(canvas), canvas.size(), "\"Canvas\": {\"sortingOrdr\": 2}");
+    WriteFile(data / "ui/DemoInterface.json", ui);
+
+    std::string png = ReadFile(data / "CountryFlags/fr.png");
+    png.resize(png.size() / 2);
+    WriteFile(data / "CountryFlags/fr.png", png);
+
+    ASSERT_EQ(Run("--assets '" + data.string() + "'"), 1) << out << err;
+    const std::string expected[] = {
+        "characters/character_rig.json: /height (line 3, column 13): number too large (1e400)",
+        "scenes/Gameplay.json: /objects/1/name (line 5, column 13): truncated JSON",
+        "ui/DemoInterface.json: /components/Canvas/sortingOrdr: unknown field \"sortingOrdr\"",
+        "CountryFlags/fr.png: not a readable PNG image",
+        "4 problems in the data files",
+    };
+    for (const std::string& line : expected) EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    // One line per problem, and the summary.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
+    EXPECT_EQ(out, "");
+}
+
+// The game at start runs the same checks on the scenes: one that cannot be built stops it with
+// the line naming the file and place, before the save is read or written.
+TEST_F(CheckDataTest, TheGameStopsOnABrokenSceneAndLeavesTheSave) {
+    const fs::path data = dir / "data";
+    const fs::path saves = dir / "saves";
+    fs::create_directories(dir);
+    fs::copy(std::string(DD_SOURCE_DIR) + "/data", data, fs::copy_options::recursive);
+    const std::string game = std::string(DD_BINARY) + " --headless --frames 30 --data-dir '" + saves.string() +
+                             "' --assets '" + data.string() + "' 2>'" + (dir / "err").string() + "'";
+    ASSERT_EQ(WEXITSTATUS(std::system(game.c_str())), 0) << ReadFile(dir / "err");
+    const std::string saved = ReadFile(saves / "Save.s");
+    ASSERT_FALSE(saved.empty());
+
+    std::string scene = ReadFile(data / "scenes/UI.json");
+    const std::string type = "\"SC_UIManager\": {}";
+    ASSERT_NE(scene.find(type), std::string::npos);
+    scene.replace(scene.find(type), type.size(), "\"SC_UIManager\": {\"speed\": 2}");
+    WriteFile(data / "scenes/UI.json", scene);
+    EXPECT_EQ(WEXITSTATUS(std::system(game.c_str())), 1);
+    const std::string err = ReadFile(dir / "err");
+    EXPECT_NE(err.find("scenes/UI.json: /objects/0/components/SC_UIManager/speed: unknown field \"speed\""),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadFile(saves / "Save.s"), saved);
+    EXPECT_EQ(err.find("Save.s"), std::string::npos) << "the save was not even read:\n" << err;
+}
+
+}  // namespace
