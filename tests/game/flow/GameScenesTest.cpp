@@ -56,13 +56,13 @@ TEST_F(ShippedScenes, BootBuildsTheServicesAndLoadsGameplayWithUi) {
 
 TEST_F(ShippedScenes, BrokenSceneFileStopsTheBootBeforeTheSave) {
     const fs::path copy = config.dataFolder / "assets";
-    fs::create_directories(copy / "scenes");
-    for (std::string_view name : GameScenes::SceneNames)
-        fs::copy_file(std::string(DD_SOURCE_DIR) + "/data/" + GameScenes::ScenePath(name), copy / GameScenes::ScenePath(name));
+    fs::copy(std::string(DD_SOURCE_DIR) + "/data", copy, fs::copy_options::recursive);
     std::ofstream(copy / "scenes/UI.json", std::ios::trunc) << R"({"objects": [{"name": "SC_UIManager", )";
     config.assets = engine::Assets(copy);
     std::vector<std::string> logged;
-    engine::Log::SetSink([&](engine::Log::Level, std::string_view m) { logged.emplace_back(m); });
+    engine::Log::SetSink([&](engine::Log::Level level, std::string_view m) {
+        if (level >= engine::Log::Level::Warning) logged.emplace_back(m);
+    });
     engine::World world(7);
     EXPECT_FALSE(BootGame(world, config));
     world.Tick(1.0f / 60.0f);
