@@ -1,5 +1,7 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
+
 #include "engine/core/System.h"
 
 namespace engine {
@@ -80,13 +82,19 @@ std::vector<std::vector<GameObject*>> SceneLoader::Build(const std::vector<std::
         parent);
     for (std::size_t i = 0; i < names.size(); ++i) {
         Scene& scene = scenes.at(names[i]);
-        if (load) scene.roots.clear();
+        if (load) {
+            scene.roots.clear();
+            scene.kept.clear();
+        }
         const Json& objects = scene.data.at("objects");
         for (std::size_t j = 0; j < roots[i].size(); ++j) {
             GameObject* root = roots[i][j];
             if (load) scene.roots.push_back(MakeHandle(*root));
             const Json& node = objects[j];
-            if (load && node.is_object() && node.value("keepOnLoad", false)) builder.world().DontDestroyOnLoad(*root);
+            if (load && node.is_object() && node.value("keepOnLoad", false)) {
+                builder.world().DontDestroyOnLoad(*root);
+                scene.kept.push_back(MakeHandle(*root));
+            }
         }
     }
     return roots;
@@ -118,8 +126,13 @@ Json SceneLoader::WriteScene(std::string_view name) const {
         }
         return nullptr;
     };
+    const Scene& scene = scenes.find(name)->second;
     Json objects = Json::array();
-    for (GameObject* root : roots) objects.push_back(builder.WriteObject(*root, nameObject));
+    for (GameObject* root : roots) {
+        Json node = builder.WriteObject(*root, nameObject);
+        if (std::find(scene.kept.begin(), scene.kept.end(), MakeHandle(*root)) != scene.kept.end()) node["keepOnLoad"] = true;
+        objects.push_back(std::move(node));
+    }
     return Json{{"objects", std::move(objects)}};
 }
 

@@ -51,6 +51,7 @@ private:
         std::string file;
         Json data;
         std::vector<Handle<GameObject>> roots;
+        std::vector<Handle<GameObject>> kept;  // the roots the file keeps on load
     };
 
     void Queue(const std::string& name);

@@ -83,7 +83,7 @@ TEST_F(ShippedScenes, RoundTrip) {
             if (a.is_object()) {
                 ASSERT_TRUE(b.is_object()) << at;
                 for (auto it = a.begin(); it != a.end(); ++it) {
-                    if (it.key() == "notes" || it.key() == "keepOnLoad") continue;
+                    if (it.key() == "notes") continue;
                     ASSERT_TRUE(b.contains(it.key())) << at << "/" << it.key();
                     contains(*it, b[it.key()], at + "/" + it.key());
                 }
