@@ -6,16 +6,22 @@
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
+#include "engine/platform/FileStore.h"
 
 namespace engine {
 
-std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    // Read through the bounded reader first: stb would block on a FIFO and read a device forever.
+    const FileStore::ReadResult read = FileStore().ReadRegular(path, Assets::kMaxFileSize);
+    if (read.outcome != FileStore::ReadResult::Outcome::Read) throw AssetError(read.message);
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    // The size fits an int: the bounded read stops far below INT_MAX.
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
+                                          static_cast<int>(read.bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
-        Log::Error("Texture: cannot read image \"", path, "\": ", why ? why : "unknown error");
-        return nullptr;
+        throw AssetError(path + ": not a readable image (" + (why ? why : "unknown error") + ")");
     }
     auto texture = std::make_shared<Texture>();
     texture->name = path;
@@ -24,6 +30,15 @@ std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
     texture->pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(data);
     return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::string& path) {
+    try {
+        return Load(path);
+    } catch (const AssetError& e) {
+        Log::Error("Texture: ", e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {

@@ -18,7 +18,10 @@ public:
     bool smooth = true;   // linear filtering with mipmaps; false: nearest, for pixel art and masks
     bool repeat = true;   // wrap uvs outside 0..1 (tiled floors); false clamps to the edge
 
-    // Null, with an error naming the file, when it cannot be read or decoded.
+    // Reads a PNG (or any image stb_image decodes). Only a regular file within the shipped-file
+    // size limit is read. Throws AssetError "<file>: <what>" when it cannot be read or decoded.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // As Load, but logs the error and returns null.
     static std::shared_ptr<Texture> FromFile(const std::string& path);
     // Null, with an error, when `rgba` does not hold width * height * 4 bytes.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
