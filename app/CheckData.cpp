@@ -6,8 +6,7 @@
 #include <functional>
 
 #include "app/GameSetup.h"
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -155,10 +154,8 @@ private:
         if (file == "characters/character_rig.json") {
             // The rig's reader also reads the animator and checks the vocabulary the rig needs.
             LoadCharacterRigData(assets);
-        } else if (name.ends_with("_animator.json")) {
-            scenes.assets().Load<const engine::AnimatorController>(file);
-        } else if (file.starts_with("animations/")) {
-            engine::AnimationClip::Load(assets, file);
+        } else if (name.ends_with("_animator.json") || file.starts_with("animations/")) {
+            engine::LoadAnimationFile(scenes.assets(), file);
         } else if (file.starts_with("materials/")) {
             scenes.assets().Load<engine::Material>(file);
         } else if (data.is_object() && data.contains("objects")) {

@@ -10,6 +10,7 @@
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Math.h"
+#include "tests/support/JsonSubset.h"
 
 using namespace engine;
 
@@ -293,27 +294,7 @@ TEST(SceneFiles, RoundTrip) {
     const Json written = s.loader->WriteScene("Gameplay");
     // Every value the file gives comes back in the written scene.
     const Json file = JsonReader::Read(Assets(s.dir), "scenes/Gameplay.json");
-    std::function<void(const Json&, const Json&, const std::string&)> contains = [&](const Json& a, const Json& b,
-                                                                                      const std::string& at) {
-        if (a.is_object()) {
-            ASSERT_TRUE(b.is_object()) << at;
-            for (auto it = a.begin(); it != a.end(); ++it) {
-                ASSERT_TRUE(b.contains(it.key())) << at << "/" << it.key() << " in " << b.dump();
-                contains(*it, b[it.key()], at + "/" + it.key());
-            }
-        } else if (a.is_array() && !a.empty() && (a[0].is_object() || a[0].is_array())) {
-            ASSERT_EQ(a.size(), b.size()) << at;
-            for (std::size_t i = 0; i < a.size(); ++i) contains(a[i], b[i], at + "/" + std::to_string(i));
-        } else if (a.is_number()) {
-            EXPECT_NEAR(a.get<double>(), b.get<double>(), 1e-4) << at;
-        } else if (a.is_array()) {
-            ASSERT_EQ(a.size(), b.size()) << at;
-            for (std::size_t i = 0; i < a.size(); ++i) contains(a[i], b[i], at + "/" + std::to_string(i));
-        } else {
-            EXPECT_EQ(a, b) << at;
-        }
-    };
-    contains(file, written, "");
+    EXPECT_TRUE(testsupport::JsonContains(file, written));
     // And the written scene reads back into the same scene, written the same.
     s.Write("scenes/Again.json", written.dump(2));
     s.loader->RegisterScene("Again", "scenes/Again.json");

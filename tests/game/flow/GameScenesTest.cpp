@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -16,6 +15,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/JsonSubset.h"
 
 namespace fs = std::filesystem;
 
@@ -78,28 +78,13 @@ TEST_F(ShippedScenes, RoundTrip) {
     ASSERT_TRUE(BootGame(world, config));
     world.Tick(1.0f / 60.0f);
     GameScenes& scenes = *GameScenes::Of(world);
-    const std::function<void(const engine::Json&, const engine::Json&, const std::string&)> contains =
-        [&](const engine::Json& a, const engine::Json& b, const std::string& at) {
-            if (a.is_object()) {
-                ASSERT_TRUE(b.is_object()) << at;
-                for (auto it = a.begin(); it != a.end(); ++it) {
-                    if (it.key() == "notes") continue;
-                    ASSERT_TRUE(b.contains(it.key())) << at << "/" << it.key();
-                    contains(*it, b[it.key()], at + "/" + it.key());
-                }
-            } else if (a.is_array()) {
-                ASSERT_EQ(a.size(), b.size()) << at;
-                for (std::size_t i = 0; i < a.size(); ++i) contains(a[i], b[i], at + "/" + std::to_string(i));
-            } else {
-                EXPECT_EQ(a, b) << at;
-            }
-        };
     const engine::Json boot = scenes.scenes().WriteScene("Boot");
-    contains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot, "Boot");
+    EXPECT_TRUE(testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot));
     for (int i = 0; i < 2; ++i) world.Tick(1.0f / 60.0f);
     for (std::string_view name : {"Gameplay", "UI"}) {
         const engine::Json written = scenes.scenes().WriteScene(name);
-        contains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written, std::string(name));
+        EXPECT_TRUE(testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written))
+            << name;
     }
 }
 
