@@ -22,7 +22,16 @@ bool GameScenes::RegisterScenes(std::vector<std::string>& problems) {
         try {
             loader.RegisterScene(std::string(name), ScenePath(name));
             trialScenes.RegisterScene(std::string(name), ScenePath(name));
-            trialScenes.BuildNow({std::string(name)}, &holder.transform());
+            // What the factories log (a table they cannot read) is logged again by the real
+            // load; the trial keeps quiet and reports only what stops the scene.
+            engine::Log::Sink outer = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+            try {
+                trialScenes.BuildNow({std::string(name)}, &holder.transform());
+            } catch (...) {
+                engine::Log::SetSink(outer);
+                throw;
+            }
+            engine::Log::SetSink(outer);
         } catch (const engine::AssetError& e) {
             problems.emplace_back(e.what());
         }
