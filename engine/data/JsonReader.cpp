@@ -20,6 +20,7 @@ public:
 
     Json root;
     std::string failure;
+    static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
     std::size_t failurePosition = 0;  // characters read when the parser stopped
     std::size_t failureToken = 0;     // length of the token it stopped on
     std::string failurePointer;
@@ -32,11 +33,7 @@ public:
     bool string(string_t& v) { return Put(Json(std::move(v))); }
     bool binary(binary_t& v) { return Put(Json::binary(std::move(v))); }
 
-    bool start_object(std::size_t) {
-        Json* at = Place(Json::object());
-        stack.push_back({at, {}, 0});
-        return true;
-    }
+    bool start_object(std::size_t) { return Enter(Json::object()); }
     bool key(string_t& k) {
         stack.back().key = k;
         stack.back().inMember = true;
@@ -46,11 +43,7 @@ public:
         Close();
         return true;
     }
-    bool start_array(std::size_t) {
-        Json* at = Place(Json::array());
-        stack.push_back({at, {}, 0});
-        return true;
-    }
+    bool start_array(std::size_t) { return Enter(Json::array()); }
     bool end_array() {
         Close();
         return true;
@@ -76,6 +69,20 @@ private:
     bool Put(Json v) {
         Place(std::move(v));
         if (!stack.empty()) stack.back().inMember = false;
+        return true;
+    }
+    // The readers after this one walk the document recursively: a depth no data file needs
+    // keeps a hostile file from exhausting the stack.
+    static constexpr std::size_t kMaxDepth = 200;
+    bool Enter(Json container) {
+        if (stack.size() >= kMaxDepth) {
+            failurePointer = CurrentPointer();
+            failurePosition = kNoPosition;
+            failure = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
+            return false;
+        }
+        Json* at = Place(std::move(container));
+        stack.push_back({at, {}, 0});
         return true;
     }
     // A container ends: the member of its parent that held it is complete.
@@ -147,6 +154,10 @@ Json JsonReader::Parse(std::string_view text, std::string_view file) {
     } catch (const Json::exception& e) {
         // The builder never throws; this is the reader refusing input before any callback.
         Fail(file, "", std::string("not valid JSON (") + e.what() + ")");
+    }
+    if (!ok && builder.failurePosition == TrackingBuilder::kNoPosition) {
+        // Refused by the builder itself, which knows the place but not the line.
+        Fail(file, builder.failurePointer, builder.failure);
     }
     if (!ok) {
         // The place of the token's first character; at the end of the text, just past it.

@@ -333,6 +333,15 @@ TEST(JsonReader, EveryParserFaultIsOneLineWithItsPlace) {
         }
     }
     EXPECT_EQ(JsonReader::Parse(R"({"a": [1, {"b~/c": null}]})", "x")["a"][1].contains("b~/c"), true);
+    // Nesting no data file needs is refused before the recursive readers see it.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        JsonReader::Parse(deep, "deep.json");
+        ADD_FAILURE() << "deep nesting";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("deep.json: /0/0/0/"), std::string::npos) << std::string(e.what()).substr(0, 80);
+        EXPECT_NE(std::string(e.what()).find("nested more than 200 levels deep"), std::string::npos);
+    }
     EXPECT_EQ(JsonReader::Child("/a", "b~/c"), "/a/b~0~1c");
 }
 
