@@ -53,7 +53,7 @@ public:
         // The first component of exactly this registered type on an object (or null).
         std::function<Component*(GameObject&)> find;
         // Among the components of scenes built together, lower start orders are created first
-        // and so start first (file order among equals); see SetStartOrder.
+        // and so start first (see ObjectBuilder::StartOrder for equals); see SetStartOrder.
         int startOrder = 0;
     };
 

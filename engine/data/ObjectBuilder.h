@@ -41,7 +41,8 @@ namespace engine {
 class ObjectBuilder {
 public:
     // Where each registered type's components are created among those of one file: lower first,
-    // file order among equals (their Start runs in the same order).
+    // among equals, object by object in file order, and the components of one object by type
+    // name, since a JSON object keeps no order of its keys (their Start runs in the same order).
     using StartOrder = std::function<int(const ComponentRegistry::ComponentType&)>;
 
     ObjectBuilder(World& world, const ComponentRegistry& registry, AssetLibrary& assets);

@@ -11,7 +11,8 @@
 // Loading: World::LoadScene completes at the start of the next frame; the scenes asked for in one
 // frame ("Gameplay", then "UI" added to it) are built together, after the world's scene loads and
 // before that frame's starts: every object of all of them first, then their components in the
-// registry's start order (file order, scene after scene, among equals), then their references,
+// registry's start order (among equals: scene after scene, object by object in file order, an
+// object's components by type name), then their references,
 // then every Awake and OnEnable, and only then, in the same frame, every Start in creation order.
 // So a component's Start may rely on every object of the scenes loaded with it, and what it
 // subscribes to at Start is heard in start order.

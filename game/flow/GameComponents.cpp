@@ -128,7 +128,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events
     // before GameManager, GameManager before the level and the screens that follow it. Types
-    // added later take their place in this list; equal orders keep the files' order.
+    // added later take their place in this list; among equal orders objects keep the files'
+    // order (see ObjectBuilder::StartOrder).
     int order = 0;
     for (const char* type : {"SC_UIManager", "GameManager", "TimeManager"}) registry.SetStartOrder(type, ++order);
 }
