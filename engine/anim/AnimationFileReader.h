@@ -34,7 +34,7 @@ namespace engine {
 
 class AnimationFileReader {
 public:
-    using Json = nlohmann::json;
+    using Json = nlohmann::ordered_json;  // as engine::Json: keys in file order
     // Numbers a bone name for the clip's bone curves (the controller's bone list).
     using BoneIndex = std::function<int(const std::string& bone)>;
 

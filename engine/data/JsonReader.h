@@ -16,7 +16,8 @@
 
 namespace engine {
 
-using Json = nlohmann::json;
+// Keys keep the order they were written in: an object's components are created in file order.
+using Json = nlohmann::ordered_json;
 
 class JsonReader {
 public:

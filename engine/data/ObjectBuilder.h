@@ -41,8 +41,8 @@ namespace engine {
 class ObjectBuilder {
 public:
     // Where each registered type's components are created among those of one file: lower first,
-    // among equals, object by object in file order, and the components of one object by type
-    // name, since a JSON object keeps no order of its keys (their Start runs in the same order).
+    // among equals, object by object and the components of one object in file order (the reader
+    // keeps a JSON object's keys in the order written; their Start runs in the same order).
     using StartOrder = std::function<int(const ComponentRegistry::ComponentType&)>;
 
     ObjectBuilder(World& world, const ComponentRegistry& registry, AssetLibrary& assets);

@@ -12,7 +12,7 @@
 // frame ("Gameplay", then "UI" added to it) are built together, after the world's scene loads and
 // before that frame's starts: every object of all of them first, then their components in the
 // registry's start order (among equals: scene after scene, object by object in file order, an
-// object's components by type name), then their references,
+// object's components in file order), then their references,
 // then every Awake and OnEnable, and only then, in the same frame, every Start in creation order.
 // So a component's Start may rely on every object of the scenes loaded with it, and what it
 // subscribes to at Start is heard in start order.

@@ -2,6 +2,8 @@
 // objects, scene files loaded together and written back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,7 +53,9 @@ class Screens : public Hub {};
 
 struct Data {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string("dd_objects_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+                                ("dd_objects_" + std::to_string(::getpid()) + "_" +
+                                 testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
     ComponentRegistry registry;
     World world;
     std::unique_ptr<AssetLibrary> assets;
@@ -171,6 +175,22 @@ TEST(Templates, NestedWithPerInstanceValues) {
     EXPECT_EQ(farGuard->guarded.Get(), two);
     EXPECT_NE(find("Far/Eyes"), nullptr) << "a code recipe nests like a file";
     EXPECT_EQ(find("Far")->transform().localPosition, glm::vec3(-1, 0, 9));
+}
+
+TEST(Templates, AnObjectsComponentsKeepTheirOrderInTheFile) {
+    // Not alphabetical: GetComponent finds the first one, and Awake and Start run in this order.
+    Data d;
+    std::vector<std::string> log;
+    journal = &log;
+    d.Write("templates/pair.json", R"({"name": "Pair", "components": {"Screens": {"label": "second-by-name"},
+                                                                       "Hub": {"label": "first-by-name"}}})");
+    GameObject& pair = d.builder->Instantiate("templates/pair.json");
+    d.world.Tick(1.0f / 60.0f);
+    journal = nullptr;
+    ASSERT_EQ(pair.components().size(), 2u);
+    EXPECT_NE(dynamic_cast<Screens*>(pair.components()[0].get()), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake second-by-name", "Awake first-by-name", "Start second-by-name",
+                                             "Start first-by-name"}));
 }
 
 TEST(Templates, FaultsNameTheFileAndPlace) {
