@@ -99,19 +99,7 @@ private:
         const std::string name = path.filename().string();
         if (ext == ".json") return [this, file] { CheckJson(file); };
         if (ext == ".png") {
-            return [this, file] {
-                // The decoder's reason goes into the one line instead of a line of its own.
-                std::string reason;
-                engine::Log::Sink outer = engine::Log::SetSink(
-                    [&reason](engine::Log::Level, std::string_view m) { reason = std::string(m); });
-                const bool ok = engine::Texture::FromFile(assets.Resolve(file).string()) != nullptr;
-                engine::Log::SetSink(outer);
-                if (!ok) {
-                    const std::size_t colon = reason.rfind(": ");
-                    throw engine::AssetError(assets.Resolve(file).string() + ": not a readable PNG image (" +
-                                             (colon == std::string::npos ? reason : reason.substr(colon + 2)) + ")");
-                }
-            };
+            return [this, file] { engine::Texture::Load(assets.Resolve(file).string()); };
         }
         if (ext == ".wav") return [this, file] { engine::AudioClip::Load(assets, file); };
         if (ext == ".ttf") return [this, file] { engine::Font::FromFile(assets.Resolve(file).string()); };

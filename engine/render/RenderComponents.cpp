@@ -93,10 +93,7 @@ void MaterialFields(Material& m, FieldVisitor& f) {
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.RegisterDataAsset<Material>("Material", MaterialFields);
     registry.RegisterAsset<Texture>("Texture", [](AssetLibrary& library, std::string_view path) {
-        const std::string file = library.assets().Resolve(path).string();
-        std::shared_ptr<Texture> texture = Texture::FromFile(file);
-        if (!texture) throw AssetError(file + ": not a readable PNG image");
-        return texture;
+        return Texture::Load(library.assets().Resolve(path).string());
     });
     registry.RegisterAsset<Mesh>("Mesh", LoadMesh);
 

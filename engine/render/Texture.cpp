@@ -21,7 +21,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
                                           static_cast<int>(read.bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
-        throw AssetError(path + ": not a readable image (" + (why ? why : "unknown error") + ")");
+        throw AssetError(path + ": not a readable PNG image (" + (why ? why : "unknown error") + ")");
     }
     auto texture = std::make_shared<Texture>();
     texture->name = path;
