@@ -8,16 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/Files.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using testfiles::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace fs = std::filesystem;
 
 int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;

@@ -10,18 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/Files.h"
+
 namespace {
 
+using testfiles::ReadFile;
+using testfiles::WriteFile;
+
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 struct CheckDataTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("dunkdash-check-" + std::to_string(::getpid()));

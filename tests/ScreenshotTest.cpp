@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 namespace {
+
+using testfiles::ReadFile;
 
 namespace fs = std::filesystem;
 
@@ -77,13 +81,6 @@ private:
     int w = 0, h = 0;
     std::vector<unsigned char> pixels;
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 

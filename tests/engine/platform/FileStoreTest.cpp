@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
 #include "engine/platform/RecordingFileSystem.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -30,12 +31,8 @@ using Outcome = FileStore::ReadResult::Outcome;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 class FileStoreTest : public ::testing::Test {
 protected:

@@ -15,18 +15,16 @@
 #include "engine/render/Font.h"
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kShippedFont = fs::path(DD_SOURCE_DIR) / "data" / Font::kDefaultFile;
+using testfiles::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const fs::path kShippedFont = fs::path(DD_SOURCE_DIR) / "data" / Font::kDefaultFile;
 
 std::uint32_t U32(const std::string& d, std::size_t at) {
     std::uint32_t v = 0;

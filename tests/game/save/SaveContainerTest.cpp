@@ -12,13 +12,11 @@
 #include <string>
 
 #include "game/save/SaveContainer.h"
+#include "tests/support/Files.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::ReadFile;
 
 const std::filesystem::path kFiles = std::filesystem::path(DD_SOURCE_DIR) / "tests/game/save/files";
 

@@ -29,6 +29,7 @@
 #include "engine/render/UiDrawList.h"
 #include "game/save/SaveManager.h"
 #include "game/save/SaveNotice.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using Hoop = SaveContainer::Customize::HoopUnlocked;
@@ -36,12 +37,8 @@ using Skin = SaveContainer::Customize::SkinUnlocked;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 class SaveManagerTest : public ::testing::Test {
 protected:
