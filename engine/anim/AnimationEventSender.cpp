@@ -5,6 +5,7 @@
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,10 +13,17 @@ void AnimationEventSender::Send(GameObject& object, const std::string& name, std
     // Pointers first: a handler may add components to the object.
     std::vector<Component*> targets;
     for (const auto& c : object.components()) targets.push_back(c.get());
+    // Each receiver is called through RunHook: one that throws is switched off and the others
+    // still get the event. It counts as having taken it, so no "no receiver" warning follows.
+    const std::string hook = "the clip event \"" + name + "\"";
     bool received = false;
     for (Component* c : targets) {
         if (c->isDestroyed() || !c->enabled()) continue;
-        if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c)) received |= receiver->ReceiveAnimationEvent(name);
+        auto* receiver = dynamic_cast<AnimationEventReceiver*>(c);
+        if (!receiver) continue;
+        bool took = true;
+        c->world().RunHook(*c, hook.c_str(), [&] { took = receiver->ReceiveAnimationEvent(name); });
+        received |= took;
     }
     if (!received && std::find(warned.begin(), warned.end(), name) == warned.end()) {
         warned.push_back(name);

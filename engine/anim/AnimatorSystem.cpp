@@ -49,27 +49,38 @@ std::size_t AnimatorSystem::AnimationCount() const { return CountLive(animations
 
 void AnimatorSystem::UpdateAnimation(World& world) {
     const Time& time = world.time();
-    ++walking;
+    // Each Advance goes through RunHook (a property writer that throws switches that one component
+    // off), and the walk ends however it is left: the lists must not stay in their walking state
+    // for good, or no Remove would erase from them again.
+    struct WalkScope {
+        AnimatorSystem& system;
+        explicit WalkScope(AnimatorSystem& s) : system(s) { ++system.walking; }
+        ~WalkScope() {
+            if (--system.walking == 0) {
+                std::erase(system.animators, nullptr);
+                std::erase(system.animations, nullptr);
+            }
+        }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+    } scope(*this);
     // Those created by an event handler during the walk are appended and wait for the next frame.
     const std::size_t animatorCount = animators.size();
     for (std::size_t i = 0; i < animatorCount; ++i) {
         Animator* a = animators[i];
         if (!a || a->isDestroyed() || !a->isActiveAndEnabled()) continue;
-        switch (a->updateMode) {
-            case Animator::UpdateMode::Normal: a->Advance(time.frameDeltaTime); break;
-            case Animator::UpdateMode::UnscaledTime: a->Advance(time.unscaledDeltaTime); break;
-            case Animator::UpdateMode::AnimatePhysics: break;  // advanced in its FixedUpdate
-        }
+        if (a->updateMode == Animator::UpdateMode::AnimatePhysics) continue;  // advanced in its FixedUpdate
+        const float delta = a->updateMode == Animator::UpdateMode::UnscaledTime ? time.unscaledDeltaTime
+                                                                                : time.frameDeltaTime;
+        world.RunHook(*a, "its animation", [&] { a->Advance(delta); });
     }
     const std::size_t animationCount = animations.size();
     for (std::size_t i = 0; i < animationCount; ++i) {
         Animation* a = animations[i];
         if (!a || a->isDestroyed() || !a->isActiveAndEnabled()) continue;
-        a->Advance(a->updateMode == Animation::UpdateMode::UnscaledTime ? time.unscaledDeltaTime : time.frameDeltaTime);
-    }
-    if (--walking == 0) {
-        std::erase(animators, nullptr);
-        std::erase(animations, nullptr);
+        const float delta = a->updateMode == Animation::UpdateMode::UnscaledTime ? time.unscaledDeltaTime
+                                                                                 : time.frameDeltaTime;
+        world.RunHook(*a, "its animation", [&] { a->Advance(delta); });
     }
 }
 

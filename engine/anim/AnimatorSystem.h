@@ -5,9 +5,10 @@
 // the world's PropertyRegistry, filled with the engine's built-in properties at construction;
 // other areas add theirs to it.
 //
-// Animators and Animations add the system when they wake up. Add it yourself when building the
-// world (AnimatorSystem::Of(world)) if they may first appear from inside another system's callback,
-// since adding a system while the world walks its systems is not allowed.
+// Animators and Animations add the system when they wake up, at any time: one added during a
+// frame (an Animator first woken by a contact callback) joins from the world's next phase that
+// walks the systems, so it still animates in that frame. Clip events reach their receivers
+// through World::RunHook; a receiver that throws is switched off and the walk goes on.
 #include <cstddef>
 #include <vector>
 

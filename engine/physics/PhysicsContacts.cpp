@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -150,11 +151,15 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
     std::vector<ContactRecord> contactEnters;
     for (auto& [key, rec] : entering) contactEnters.push_back(std::move(rec));
 
+    // Each callback goes through RunHook: a handler that throws switches only its own component
+    // off, and the other contacts of this step are still delivered.
     auto live = [this](const Collider* c) { return alive.count(c) && !c->isDestroyed(); };
     auto tellTrigger = [&](Collider& who, Collider& other) {
         for (Component* comp : Receivers(who)) {
             if (!live(&other)) return;
-            if (!comp->isDestroyed()) comp->OnTriggerEnter(other);
+            if (!comp->isDestroyed()) {
+                comp->world().RunHook(*comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); });
+            }
         }
     };
     for (auto& [a, b] : triggerEnters) {
@@ -178,7 +183,9 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         collision.relativeVelocity = whoIsA ? rec.velocityB - rec.velocityA : rec.velocityA - rec.velocityB;
         for (Component* comp : Receivers(who)) {
             if (!live(&other)) return;
-            if (!comp->isDestroyed()) comp->OnCollisionEnter(collision);
+            if (!comp->isDestroyed()) {
+                comp->world().RunHook(*comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(collision); });
+            }
         }
     };
     for (const ContactRecord& rec : contactEnters) {

@@ -80,22 +80,28 @@ Tween TweenManager::DelayedCall(const void* target, float delay, std::function<v
     return tween;
 }
 
+// Restores the walk's flags however the walk is left (a fault without a handler rethrows), so the
+// manager stays usable.
+struct TweenManager::WalkScope {
+    TweenManager& manager;
+    bool update;
+    WalkScope(TweenManager& m, bool isUpdate) : manager(m), update(isUpdate) {
+        if (update) manager.updating = true;
+        ++manager.walkDepth;
+    }
+    ~WalkScope() {
+        --manager.walkDepth;
+        if (update) manager.updating = false;
+        manager.Sweep();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
 void TweenManager::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     if (updating) return;
 
-    // Restores the flags even if a callback throws, so the manager stays usable.
-    struct WalkScope {
-        TweenManager& manager;
-        explicit WalkScope(TweenManager& m) : manager(m) {
-            manager.updating = true;
-            ++manager.walkDepth;
-        }
-        ~WalkScope() {
-            --manager.walkDepth;
-            manager.updating = false;
-            manager.Sweep();
-        }
-    } scope(*this);
+    WalkScope scope(*this, true);
 
     double scaled = SanitizeDelta(scaledDeltaTime);
     double unscaled = SanitizeDelta(unscaledDeltaTime);
@@ -109,7 +115,18 @@ void TweenManager::Update(float scaledDeltaTime, float unscaledDeltaTime) {
     for (std::size_t i = 0; i < count; ++i) {
         TweenState& tween = *active[i];
         if (!tween.Alive()) continue;
-        Advance(tween, tween.useRealTime ? unscaled : scaled);
+        Guarded(tween, [&] { Advance(tween, tween.useRealTime ? unscaled : scaled); });
+    }
+}
+
+template <class F>
+void TweenManager::Guarded(TweenState& tween, F&& step) {
+    try {
+        step();
+    } catch (...) {
+        tween.killed = true;
+        if (!faultHandler) throw;
+        faultHandler(tween.target, std::current_exception());
     }
 }
 
@@ -187,10 +204,8 @@ void TweenManager::CompleteWhere(const std::function<bool(const TweenState&)>& m
             if (state->Alive() && match(*state)) matches.push_back(state.get());
         }
     }
-    ++walkDepth;
-    for (TweenState* state : matches) Finish(*state);
-    --walkDepth;
-    Sweep();
+    WalkScope scope(*this, false);
+    for (TweenState* state : matches) Guarded(*state, [&] { Finish(*state); });
 }
 
 void TweenManager::Complete(const void* target) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -42,6 +43,12 @@ public:
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
+
+    // Told when a tween's setter or callback throws during Update or Complete. The tween is killed
+    // first, so it is never called again, and the other tweens of that update still run. Without
+    // a handler the exception leaves Update (the manager stays usable).
+    using FaultHandler = std::function<void(const void* target, std::exception_ptr error)>;
+    void SetFaultHandler(FaultHandler handler) { faultHandler = std::move(handler); }
 
     // Advances tweens on game time by scaledDeltaTime and tweens set to real time by
     // unscaledDeltaTime (seconds; negative values count as 0). Calls made from inside a callback
@@ -109,6 +116,10 @@ private:
     void Advance(TweenState& tween, double deltaTime);
     void Begin(TweenState& tween);
     void Finish(TweenState& tween);
+    struct WalkScope;
+    // Runs `step` on one tween; an exception out of it kills that tween and goes to the handler.
+    template <class F>
+    void Guarded(TweenState& tween, F&& step);
     void CompleteWhere(const std::function<bool(const TweenState&)>& match);
     // Drops finished and killed tweens, unless a walk of the lists is in progress.
     void Sweep();
@@ -121,6 +132,7 @@ private:
     std::uint64_t lastId = 0;
     int walkDepth = 0;  // > 0 while the lists are being walked (Update, Complete)
     bool updating = false;
+    FaultHandler faultHandler;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/math/Math.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -468,3 +470,103 @@ TEST(AnimationClipFile, ShippedClipsLoad) {
 }
 
 }  // namespace
+
+// A clip event receiver that throws is that component's fault alone, for both senders: it is
+// logged once and switched off, the object's other receivers and the other animated objects of the
+// frame still get their events, and animation goes on in later frames, also for objects animated
+// only after the fault.
+TEST(AnimationEvents, AThrowingReceiverIsSwitchedOffAndTheFramesOtherEventsStillArrive) {
+    class Thrower : public Component, public AnimationEventReceiver {
+    public:
+        void Awake() override {
+            AddAnimationEvent("Hit", [] { throw std::runtime_error("receiver broke"); });
+        }
+    };
+    class Counter : public Component, public AnimationEventReceiver {
+    public:
+        std::vector<std::string> heard;
+        void Awake() override {
+            for (const char* name : {"Hit", "After"}) {
+                AddAnimationEvent(name, [this, name] { heard.emplace_back(name); });
+            }
+        }
+    };
+    const std::string clip = R"("length": 1, "events": [{"t": 0.1, "name": "Hit"}, {"t": 0.2, "name": "After"}])";
+    for (const bool viaAnimator : {false, true}) {
+        SCOPED_TRACE(viaAnimator ? "Animator" : "Animation");
+        test_support::LogCapture log;
+        World world;
+        auto animated = [&](const std::string& name, bool throws) -> Counter& {
+            GameObject& o = world.CreateGameObject(name);
+            if (throws) o.AddComponent<Thrower>();
+            Counter& counter = o.AddComponent<Counter>();
+            if (viaAnimator) {
+                const std::string controller =
+                    R"({"clips": {"E": {)" + clip +
+                    R"(}}, "layers": [{"name": "Base", "states": [{"name": "E", "clip": "E"}]}]})";
+                o.AddComponent<Animator>(AnimatorController::Parse(controller, "controller.json"));
+            } else {
+                Animation& a = o.AddComponent<Animation>();
+                a.AddClip(AnimationClip::Parse("{\"name\": \"E\", " + clip + "}", "clip.json"));
+                a.Play("E");
+            }
+            return counter;
+        };
+        Counter& first = animated("First", true);
+        Counter& second = animated("Second", false);
+        const std::vector<std::string> both = {"Hit", "After"};
+        for (int i = 0; i < 4; ++i) world.Tick(0.125f);
+        EXPECT_EQ(first.heard, both);
+        EXPECT_EQ(second.heard, both) << "an object animated after the failing one lost its events";
+        EXPECT_FALSE(first.gameObject().GetComponent<Thrower>()->enabled());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("on \"First\" failed in the clip event \"Hit\""), std::string::npos)
+            << log.errors[0];
+
+        Counter& later = animated("Later", false);
+        for (int i = 0; i < 4; ++i) world.Tick(0.125f);
+        EXPECT_EQ(later.heard, both);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+}
+
+// A clip whose property write throws switches off only the Animation playing it: the other clips
+// of the frame are still written, and one added after the fault animates too.
+TEST(AnimationClips, AThrowingPropertyWriteSwitchesOffOnlyItsAnimation) {
+    class Gauge : public Component {
+    public:
+        bool broken = false;
+        float value = 0.0f;
+    };
+    test_support::LogCapture log;
+    World world;
+    AnimatorSystem::Of(world).properties().Register("Gauge", "value", [](Gauge& g, float v) {
+        if (g.broken) throw std::runtime_error("gauge broke");
+        g.value = v;
+    });
+    auto animated = [&](const std::string& name, bool broken) -> Gauge& {
+        GameObject& o = world.CreateGameObject(name);
+        Gauge& gauge = o.AddComponent<Gauge>();
+        gauge.broken = broken;
+        Animation& a = o.AddComponent<Animation>();
+        a.AddClip(AnimationClip::Parse(R"({"name": "Fill", "length": 1, "tracks": [
+          {"path": "", "property": "Gauge.value", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}]}]})",
+                                       "clip.json"));
+        a.Play("Fill");
+        return gauge;
+    };
+    Gauge& broken = animated("Broken", true);
+    Gauge& sound = animated("Sound", false);
+    for (int i = 0; i < 2; ++i) world.Tick(0.25f);
+    EXPECT_NEAR(sound.value, 0.5f, 1e-6f);
+    EXPECT_FALSE(broken.gameObject().GetComponent<Animation>()->enabled());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Animation on \"Broken\" failed in its animation: gauge broke"), std::string::npos)
+        << log.errors[0];
+
+    Gauge& later = animated("Later", false);
+    world.Tick(0.25f);
+    EXPECT_NEAR(later.value, 0.25f, 1e-6f);
+    EXPECT_NEAR(sound.value, 0.75f, 1e-6f);
+    EXPECT_EQ(log.errors.size(), 1u);
+}

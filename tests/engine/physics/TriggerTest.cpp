@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "PhysicsScene.h"
+#include "tests/support/LogCapture.h"
 
 using namespace physics_test;
 
@@ -158,4 +160,61 @@ TEST(TriggerEntry, DestroyingTheOtherObjectInTheCallbackIsSafe) {
     s.Step(3);
     EXPECT_EQ(s.world.Find("Crumb0"), nullptr);
     EXPECT_EQ(s.world.Find("Crumb2"), nullptr);
+}
+
+// A contact handler that throws is that component's fault alone: it is logged once and switched
+// off, and the other components and contacts of the same step are still told.
+TEST(ContactFaults, AThrowingHandlerIsSwitchedOffAndTheStepsOtherContactsAreStillDelivered) {
+    struct Thrower : Component {
+        int calls = 0;
+        void OnTriggerEnter(Collider&) override {
+            ++calls;
+            throw std::runtime_error("trigger broke");
+        }
+        void OnCollisionEnter(const Collision&) override {
+            ++calls;
+            throw std::runtime_error("collision broke");
+        }
+    };
+    struct Case {
+        const char* what;
+        bool trigger;
+        const char* hook;
+    };
+    for (const Case& c : {Case{"trigger", true, "OnTriggerEnter"}, Case{"collision", false, "OnCollisionEnter"}}) {
+        SCOPED_TRACE(c.what);
+        test_support::LogCapture log;
+        Scene s;
+        // Two boxes the ball will overlap in the same step; the thrower comes first on the ball.
+        GameObject& left = s.Box("Left", {-0.4f, 0, 0}, {0.5f, 0.5f, 0.5f});
+        GameObject& right = s.Box("Right", {0.4f, 0, 0}, {0.5f, 0.5f, 0.5f});
+        left.GetComponent<BoxCollider>()->isTrigger = c.trigger;
+        right.GetComponent<BoxCollider>()->isTrigger = c.trigger;
+        auto& leftHeard = left.AddComponent<Recorder>();
+        auto& rightHeard = right.AddComponent<Recorder>();
+        GameObject& ball = s.Ball("Ball", {0, 0, -5}, 0.25f);
+        ball.GetComponent<Rigidbody>()->useGravity = false;
+        auto& thrower = ball.AddComponent<Thrower>();
+        auto& ballHeard = ball.AddComponent<Recorder>();
+        s.Step(2);
+
+        Teleport(ball, 0.0f);
+        s.Step();
+        const std::size_t heard = c.trigger ? ballHeard.triggers.size() : ballHeard.collisions.size();
+        EXPECT_EQ(heard, 2u);  // both boxes, though the thrower failed on the first
+        EXPECT_EQ(c.trigger ? leftHeard.triggers.size() : leftHeard.collisions.size(), 1u);
+        EXPECT_EQ(c.trigger ? rightHeard.triggers.size() : rightHeard.collisions.size(), 1u);
+        EXPECT_FALSE(thrower.enabled());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(std::string("on \"Ball\" failed in ") + c.hook), std::string::npos)
+            << log.errors[0];
+
+        // Later steps go on: leaving and coming back is told again.
+        Teleport(ball, -5.0f);
+        s.Step(2);
+        Teleport(ball, 0.0f);
+        s.Step();
+        EXPECT_EQ(c.trigger ? ballHeard.triggers.size() : ballHeard.collisions.size(), 4u);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
 }
