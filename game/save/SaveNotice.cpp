@@ -7,9 +7,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/UiDrawList.h"
+#include "game/services/SC_LanguageManager.h"
+#include "game/services/TextIds.h"
 
 namespace {
 
+// Until the language table is read, and if it lacks the text.
 constexpr const char* kHeadline = "Progress will not be saved until this is fixed:";
 // Canvas units (a portrait phone is 1080 wide). A line is shrunk to the width; below the
 // smallest readable size the headline and the file's line are drawn one above the other.
@@ -21,7 +24,15 @@ constexpr float kLinePadding = 14.0f;
 }  // namespace
 
 SaveNotice::SaveNotice(const std::string& problem)
-    : line(std::string(kHeadline) + " " + problem), problemText(problem) {}
+    : headline(kHeadline), line(headline + " " + problem), problemText(problem) {}
+
+void SaveNotice::Start() {
+    if (!SC_LanguageManager::_instance) return;
+    const std::string translated = SC_LanguageManager::GetText(TextIds::kSaveNotSaved);
+    if (translated.empty()) return;
+    headline = translated;
+    line = headline + " " + problemText;
+}
 
 void SaveNotice::Draw(engine::UiDrawList& ui) const {
     const glm::vec2 canvas = ui.canvasSize();
@@ -37,7 +48,7 @@ void SaveNotice::Draw(engine::UiDrawList& ui) const {
     if (const float size = fitting(line); size >= kSmallestReadable) {
         rows.emplace_back(line, size);
     } else {
-        rows.emplace_back(kHeadline, fitting(kHeadline));
+        rows.emplace_back(headline, fitting(headline));
         rows.emplace_back(problemText, fitting(problemText));
     }
     float height = 0.0f;

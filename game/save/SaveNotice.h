@@ -21,9 +21,13 @@ public:
     // list. A notice too long to read on one line is drawn as the headline above the problem.
     void Draw(engine::UiDrawList& ui) const;
 
+    // Takes the headline in the player's language once the language table is read (the boot
+    // scene's Awakes, the save's among them, all run before any Start).
+    void Start() override;
     void LateUpdate() override;
 
 private:
+    std::string headline;
     std::string line;
     std::string problemText;
 };

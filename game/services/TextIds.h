@@ -85,8 +85,9 @@ inline constexpr int kCommonLoading      = 71;  // Loading...
 inline constexpr int kCommonOk           = 72;  // OK
 inline constexpr int kCommonKeys         = 73;  // Keys
 inline constexpr int kEndHoopUnlocked    = 74;  // Hoop unlocked!
+inline constexpr int kSaveNotSaved       = 75;  // Progress will not be saved until this is fixed:
 
 // One past the last id of the shipped table.
-inline constexpr int kCount = 75;
+inline constexpr int kCount = 76;
 
 }  // namespace TextIds

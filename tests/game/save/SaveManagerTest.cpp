@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -29,6 +30,8 @@
 #include "engine/render/UiDrawList.h"
 #include "game/save/SaveManager.h"
 #include "game/save/SaveNotice.h"
+#include "game/services/SC_LanguageManager.h"
+#include "game/services/TextIds.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -356,6 +359,25 @@ TEST_F(SaveManagerTest, TheSaveNoticeDrawsAllItsTextInsideTheCanvas) {
     for (const auto& v : ui.vertices()) {
         EXPECT_GE(v.position.x, 0.0f);
         EXPECT_LE(v.position.x, ui.canvasSize().x);
+    }
+}
+
+TEST_F(SaveManagerTest, TheSaveNoticeSpeaksThePlayersLanguage) {
+    // The notice is made while the boot scene builds, before the language table is read; its
+    // headline is taken at Start, and the English one stays when the table lacks the text.
+    // Text ids are row numbers, the header being id 0: the rows between are fillers.
+    std::string rowsBefore = "Key,English,German\n";
+    for (int id = 1; id < TextIds::kSaveNotSaved; ++id) rowsBefore += "filler,A,B\n";
+    const std::string table = rowsBefore + "save_not_saved,Not saved:,Nicht gespeichert:\n";
+    for (const auto& [language, rows, headline] : {std::tuple{"German", table, "Nicht gespeichert: "},
+                                                   std::tuple{"German", rowsBefore, "Progress will not be saved"}}) {
+        SCOPED_TRACE(headline);
+        engine::World w;
+        w.CreateGameObject("Localization").AddComponent<SC_LanguageManager>(rows, "localization.csv", language);
+        SaveNotice& notice = w.CreateGameObject("Save").AddComponent<SaveNotice>("Save.s: is a folder, not a file");
+        w.Tick(1.0f / 60.0f);
+        EXPECT_EQ(notice.text().rfind(headline, 0), 0u) << notice.text();
+        EXPECT_NE(notice.text().find("Save.s: is a folder"), std::string::npos) << notice.text();
     }
 }
 
