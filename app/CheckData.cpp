@@ -78,7 +78,8 @@ private:
     void Capture(const std::string& file, const std::function<void()>& check, std::vector<std::string>& problems) {
         const std::string full = assets.Resolve(file).string();
         auto named = [&](std::string line) {
-            if (line.find(file) == std::string::npos && line.find(fs::path(file).filename().string()) == std::string::npos)
+            if (line.find(file) == std::string::npos &&
+                line.find(fs::path(file).filename().string()) == std::string::npos)
                 line = full + ": " + line;
             problems.push_back(std::move(line));
         };

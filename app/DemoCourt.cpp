@@ -51,7 +51,7 @@ namespace Math = engine::Math;
 // Court layout, world units (metres), +z from the player's end towards the hoop.
 constexpr float kHalfLength = 14.0f;
 constexpr float kHalfWidth = 7.5f;
-constexpr float kFloorHalfWidth = 9.0f;   // the wooden apron runs to the boards
+constexpr float kFloorHalfWidth = 9.0f;  // the wooden apron runs to the boards
 constexpr float kFloorHalfLength = 17.0f;
 constexpr float kLine = 0.09f;
 constexpr float kRimHeight = 3.05f;
@@ -249,8 +249,8 @@ void Limb(World& world, Transform& parent, const char* name, glm::vec3 a, glm::v
 }
 
 // A line of the court: a thin strip lying on the floor, from its centre, `along` z or x.
-void CourtLine(World& world, Transform& court, const std::shared_ptr<Material>& white, glm::vec2 centre,
-               float length, bool alongZ) {
+void CourtLine(World& world, Transform& court, const std::shared_ptr<Material>& white, glm::vec2 centre, float length,
+               bool alongZ) {
     const glm::vec2 size = alongZ ? glm::vec2(kLine, length) : glm::vec2(length, kLine);
     Part(world, court, "Line", Meshes(world).Plane(size), white, {centre.x, 0.006f, centre.y});
 }
@@ -309,8 +309,8 @@ void BuildWalls(World& world, Transform& root) {
     Transform& t = walls.transform();
     // Advertising boards round the floor, in alternating colours with a lit strip, then the
     // arena's high walls behind the stands.
-    const glm::vec4 colors[] = {{0.10f, 0.22f, 0.60f, 1}, {0.85f, 0.20f, 0.15f, 1}, {0.95f, 0.70f, 0.10f, 1},
-                                {0.10f, 0.55f, 0.35f, 1}};
+    const glm::vec4 colors[] = {
+        {0.10f, 0.22f, 0.60f, 1}, {0.85f, 0.20f, 0.15f, 1}, {0.95f, 0.70f, 0.10f, 1}, {0.10f, 0.55f, 0.35f, 1}};
     std::vector<std::shared_ptr<Material>> boards;
     for (const glm::vec4& c : colors) {
         auto m = Paint(c);
@@ -338,15 +338,18 @@ void BuildWalls(World& world, Transform& root) {
     const auto arenaWall = Paint({0.16f, 0.18f, 0.26f, 1});
     Part(world, t, "FarWall", Meshes(world).Box({40.0f, 14.0f, 0.5f}), arenaWall, {0, 7.0f, kFloorHalfLength + 6.5f});
     for (const float s : {-1.0f, 1.0f}) {
-        Part(world, t, "SideWall", Meshes(world).Box({0.5f, 14.0f, 50.0f}), arenaWall, {s * (kFloorHalfWidth + 7.0f), 7.0f, 0});
+        Part(world, t, "SideWall", Meshes(world).Box({0.5f, 14.0f, 50.0f}), arenaWall,
+             {s * (kFloorHalfWidth + 7.0f), 7.0f, 0});
     }
     // A scoreboard over the far stand, lit.
     auto screen = Paint({0.05f, 0.05f, 0.08f, 1});
     Part(world, t, "Scoreboard", Meshes(world).Box({6.0f, 2.2f, 0.3f}), screen, {0, 9.5f, kFloorHalfLength + 6.0f});
     auto lit = Paint({1.0f, 0.55f, 0.1f, 1});
     lit->emission = {0.9f, 0.45f, 0.05f, 1};
-    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit, {0, 8.7f, kFloorHalfLength + 5.83f});
-    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit, {0, 10.3f, kFloorHalfLength + 5.83f});
+    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit,
+         {0, 8.7f, kFloorHalfLength + 5.83f});
+    Part(world, t, "ScoreboardLight", Meshes(world).Box({5.4f, 0.25f, 0.05f}), lit,
+         {0, 10.3f, kFloorHalfLength + 5.83f});
 }
 
 // ---- the hoop -------------------------------------------------------------------------------
@@ -371,7 +374,9 @@ void BuildHoop(World& world, Transform& root) {
     const float boardY = 2.9f + 0.525f;
     Part(world, t, "Backboard", Meshes(world).Box({1.8f, 1.05f, 0.03f}), glass, {0, boardY, boardZ});
     const auto white = Paint({0.97f, 0.97f, 0.97f, 1});
-    const auto frame = [&](glm::vec3 size, glm::vec3 at) { Part(world, t, "Frame", Meshes(world).Box(size), white, at); };
+    const auto frame = [&](glm::vec3 size, glm::vec3 at) {
+        Part(world, t, "Frame", Meshes(world).Box(size), white, at);
+    };
     constexpr float bar = 0.07f;  // thicker than real, so the board reads from the far end
     frame({1.8f, bar, 0.05f}, {0, boardY + 0.5f, boardZ - 0.02f});
     frame({1.8f, bar, 0.05f}, {0, boardY - 0.5f, boardZ - 0.02f});
@@ -400,7 +405,8 @@ void BuildHoop(World& world, Transform& root) {
 
 // One person seated on a step: a torso capsule and a head.
 void Spectator(World& world, Transform& parent, glm::vec3 at, std::uint32_t seed,
-               const std::vector<std::shared_ptr<Material>>& shirts, const std::vector<std::shared_ptr<Material>>& skins) {
+               const std::vector<std::shared_ptr<Material>>& shirts,
+               const std::vector<std::shared_ptr<Material>>& skins) {
     GameObject& who = world.CreateGameObject("Spectator", &parent);
     who.transform().localPosition = at;
     Transform& t = who.transform();
@@ -422,14 +428,14 @@ void BuildStands(World& world, Transform& root) {
     const auto stepA = Paint({0.30f, 0.32f, 0.38f, 1});
     const auto stepB = Paint({0.22f, 0.24f, 0.30f, 1});
     std::vector<std::shared_ptr<Material>> shirts;
-    for (const glm::vec4 c : {glm::vec4(0.85f, 0.15f, 0.15f, 1), glm::vec4(0.15f, 0.35f, 0.85f, 1),
-                              glm::vec4(0.95f, 0.80f, 0.15f, 1), glm::vec4(0.92f, 0.92f, 0.92f, 1),
-                              glm::vec4(0.20f, 0.65f, 0.30f, 1), glm::vec4(0.55f, 0.25f, 0.70f, 1)}) {
+    for (const glm::vec4 c :
+         {glm::vec4(0.85f, 0.15f, 0.15f, 1), glm::vec4(0.15f, 0.35f, 0.85f, 1), glm::vec4(0.95f, 0.80f, 0.15f, 1),
+          glm::vec4(0.92f, 0.92f, 0.92f, 1), glm::vec4(0.20f, 0.65f, 0.30f, 1), glm::vec4(0.55f, 0.25f, 0.70f, 1)}) {
         shirts.push_back(Paint(c));
     }
     std::vector<std::shared_ptr<Material>> skins;
-    for (const glm::vec4 c : {glm::vec4(0.96f, 0.80f, 0.66f, 1), glm::vec4(0.78f, 0.57f, 0.42f, 1),
-                              glm::vec4(0.48f, 0.32f, 0.22f, 1)}) {
+    for (const glm::vec4 c :
+         {glm::vec4(0.96f, 0.80f, 0.66f, 1), glm::vec4(0.78f, 0.57f, 0.42f, 1), glm::vec4(0.48f, 0.32f, 0.22f, 1)}) {
         skins.push_back(Paint(c));
     }
     constexpr int rows = 6;
@@ -513,9 +519,15 @@ void BlobShadow(World& world, Transform& parent, glm::vec3 at, float size) {
 void BuildPlayers(World& world, Transform& root) {
     GameObject& cast = Group(world, root, "Characters", glm::vec3(0.0f));
     Transform& t = cast.transform();
-    const Kit home{{0.12f, 0.38f, 0.90f, 1}, {0.10f, 0.25f, 0.70f, 1}, {0.80f, 0.58f, 0.42f, 1}, {0.08f, 0.06f, 0.05f, 1},
+    const Kit home{{0.12f, 0.38f, 0.90f, 1},
+                   {0.10f, 0.25f, 0.70f, 1},
+                   {0.80f, 0.58f, 0.42f, 1},
+                   {0.08f, 0.06f, 0.05f, 1},
                    {0.95f, 0.95f, 0.95f, 1}};
-    const Kit away{{0.88f, 0.18f, 0.15f, 1}, {0.70f, 0.12f, 0.10f, 1}, {0.55f, 0.37f, 0.26f, 1}, {0.05f, 0.04f, 0.03f, 1},
+    const Kit away{{0.88f, 0.18f, 0.15f, 1},
+                   {0.70f, 0.12f, 0.10f, 1},
+                   {0.55f, 0.37f, 0.26f, 1},
+                   {0.05f, 0.04f, 0.03f, 1},
                    {0.1f, 0.1f, 0.1f, 1}};
     const glm::vec3 playerAt(0.0f, 0.0f, kPlayerZ);
     GameObject* player = nullptr;
@@ -532,7 +544,8 @@ void BuildPlayers(World& world, Transform& root) {
     // The ball under the right hand, mid-bounce. Its material is shared by every ball drawn.
     auto leather = std::make_shared<Material>(glm::vec4(1.0f), BallTexture());
     leather->name = "Ball";
-    Part(world, player->transform(), "Ball", Meshes(world).Sphere(0.12f, 16), leather, {0.44f, 0.74f, 0.3f}, {20, 40, 0});
+    Part(world, player->transform(), "Ball", Meshes(world).Sphere(0.12f, 16), leather, {0.44f, 0.74f, 0.3f},
+         {20, 40, 0});
     BlobShadow(world, t, playerAt + glm::vec3(0.44f, 0, 0.3f), 0.35f);
 
     // Two defenders waiting on the way to the hoop.

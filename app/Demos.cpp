@@ -22,8 +22,9 @@ void PrintPose(const char* label, double seconds, const CharacterRig& rig) {
     const glm::vec3 h = rig.hips()->position();
     const glm::vec3 l = rig.listHand[0]->position();
     const glm::vec3 r = rig.listHand[1]->position();
-    std::printf("%-8s t=%4.2f s  hips (%6.3f, %6.3f, %6.3f)  hand L (%6.3f, %6.3f, %6.3f)  hand R (%6.3f, %6.3f, %6.3f)\n",
-                label, seconds, h.x, h.y, h.z, l.x, l.y, l.z, r.x, r.y, r.z);
+    std::printf(
+        "%-8s t=%4.2f s  hips (%6.3f, %6.3f, %6.3f)  hand L (%6.3f, %6.3f, %6.3f)  hand R (%6.3f, %6.3f, %6.3f)\n",
+        label, seconds, h.x, h.y, h.z, l.x, l.y, l.z, r.x, r.y, r.z);
 }
 
 float FastestBody(const CharacterRig& rig) {
@@ -100,10 +101,11 @@ int RagdollDemo(const Options& options) {
     rig.SetRagdoll(true);
     Watch(world, rig, frame, 3.0, "hanging", {0.25, 0.5, 1.0, 2.0, 3.0});
     const glm::vec3 hips = rig.hips()->position();
-    std::printf("hung     hips %.3f m below the hands, %.3f m above the floor; hands %.3f m and %.3f m from their pins\n",
-                0.5f * (pinL.y + pinR.y) - hips.y, hips.y,
-                glm::length(rig.listHand[0]->TransformPoint(rig.handPins[0]->anchor) - pinL),
-                glm::length(rig.listHand[1]->TransformPoint(rig.handPins[1]->anchor) - pinR));
+    std::printf(
+        "hung     hips %.3f m below the hands, %.3f m above the floor; hands %.3f m and %.3f m from their pins\n",
+        0.5f * (pinL.y + pinR.y) - hips.y, hips.y,
+        glm::length(rig.listHand[0]->TransformPoint(rig.handPins[0]->anchor) - pinL),
+        glm::length(rig.listHand[1]->TransformPoint(rig.handPins[1]->anchor) - pinR));
     return 0;
 }
 

@@ -18,7 +18,9 @@
 
 namespace app {
 
-engine::Assets ShippedAssets(const Options& options) { return engine::Assets(engine::Assets::FindRoot(options.assetsDir)); }
+engine::Assets ShippedAssets(const Options& options) {
+    return engine::Assets(engine::Assets::FindRoot(options.assetsDir));
+}
 
 std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std::string& error) {
     GameConfig config;

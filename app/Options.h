@@ -10,21 +10,21 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    int frames = -1;          // -1: until quit (windowed), 600 frames (headless)
-    std::uint32_t seed = 0;   // 0: seed from the clock
+    int frames = -1;         // -1: until quit (windowed), 600 frames (headless)
+    std::uint32_t seed = 0;  // 0: seed from the clock
     bool seedGiven = false;
     float frameTime = 1.0f / 60.0f;  // headless real frame time
-    std::string dataDir;      // persistent data folder; empty: the platform default
-    std::string assetsDir;    // shipped data; empty: next to the binary
-    std::string screenshot;   // write a PNG after `frames` frames and exit
+    std::string dataDir;             // persistent data folder; empty: the platform default
+    std::string assetsDir;           // shipped data; empty: next to the binary
+    std::string screenshot;          // write a PNG after `frames` frames and exit
     int windowWidth = 540;
     int windowHeight = 960;
-    std::string variant;      // force an A/B variant for testing
-    std::string ads;          // rewarded-video service behaviour: watched, closed or none
-    std::string lang;         // override the system language
-    std::string demo;         // a headless engine demo by name
+    std::string variant;        // force an A/B variant for testing
+    std::string ads;            // rewarded-video service behaviour: watched, closed or none
+    std::string lang;           // override the system language
+    std::string demo;           // a headless engine demo by name
     bool physicsDebug = false;  // start with the colliders drawn (F4 toggles them)
-    bool checkData = false;   // load every shipped data file, report the problems and exit
+    bool checkData = false;     // load every shipped data file, report the problems and exit
 };
 
 struct ParseResult {

@@ -225,7 +225,8 @@ int RunWindowed(const Options& options) {
         if (!running) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // Screenshots step a fixed frame time so that the same command gives the same picture.
-        const float dt = screenshot ? options.frameTime : static_cast<float>(now - last) / static_cast<float>(frequency);
+        const float dt = screenshot ? options.frameTime
+                                    : static_cast<float>(now - last) / static_cast<float>(frequency);
         last = now;
         renderer->SetDrawableSize(win.DrawableSize());
         world.Tick(dt);

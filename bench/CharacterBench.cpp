@@ -28,14 +28,17 @@ void RunCharacters(benchmark::State& state, bool ragdoll) {
         state.SkipWithError(e.what());
         return;
     }
-    world.CreateGameObject("Floor").AddComponent<engine::BoxCollider>(glm::vec3(40.0f, 1.0f, 80.0f))
-        .transform().localPosition = {0.0f, -0.5f, 0.0f};
+    world.CreateGameObject("Floor")
+        .AddComponent<engine::BoxCollider>(glm::vec3(40.0f, 1.0f, 80.0f))
+        .transform()
+        .localPosition = {0.0f, -0.5f, 0.0f};
 
     const int count = static_cast<int>(state.range(0));
     std::vector<CharacterRig*> rigs;
     for (int i = 0; i < count; ++i) {
         engine::GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = {static_cast<float>(i % 4) * 2.0f - 3.0f, 0.0f, static_cast<float>(i / 4) * 3.0f};
+        root.transform().localPosition = {static_cast<float>(i % 4) * 2.0f - 3.0f, 0.0f,
+                                          static_cast<float>(i / 4) * 3.0f};
         rigs.push_back(root.GetComponent<CharacterRig>());
     }
     world.Tick(kFrame);
@@ -50,8 +53,8 @@ void RunCharacters(benchmark::State& state, bool ragdoll) {
     world.Tick(kFrame);
     for (auto _ : state) world.Tick(kFrame);
     state.counters["characters"] = count;
-    state.counters["steps_per_frame"] =
-        static_cast<double>(engine::PhysicsWorld::Of(world).stepCount()) / static_cast<double>(world.time().frameCount);
+    state.counters["steps_per_frame"] = static_cast<double>(engine::PhysicsWorld::Of(world).stepCount()) /
+                                        static_cast<double>(world.time().frameCount);
 }
 
 void BM_AnimatedCharacters(benchmark::State& state) { RunCharacters(state, false); }

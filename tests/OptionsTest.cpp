@@ -33,11 +33,21 @@ TEST(Options, NumbersAreReadWholeOrRefused) {
         bool ok;
     };
     const Case cases[] = {
-        {{"--frames", "120"}, true},    {{"--frames", "-1"}, false},      {{"--frames", "12x"}, false},
-        {{"--frames", "1e3"}, false},   {{"--frames"}, false},            {{"--seed", "4294967295"}, true},
-        {{"--seed", "-1"}, false},      {{"--frame-time", "0.02"}, true}, {{"--frame-time", "0,02"}, false},
-        {{"--frame-time", "0"}, false}, {{"--frame-time", "nan"}, false}, {{"--frame-time", "inf"}, false},
-        {{"--window", "720x1280"}, true}, {{"--window", "720x"}, false},  {{"--window", "0x5"}, false},
+        {{"--frames", "120"}, true},
+        {{"--frames", "-1"}, false},
+        {{"--frames", "12x"}, false},
+        {{"--frames", "1e3"}, false},
+        {{"--frames"}, false},
+        {{"--seed", "4294967295"}, true},
+        {{"--seed", "-1"}, false},
+        {{"--frame-time", "0.02"}, true},
+        {{"--frame-time", "0,02"}, false},
+        {{"--frame-time", "0"}, false},
+        {{"--frame-time", "nan"}, false},
+        {{"--frame-time", "inf"}, false},
+        {{"--window", "720x1280"}, true},
+        {{"--window", "720x"}, false},
+        {{"--window", "0x5"}, false},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseOptions(c.args);

@@ -40,9 +40,7 @@ class PointerFeedTest : public ::testing::Test {
 protected:
     // A 540 × 960 point window; `dpi` drawable pixels per point.
     void Open(int dpi) {
-        feed.emplace(input, [dpi] {
-            return app::PointerFeed::Sizes{{540, 960}, {540 * dpi, 960 * dpi}};
-        });
+        feed.emplace(input, [dpi] { return app::PointerFeed::Sizes{{540, 960}, {540 * dpi, 960 * dpi}}; });
     }
     const std::vector<engine::Touch>& Frame() {
         input.BeginFrame(world);
@@ -61,8 +59,8 @@ TEST_F(PointerFeedTest, TheMouseIsFingerZeroInDrawablePixelsFromTheBottomLeft) {
         glm::vec2 expected;
     };
     const std::vector<Case> cases = {
-        {1, 0, 0, {0.5f, 959.5f}},      // the top-left point is at the top of the screen
-        {1, 539, 959, {539.5f, 0.5f}},  // the bottom-right point at the bottom
+        {1, 0, 0, {0.5f, 959.5f}},        // the top-left point is at the top of the screen
+        {1, 539, 959, {539.5f, 0.5f}},    // the bottom-right point at the bottom
         {2, 270, 480, {541.0f, 959.0f}},  // high DPI: twice the pixels, same place on screen
     };
     for (const Case& c : cases) {

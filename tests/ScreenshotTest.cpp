@@ -95,8 +95,8 @@ struct ScreenshotTest : ::testing::Test {
     // The environment every run gets: no sound device, and the sanitizers' list of the system
     // libraries that keep memory until exit.
     std::string Environment() const {
-        return "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" +
-               std::string(DD_SOURCE_DIR) + "/tests/lsan.supp' ";
+        return "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" + std::string(DD_SOURCE_DIR) +
+               "/tests/lsan.supp' ";
     }
     std::string Game(const std::string& args) const {
         return std::string(DD_BINARY) + " --seed 3 --data-dir '" + dir.string() + "' " + args;

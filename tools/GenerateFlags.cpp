@@ -127,7 +127,9 @@ Design HorizontalTricolour(Rgb a, Rgb b, Rgb c) {
     return {{HBand(0, t), a}, {HBand(t, 2 * t), b}, {HBand(2 * t, kHeight), c}};
 }
 
-Design Bicolour(Rgb top, Rgb bottom) { return {{HBand(0, kHeight / 2.0f), top}, {HBand(kHeight / 2.0f, kHeight), bottom}}; }
+Design Bicolour(Rgb top, Rgb bottom) {
+    return {{HBand(0, kHeight / 2.0f), top}, {HBand(kHeight / 2.0f, kHeight), bottom}};
+}
 
 // Nordic cross: the upright sits towards the hoist. `inner` draws a second, narrower cross on top.
 Design Nordic(Rgb field, Rgb cross, const Rgb* inner = nullptr) {
@@ -327,8 +329,10 @@ std::map<std::string, Design> Designs() {
         const auto y = [](float w) {
             return Or(Or(Line(0, 0, 26, 20, w), Line(0, 40, 26, 20, w)), Rect(26, 20 - w, kWidth, 20 + w));
         };
-        d["za"] = {{HBand(0, 20), {224, 60, 49}}, {HBand(20, kHeight), {0, 20, 137}},
-                   {y(7.0f), kWhite}, {y(4.5f), green},
+        d["za"] = {{HBand(0, 20), {224, 60, 49}},
+                   {HBand(20, kHeight), {0, 20, 137}},
+                   {y(7.0f), kWhite},
+                   {y(4.5f), green},
                    {Polygon({{0, 4}, {21, 20}, {0, 36}}), yellow},
                    {Polygon({{0, 8}, {16, 20}, {0, 32}}), kBlack}};
     }
@@ -353,7 +357,8 @@ std::vector<std::uint8_t> Render(const Design& design) {
                 }
             }
             std::uint8_t* out = &pixels[(static_cast<std::size_t>(py) * kWidth + px) * 4];
-            for (int i = 0; i < 3; ++i) out[i] = static_cast<std::uint8_t>((sum[i] + kSamples * kSamples / 2) / (kSamples * kSamples));
+            for (int i = 0; i < 3; ++i)
+                out[i] = static_cast<std::uint8_t>((sum[i] + kSamples * kSamples / 2) / (kSamples * kSamples));
             out[3] = 255;
         }
     }
@@ -381,8 +386,9 @@ std::vector<std::string> ReadCodeList(const std::filesystem::path& file, bool& o
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf("usage: GenerateFlags [data folder]\n"
-                    "Writes <data folder>/CountryFlags/<code>.png for every flag design.\n");
+        std::printf(
+            "usage: GenerateFlags [data folder]\n"
+            "Writes <data folder>/CountryFlags/<code>.png for every flag design.\n");
         return argc > 2 ? 2 : 0;
     }
     const std::filesystem::path data = argc == 2 ? argv[1] : "data";

@@ -140,8 +140,14 @@ Buffer Button(engine::Random& random) {
 Buffer CoinBlip(float pitch, float seconds) {
     Buffer out = Silence(seconds);
     const std::vector<float> squareish = {1.0f, 0.0f, 0.33f, 0.0f, 0.2f};
-    Mix(out, Tone(0.07f, [=](float) { return 988.0f * pitch; }, [](float) { return 0.6f; }, squareish), 0.0f);
-    Mix(out, Tone(seconds - 0.07f, [=](float) { return 1319.0f * pitch; }, Decay(0.09f), squareish), 0.07f, 0.6f);
+    Mix(out,
+        Tone(
+            0.07f, [=](float) { return 988.0f * pitch; }, [](float) { return 0.6f; }, squareish),
+        0.0f);
+    Mix(out,
+        Tone(
+            seconds - 0.07f, [=](float) { return 1319.0f * pitch; }, Decay(0.09f), squareish),
+        0.07f, 0.6f);
     return out;
 }
 
@@ -162,16 +168,17 @@ Buffer Key(engine::Random& random) {
 // A spring's "boing": a low tone that wobbles and slides up as it dies.
 Buffer Trampoline(engine::Random&) {
     return Tone(
-        0.55f,
-        [](float t) { return 170.0f + 200.0f * t + 60.0f * std::sin(kTwoPi * 13.0f * t) * std::exp(-t / 0.3f); },
+        0.55f, [](float t) { return 170.0f + 200.0f * t + 60.0f * std::sin(kTwoPi * 13.0f * t) * std::exp(-t / 0.3f); },
         AttackDecay(0.01f, 0.18f), {1.0f, 0.45f, 0.2f});
 }
 
 // A basketball hitting the floor: a falling low thud, the slap of the contact, a little rubber ring.
 Buffer Rebound(engine::Random& random) {
-    Buffer out = Tone(0.25f, [](float t) { return 70.0f + 110.0f * std::exp(-t / 0.03f); }, AttackDecay(0.002f, 0.05f));
+    Buffer out = Tone(
+        0.25f, [](float t) { return 70.0f + 110.0f * std::exp(-t / 0.03f); }, AttackDecay(0.002f, 0.05f));
     Buffer slap = Noise(0.04f, random);
-    BandPass(slap, [](float) { return 1200.0f; }, 0.8f);
+    BandPass(
+        slap, [](float) { return 1200.0f; }, 0.8f);
     Envelope(slap, Decay(0.006f));
     Mix(out, slap, 0.0f, 1.2f);
     Mix(out, Strike(0.12f, {{430.0f, 0.25f, 0.03f}, {910.0f, 0.1f, 0.02f}}), 0.0f);
@@ -189,10 +196,14 @@ Buffer Death(engine::Random& random) {
     Buffer out = Tone(length, [](float t) { return 2750.0f + 140.0f * std::sin(kTwoPi * 28.0f * t); }, shape,
                       {1.0f, 0.12f});
     Buffer breath = Noise(length, random);
-    BandPass(breath, [](float) { return 2750.0f; }, 6.0f);
+    BandPass(
+        breath, [](float) { return 2750.0f; }, 6.0f);
     Envelope(breath, shape);
     Mix(out, breath, 0.0f, 0.8f);
-    Mix(out, Tone(0.2f, [](float t) { return 60.0f + 60.0f * std::exp(-t / 0.04f); }, Decay(0.05f)), 0.0f, 1.2f);
+    Mix(out,
+        Tone(
+            0.2f, [](float t) { return 60.0f + 60.0f * std::exp(-t / 0.04f); }, Decay(0.05f)),
+        0.0f, 1.2f);
     return out;
 }
 
@@ -200,7 +211,8 @@ Buffer Death(engine::Random& random) {
 Buffer AIAttack(engine::Random& random) {
     const float length = 0.45f;
     Buffer out = Noise(length, random);
-    BandPass(out, [=](float t) { return 400.0f + 2200.0f * std::sin(std::numbers::pi_v<float> * t / length); }, 1.5f);
+    BandPass(
+        out, [=](float t) { return 400.0f + 2200.0f * std::sin(std::numbers::pi_v<float> * t / length); }, 1.5f);
     Envelope(out, [=](float t) {
         const float s = std::sin(std::numbers::pi_v<float> * t / length);
         return s * s;
@@ -210,7 +222,8 @@ Buffer AIAttack(engine::Random& random) {
 
 // The player's tap during the dunk: a quick snap with a short falling tone.
 Buffer TapDunk(engine::Random& random) {
-    Buffer out = Tone(0.15f, [](float t) { return 500.0f + 500.0f * std::exp(-t / 0.02f); }, Decay(0.03f), {1.0f, 0.3f});
+    Buffer out = Tone(0.15f, [](float t) { return 500.0f + 500.0f * std::exp(-t / 0.02f); }, Decay(0.03f),
+                      {1.0f, 0.3f});
     Buffer snap = Noise(0.03f, random);
     HighPass(snap, 2000.0f);
     Envelope(snap, Decay(0.005f));
@@ -221,7 +234,8 @@ Buffer TapDunk(engine::Random& random) {
 // The net's swish: airy high noise that swells and fades.
 Buffer Swish(float seconds, engine::Random& random) {
     Buffer out = Noise(seconds, random);
-    BandPass(out, [](float t) { return 5200.0f - 1500.0f * t; }, 1.2f);
+    BandPass(
+        out, [](float t) { return 5200.0f - 1500.0f * t; }, 1.2f);
     Envelope(out, AttackDecay(0.05f, seconds * 0.3f));
     return out;
 }
@@ -229,7 +243,10 @@ Buffer Swish(float seconds, engine::Random& random) {
 // The rim's clank, then the swish of the net.
 Buffer SimpleDunk(engine::Random& random) {
     Buffer out = Strike(0.7f, {{610.0f, 0.5f, 0.15f}, {1370.0f, 0.3f, 0.1f}, {2210.0f, 0.2f, 0.06f}});
-    Mix(out, Tone(0.2f, [](float t) { return 80.0f + 60.0f * std::exp(-t / 0.03f); }, Decay(0.05f)), 0.0f, 0.8f);
+    Mix(out,
+        Tone(
+            0.2f, [](float t) { return 80.0f + 60.0f * std::exp(-t / 0.03f); }, Decay(0.05f)),
+        0.0f, 0.8f);
     Mix(out, Swish(0.55f, random), 0.08f, 1.4f);
     return out;
 }
@@ -243,7 +260,8 @@ Buffer Crowd(float seconds, engine::Random& random) {
         const float rate = random.Range(3.0f, 7.0f);
         const float phase = random.Range(0.0f, kTwoPi);
         Buffer voice = Noise(seconds, random);
-        BandPass(voice, [=](float t) { return centre * (1.0f + 0.08f * std::sin(kTwoPi * 0.7f * t + phase)); }, 3.0f);
+        BandPass(
+            voice, [=](float t) { return centre * (1.0f + 0.08f * std::sin(kTwoPi * 0.7f * t + phase)); }, 3.0f);
         Envelope(voice, [=](float t) { return 0.6f + 0.4f * std::sin(kTwoPi * rate * t + phase); });
         Mix(out, voice, 0.0f);
     }
@@ -263,7 +281,10 @@ Buffer PerfectDunk(engine::Random& random) {
     HighPass(crack, 800.0f);
     Envelope(crack, Decay(0.03f));
     Mix(out, crack, 0.0f, 1.0f);
-    Mix(out, Tone(0.3f, [](float t) { return 55.0f + 50.0f * std::exp(-t / 0.05f); }, Decay(0.08f)), 0.0f, 0.9f);
+    Mix(out,
+        Tone(
+            0.3f, [](float t) { return 55.0f + 50.0f * std::exp(-t / 0.05f); }, Decay(0.08f)),
+        0.0f, 0.9f);
     // Shards: many tiny high rings, dense at first and thinning out as the pieces settle.
     for (int i = 0; i < 70; ++i) {
         const float at = 0.6f * std::pow(random.value(), 2.0f);
@@ -280,7 +301,10 @@ Buffer JaugeFill(engine::Random&) {
     const float slide = 0.7f;
     Buffer out = Tone(
         slide, [=](float t) { return 300.0f * std::pow(4.0f, t / slide); },
-        [=](float t) { return std::min(t / 0.03f, 1.0f) * (0.55f + 0.45f * std::sin(kTwoPi * 18.0f * t)) * (1.0f - 0.3f * t / slide); },
+        [=](float t) {
+            return std::min(t / 0.03f, 1.0f) * (0.55f + 0.45f * std::sin(kTwoPi * 18.0f * t)) *
+                   (1.0f - 0.3f * t / slide);
+        },
         {1.0f, 0.25f});
     out.resize(static_cast<std::size_t>(0.95f * kRate), 0.0f);
     Mix(out, Strike(0.25f, {{1568.0f, 0.7f, 0.09f}, {3136.0f, 0.25f, 0.05f}}), slide);
@@ -290,7 +314,10 @@ Buffer JaugeFill(engine::Random&) {
 // A burst of coins: a soft boom, then blips at scattered times and pitches.
 Buffer CoinExplosion(engine::Random& random) {
     Buffer out = Silence(0.9f);
-    Mix(out, Tone(0.25f, [](float t) { return 90.0f + 80.0f * std::exp(-t / 0.04f); }, Decay(0.07f)), 0.0f, 0.8f);
+    Mix(out,
+        Tone(
+            0.25f, [](float t) { return 90.0f + 80.0f * std::exp(-t / 0.04f); }, Decay(0.07f)),
+        0.0f, 0.8f);
     for (int i = 0; i < 16; ++i) {
         const float at = 0.55f * random.value();
         Mix(out, CoinBlip(random.Range(0.9f, 1.35f), 0.2f), at, random.Range(0.25f, 0.5f));
@@ -351,9 +378,9 @@ int main(int argc, char** argv) {
     }
 
     const Effect effects[] = {
-        {"Button", Button},         {"Coin3D", Coin3D},         {"Key", Key},
-        {"Trampoline", Trampoline}, {"Rebound", Rebound},       {"Death", Death},
-        {"AIAttack", AIAttack},     {"TapDunk", TapDunk},       {"SimpleDunk", SimpleDunk},
+        {"Button", Button},           {"Coin3D", Coin3D},       {"Key", Key},
+        {"Trampoline", Trampoline},   {"Rebound", Rebound},     {"Death", Death},
+        {"AIAttack", AIAttack},       {"TapDunk", TapDunk},     {"SimpleDunk", SimpleDunk},
         {"PerfectDunk", PerfectDunk}, {"JaugeFill", JaugeFill}, {"CoinExplosion", CoinExplosion},
         {"UnlockSkin", UnlockSkin},
     };

@@ -42,7 +42,7 @@ struct PositionKey {
 };
 
 struct BoneCurve {
-    int bone = -1;  // index into AnimatorController::bones
+    int bone = -1;                      // index into AnimatorController::bones
     std::vector<RotationKey> rotation;  // sorted by time; empty: the clip leaves the rotation alone
     std::vector<PositionKey> position;  // sorted by time; empty: the clip leaves the position alone
 };

@@ -47,9 +47,7 @@ void SetTangents(std::vector<Keyframe>& keys, Interpolation mode) {
     for (std::size_t i = 0; i < n; ++i) {
         Keyframe& k = keys[i];
         switch (mode) {
-            case Interpolation::Constant:
-                k.inTangent = k.outTangent = std::numeric_limits<float>::infinity();
-                break;
+            case Interpolation::Constant: k.inTangent = k.outTangent = std::numeric_limits<float>::infinity(); break;
             case Interpolation::Linear:
                 // The secant slope on both ends of a segment makes the Hermite segment a straight line.
                 k.inTangent = i > 0 ? slope(i - 1, i) : 0.0f;

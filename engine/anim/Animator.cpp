@@ -184,7 +184,8 @@ std::string_view Animator::GetCurrentStateName(int layer) const {
 }
 
 float Animator::StateLength(int layer, int state) const {
-    const AnimatorState& s = controllerData->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
+    const AnimatorState& s =
+        controllerData->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
     // A state without a clip counts one second per unit of normalised time, so exit times still work.
     return s.clip >= 0 ? controllerData->clips[static_cast<std::size_t>(s.clip)].length : 1.0f;
 }
@@ -214,7 +215,8 @@ void Animator::EvaluateTransitions(LayerRuntime& layer, const AnimatorLayer& dat
     const int layerIndex = static_cast<int>(&layer - layers.data());
     auto fire = [&](const AnimatorTransition& t) {
         for (const AnimatorCondition& c : t.conditions) {
-            if (controllerData->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+            if (controllerData->parameters[static_cast<std::size_t>(c.parameter)].type ==
+                AnimatorParameterType::Trigger)
                 values[static_cast<std::size_t>(c.parameter)] = 0;
         }
         StartState(layer, t.to, t.duration, 0.0);

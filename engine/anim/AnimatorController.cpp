@@ -33,7 +33,8 @@ public:
                 AnimationClip clip;
                 if (c.value().is_string()) {
                     const std::string path = c.value().get<std::string>();
-                    if (!clipFiles) Fail(where, "a clip file (\"" + path + "\") needs the controller loaded from the data folder");
+                    if (!clipFiles)
+                        Fail(where, "a clip file (\"" + path + "\") needs the controller loaded from the data folder");
                     try {
                         clip = *clipFiles(path);
                     } catch (const AnimationFileError&) {
@@ -105,7 +106,8 @@ private:
         if (!l.is_object()) Fail(where, "must be an object");
         AnimatorLayer layer;
         layer.name = String(Member(l, "name", where), Child(where, "name"));
-        if (out.FindLayer(layer.name) >= 0) Fail(Child(where, "name"), "layer \"" + layer.name + "\" is declared twice");
+        if (out.FindLayer(layer.name) >= 0)
+            Fail(Child(where, "name"), "layer \"" + layer.name + "\" is declared twice");
         layer.defaultWeight = Math::Clamp01(OptionalNumber(l, "weight", 1.0f, where));
         if (auto it = l.find("mask"); it != l.end()) {
             Array(*it, Child(where, "mask"));
@@ -156,7 +158,8 @@ private:
                 tr.canTransitionToSelf = OptionalBool(j, "canTransitionToSelf", false, at);
                 if (auto c = j.find("conditions"); c != j.end()) {
                     Array(*c, Child(at, "conditions"));
-                    for (std::size_t k = 0; k < c->size(); ++k) ReadCondition((*c)[k], Child(Child(at, "conditions"), k), tr, out);
+                    for (std::size_t k = 0; k < c->size(); ++k)
+                        ReadCondition((*c)[k], Child(Child(at, "conditions"), k), tr, out);
                 }
                 if (tr.conditions.empty() && !tr.exitTime)
                     Fail(at, "needs a condition or an \"exitTime\" (it would fire on every update)");
@@ -166,8 +169,7 @@ private:
         out.layers.push_back(std::move(layer));
     }
 
-    void ReadCondition(const Json& c, const std::string& where, AnimatorTransition& tr,
-                       const AnimatorController& out) {
+    void ReadCondition(const Json& c, const std::string& where, AnimatorTransition& tr, const AnimatorController& out) {
         if (!c.is_object()) Fail(where, "must be an object");
         AnimatorCondition cond;
         if (auto t = c.find("trigger"); t != c.end()) {

@@ -98,8 +98,8 @@ public:
     // Reads a clip file that a controller names, relative to the data root.
     using ClipFiles = std::function<std::shared_ptr<const AnimationClip>(std::string_view relative)>;
 
-    std::string source;              // the file it was read from, for messages
-    std::vector<std::string> bones;  // every bone that a clip or mask names, in first-seen order
+    std::string source;                        // the file it was read from, for messages
+    std::vector<std::string> bones;            // every bone that a clip or mask names, in first-seen order
     std::vector<AnimatedProperty> properties;  // every (path, property) that a clip's track keys
     std::vector<AnimationClip> clips;
     std::vector<AnimatorParameter> parameters;

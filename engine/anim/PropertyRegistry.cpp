@@ -30,7 +30,8 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
         return {};
     }
     if (p->kind != kind) {
-        problem = "\"" + std::string(property) + "\" takes " + KindName(p->kind) + ", the track holds " + KindName(kind);
+        problem = "\"" + std::string(property) + "\" takes " + KindName(p->kind) + ", the track holds " +
+                  KindName(kind);
         return {};
     }
     Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
@@ -43,7 +44,8 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
 
 void PropertyRegistry::RegisterBuiltIns() {
     Register("Transform", "localPosition", [](Transform& t, glm::vec3 v) { t.localPosition = v; });
-    Register("Transform", "localEulerAngles", [](Transform& t, glm::vec3 degrees) { t.localRotation = Math::Euler(degrees); });
+    Register("Transform", "localEulerAngles",
+             [](Transform& t, glm::vec3 degrees) { t.localRotation = Math::Euler(degrees); });
     Register("Transform", "localScale", [](Transform& t, glm::vec3 v) { t.localScale = v; });
     Register("GameObject", "active", [](GameObject& o, bool active) { o.SetActive(active); });
     Register("MeshRenderer", "color", [](MeshRenderer& r, glm::vec4 c) {

@@ -15,8 +15,8 @@ namespace engine {
 using VoiceId = std::uint32_t;
 
 struct VoiceSettings {
-    float volume = 1.0f;        // 0..1, before the listener gain
-    float pitch = 1.0f;         // playback rate, 0.5..2 (AudioSource clamps it)
+    float volume = 1.0f;  // 0..1, before the listener gain
+    float pitch = 1.0f;   // playback rate, 0.5..2 (AudioSource clamps it)
     bool loop = false;
     const void* source = nullptr;  // the AudioSource that asked, for the recording backend
     std::string sourceName;        // its object's name, for logs and test records

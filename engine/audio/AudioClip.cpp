@@ -19,8 +19,7 @@ std::uint32_t U32(std::string_view b, std::size_t at) {
 }
 
 std::uint16_t U16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 [[noreturn]] void Bad(std::string_view source, std::string_view what) {
@@ -95,7 +94,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, std::strin
         // 8-bit WAV samples are unsigned around 128.
         samples.resize(payload.size());
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = static_cast<std::int16_t>((static_cast<int>(static_cast<unsigned char>(payload[i])) - 128) * 256);
+            samples[i] = static_cast<std::int16_t>((static_cast<int>(static_cast<unsigned char>(payload[i])) - 128) *
+                                                   256);
         }
     }
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), static_cast<int>(rate),

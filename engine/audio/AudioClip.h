@@ -18,8 +18,7 @@ public:
 
     // Reads a RIFF WAVE file held in memory (PCM, 8 or 16 bits, 1 or 2 channels). `source`
     // names the file in the AssetError thrown for anything else.
-    static std::shared_ptr<const AudioClip> FromWav(std::string name, std::string_view bytes,
-                                                    std::string_view source);
+    static std::shared_ptr<const AudioClip> FromWav(std::string name, std::string_view bytes, std::string_view source);
     // Loads a shipped WAV file; the clip is named after the file without its extension
     // ("sounds/Coin3D.wav" -> "Coin3D"). Throws AssetError naming the file.
     static std::shared_ptr<const AudioClip> Load(const Assets& assets, std::string_view relative);

@@ -10,8 +10,7 @@ namespace engine {
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const char* deviceName, int voiceCount, std::string& error) {
     ALCdevice* dev = alcOpenDevice(deviceName);
     if (!dev) {
-        error = deviceName ? "cannot open the sound device \"" + std::string(deviceName) + "\""
-                           : "no sound device";
+        error = deviceName ? "cannot open the sound device \"" + std::string(deviceName) + "\"" : "no sound device";
         return nullptr;
     }
     ALCcontext* ctx = alcCreateContext(dev, nullptr);

@@ -3,8 +3,13 @@
 namespace engine {
 
 VoiceId RecordingAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
-    PlayRecord record{clip ? clip->name() : std::string(), settings.volume, settings.pitch, settings.loop,
-                      settings.sourceName, settings.source, 0};
+    PlayRecord record{clip ? clip->name() : std::string(),
+                      settings.volume,
+                      settings.pitch,
+                      settings.loop,
+                      settings.sourceName,
+                      settings.source,
+                      0};
     record.voice = SilentAudioBackend::Play(std::move(clip), settings);
     records.push_back(std::move(record));
     return records.back().voice;

@@ -9,13 +9,13 @@
 namespace engine {
 
 struct PlayRecord {
-    std::string clip;        // the clip's name
+    std::string clip;  // the clip's name
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
-    std::string source;      // the source object's name
+    std::string source;  // the source object's name
     const void* sourceId = nullptr;
-    VoiceId voice = 0;       // 0 when the pool refused it
+    VoiceId voice = 0;  // 0 when the pool refused it
 };
 
 class RecordingAudioBackend : public SilentAudioBackend {

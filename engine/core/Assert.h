@@ -29,7 +29,8 @@ private:
 };
 
 // Logs "<file>:<line>: <howToFix>" as an error and throws AssertionError with that text.
-[[noreturn]] void FailAssertion(std::string_view howToFix, std::source_location where = std::source_location::current());
+[[noreturn]] void FailAssertion(std::string_view howToFix,
+                                std::source_location where = std::source_location::current());
 
 inline void Assert(bool condition, std::string_view howToFix,
                    std::source_location where = std::source_location::current()) {

@@ -90,7 +90,7 @@ private:
     bool started = false;
     bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed = false;
-    bool faulted = false;        // switched off by a fault, until enabled again
+    bool faulted = false;  // switched off by a fault, until enabled again
     std::vector<Connection> subscriptions;
     std::size_t registryIndex = 0;
     std::uint32_t handleSlot = 0xffffffffu;  // HandleTable::kNoSlot until the world registers it
@@ -102,7 +102,8 @@ void Component::Listen(Event<Args...>& event, H&& handler) {
     subscriptions.push_back(event.Connect([this, call = std::forward<H>(handler)](Args... args) mutable {
         if (faulted) return;
         auto run = [&] { call(args...); };
-        RunGuarded("an event handler", [](void* r) { (*static_cast<decltype(run)*>(r))(); }, &run);
+        RunGuarded(
+            "an event handler", [](void* r) { (*static_cast<decltype(run)*>(r))(); }, &run);
     }));
 }
 

@@ -58,7 +58,7 @@ void detail::SetWait(Co::Handle h, WaitState wait) {
 namespace {
 // Clock sums are doubles of float steps; this keeps a wait of exactly N frames from slipping one.
 constexpr double kTimeEpsilon = 1e-6;
-}
+}  // namespace
 
 CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
 
@@ -194,9 +194,7 @@ void CoroutineScheduler::ResumeFrame() {
             case WaitKind::NextFrame: ready = e.wait.mark < time.frameCount; break;
             case WaitKind::GameSeconds: ready = time.time + kTimeEpsilon >= e.wait.until; break;
             case WaitKind::RealSeconds: ready = time.unscaledTime + kTimeEpsilon >= e.wait.until; break;
-            case WaitKind::Until:
-                try {
-                    ready = e.wait.predicate && e.wait.predicate();
+            case WaitKind::Until: try { ready = e.wait.predicate && e.wait.predicate();
                 } catch (...) {
                     Fail(e, "a sequence's WaitUntil condition", std::current_exception());
                 }

@@ -32,9 +32,9 @@ struct WaitState {
     WaitState() = default;
     explicit WaitState(WaitKind k, double seconds = 0.0) : kind(k), until(seconds) {}
     WaitKind kind = WaitKind::None;
-    double until = 0.0;          // clock value to reach, for the two timed waits
-    std::uint64_t mark = 0;      // frame or fixed-step count when the wait began
-    std::uint64_t other = 0;     // sequence id, for WaitKind::Sequence
+    double until = 0.0;       // clock value to reach, for the two timed waits
+    std::uint64_t mark = 0;   // frame or fixed-step count when the wait began
+    std::uint64_t other = 0;  // sequence id, for WaitKind::Sequence
     std::function<bool()> predicate;
 };
 

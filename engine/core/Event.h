@@ -50,11 +50,15 @@ public:
     template <class... H>
     [[nodiscard]] Connection Connect(H&&... handler);
 
-    void Unsubscribe(std::uint64_t id) { RemoveIf(*state, [id](const Slot& s) { return s.id == id; }); }
+    void Unsubscribe(std::uint64_t id) {
+        RemoveIf(*state, [id](const Slot& s) { return s.id == id; });
+    }
     void UnsubscribeOwner(const void* owner) {
         RemoveIf(*state, [owner](const Slot& s) { return s.owner == owner; });
     }
-    void Clear() { RemoveIf(*state, [](const Slot&) { return true; }); }
+    void Clear() {
+        RemoveIf(*state, [](const Slot&) { return true; });
+    }
 
     bool hasSubscribers() const { return subscriberCount() > 0; }
     std::size_t subscriberCount() const {

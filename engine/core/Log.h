@@ -19,13 +19,21 @@ public:
     static Sink SetSink(Sink sink);
 
     template <class... A>
-    static void Debug(const A&... parts) { Write(Level::Debug, parts...); }
+    static void Debug(const A&... parts) {
+        Write(Level::Debug, parts...);
+    }
     template <class... A>
-    static void Info(const A&... parts) { Write(Level::Info, parts...); }
+    static void Info(const A&... parts) {
+        Write(Level::Info, parts...);
+    }
     template <class... A>
-    static void Warning(const A&... parts) { Write(Level::Warning, parts...); }
+    static void Warning(const A&... parts) {
+        Write(Level::Warning, parts...);
+    }
     template <class... A>
-    static void Error(const A&... parts) { Write(Level::Error, parts...); }
+    static void Error(const A&... parts) {
+        Write(Level::Error, parts...);
+    }
 
     template <class... A>
     static void Write(Level level, const A&... parts) {

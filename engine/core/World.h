@@ -152,10 +152,10 @@ private:
     CoroutineScheduler scheduler{clock};
     std::vector<std::unique_ptr<System>> systems;
     std::vector<std::unique_ptr<GameObject>> objectList;
-    std::vector<Component*> registry;       // every live component, in creation order; null = removed
+    std::vector<Component*> registry;  // every live component, in creation order; null = removed
     std::vector<Component*> pendingStart;
-    std::vector<Component*> startBatch;  // RunStarts' working list, kept for its capacity
-    std::vector<Component*> pendingAwake;   // components created while a template or scene builds
+    std::vector<Component*> startBatch;    // RunStarts' working list, kept for its capacity
+    std::vector<Component*> pendingAwake;  // components created while a template or scene builds
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::unordered_map<std::string, Recipe> templates;

@@ -111,7 +111,8 @@ private:
     void AddMethod(std::string_view method, ArgumentKind kind, std::function<void(T&, const MethodArgument&)> call);
     void AddAsset(AssetKind kind);
     // Data assets: the loader reads a JSON file through the field reader.
-    static std::shared_ptr<void> LoadDataAsset(AssetLibrary& library, std::string_view path, std::shared_ptr<void> instance,
+    static std::shared_ptr<void> LoadDataAsset(AssetLibrary& library, std::string_view path,
+                                               std::shared_ptr<void> instance,
                                                const std::function<void(void*, FieldVisitor&)>& fields);
 
     std::vector<ComponentType> types;

@@ -26,8 +26,8 @@ void FieldReader::Fail(const std::string& where, std::string_view what) const {
 }
 
 void FieldReader::WrongType(const std::string& where, std::string_view expected, const Json& found) const {
-    Fail(where, "wrong value type: expected " + std::string(expected) + ", found " +
-                    std::string(JsonReader::Describe(found)));
+    Fail(where,
+         "wrong value type: expected " + std::string(expected) + ", found " + std::string(JsonReader::Describe(found)));
 }
 
 const Json* FieldReader::Take(std::string_view name, std::string& where) {
@@ -283,8 +283,7 @@ void FieldReader::Field(std::string_view name, MethodCall& value) {
         return;
     }
     GameObject* o = ResolveObject(*target, JsonReader::Child(where, "target"));
-    if (o && !type->find(*o))
-        Fail(JsonReader::Child(where, "target"), "\"" + o->name + "\" has no " + component);
+    if (o && !type->find(*o)) Fail(JsonReader::Child(where, "target"), "\"" + o->name + "\" has no " + component);
     value.target = MakeHandle(o);
     value.component = component;
     value.method = method;

@@ -29,8 +29,8 @@ public:
 struct ReadContext {
     std::string file;  // named in messages
     const ComponentRegistry* registry = nullptr;
-    AssetLibrary* assets = nullptr;             // null: an asset field is an error
-    const ReferenceResolver* resolver = nullptr;  // null: a reference is an error (data assets)
+    AssetLibrary* assets = nullptr;                        // null: an asset field is an error
+    const ReferenceResolver* resolver = nullptr;           // null: a reference is an error (data assets)
     std::function<bool(std::string_view)> templateExists;  // empty: every name passes
     // Assets handed over by index ({"$asset": n}) instead of by path: a live copy's assets.
     const std::vector<std::shared_ptr<const void>>* sharedAssets = nullptr;

@@ -67,9 +67,10 @@ void FieldWriter::Field(std::string_view name, TemplateRef& value) {
 }
 
 void FieldWriter::Field(std::string_view name, MethodCall& value) {
-    Json call = {{"target", value.target && context.nameObject ? context.nameObject(value.target.Get()) : Json(nullptr)},
-                 {"component", value.component},
-                 {"method", value.method}};
+    Json call = {
+        {"target", value.target && context.nameObject ? context.nameObject(value.target.Get()) : Json(nullptr)},
+        {"component", value.component},
+        {"method", value.method}};
     if (const int* i = std::get_if<int>(&value.argument)) call["arg"] = *i;
     if (const std::string* s = std::get_if<std::string>(&value.argument)) call["arg"] = *s;
     Slot(name) = std::move(call);

@@ -60,8 +60,8 @@ public:
 private:
     struct Open {
         Json* value;
-        std::string key;   // objects: the key of the member being read
-        std::size_t next;  // arrays: the index of the next element
+        std::string key;        // objects: the key of the member being read
+        std::size_t next;       // arrays: the index of the next element
         bool inMember = false;  // objects: a key was read and its value is not complete yet
     };
     std::vector<Open> stack;
@@ -163,7 +163,8 @@ Json JsonReader::Parse(std::string_view text, std::string_view file) {
         // The place of the token's first character; at the end of the text, just past it.
         const std::size_t at = builder.failurePosition >= text.size()
                                    ? text.size() + 1
-                                   : builder.failurePosition - std::min(builder.failureToken, builder.failurePosition) + 1;
+                                   : builder.failurePosition - std::min(builder.failureToken, builder.failurePosition) +
+                                         1;
         builder.failurePosition = at;
         // Any fault met at the very end of the text (an open string, a number cut short) is the
         // text ending too soon.
@@ -171,7 +172,8 @@ Json JsonReader::Parse(std::string_view text, std::string_view file) {
             builder.failure = "truncated JSON (" + builder.failure.substr(16);
         const std::string where = builder.failurePointer.empty()
                                       ? LineAndColumn(text, builder.failurePosition)
-                                      : builder.failurePointer + " (" + LineAndColumn(text, builder.failurePosition) + ")";
+                                      : builder.failurePointer + " (" + LineAndColumn(text, builder.failurePosition) +
+                                            ")";
         throw AssetError(std::string(file) + ": " + where + ": " + builder.failure);
     }
     return std::move(builder.root);

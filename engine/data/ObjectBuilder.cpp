@@ -98,13 +98,11 @@ bool ObjectBuilder::TemplateExists(std::string_view name) {
 void ObjectBuilder::LoadTemplate(std::string_view path) {
     if (templateFiles.contains(path)) return;
     Json data = JsonReader::Read(library.assets(), path);
-    if (!data.is_object())
-        JsonReader::Fail(library.assets().Resolve(path).string(), "", "a template is one object");
+    if (!data.is_object()) JsonReader::Fail(library.assets().Resolve(path).string(), "", "a template is one object");
     const std::string name(path);
     templateFiles.emplace(name, std::move(data));
-    target.RegisterTemplate(name, [this, name](World&, Transform* parent) -> GameObject& {
-        return BuildTemplate(name, parent);
-    });
+    target.RegisterTemplate(
+        name, [this, name](World&, Transform* parent) -> GameObject& { return BuildTemplate(name, parent); });
 }
 
 GameObject& ObjectBuilder::Instantiate(std::string_view name, Transform* parent) {
@@ -154,7 +152,7 @@ void ObjectBuilder::ReadObjectKeys(Build& build, FieldReader& reader, GameObject
 }
 
 GameObject& ObjectBuilder::BuildNode(Build& build, const Json& node, const std::string& pointer, Transform* parent,
-                                      bool sceneRoot) {
+                                     bool sceneRoot) {
     FieldReader reader(build.current->context, FieldReader::Pass::Values, node, pointer);
     if (!node.is_object()) reader.WrongType(pointer, "an object", node);
     std::string where;
@@ -214,8 +212,9 @@ void ObjectBuilder::QueueComponents(Build& build, const Json& components, const 
         const ComponentRegistry::ComponentType* type = types.Find(typeName);
         if (!type) JsonReader::Fail(build.current->file, at, "unknown type \"" + typeName + "\"");
         if (!it->is_object())
-            JsonReader::Fail(build.current->file, at,
-                             "wrong value type: expected an object of fields, found " + std::string(JsonReader::Describe(*it)));
+            JsonReader::Fail(
+                build.current->file, at,
+                "wrong value type: expected an object of fields, found " + std::string(JsonReader::Describe(*it)));
         build.entries.push_back({&object, type, &*it, at, build.current});
     }
 }
@@ -230,15 +229,17 @@ void ObjectBuilder::FinishBuild(Build& build, const StartOrder& order) {
     std::vector<Build::Entry*> sorted;
     for (Build::Entry& e : build.entries) sorted.push_back(&e);
     if (order)
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&order](const Build::Entry* a, const Build::Entry* b) { return order(*a->type) < order(*b->type); });
+        std::stable_sort(sorted.begin(), sorted.end(), [&order](const Build::Entry* a, const Build::Entry* b) {
+            return order(*a->type) < order(*b->type);
+        });
     // An entry first fills a component of its type that the object already has and no other
     // entry took (an instance's own values for its template's component), else adds one.
     std::set<Component*> claimed;
     for (Build::Entry* e : sorted) {
         Component* c = nullptr;
         for (const auto& owned : e->object->components()) {
-            if (!owned->isDestroyed() && std::type_index(typeid(*owned)) == e->type->type && !claimed.contains(owned.get())) {
+            if (!owned->isDestroyed() && std::type_index(typeid(*owned)) == e->type->type &&
+                !claimed.contains(owned.get())) {
                 c = owned.get();
                 break;
             }
@@ -259,8 +260,8 @@ void ObjectBuilder::FinishBuild(Build& build, const StartOrder& order) {
     }
 }
 
-std::vector<std::vector<GameObject*>> ObjectBuilder::BuildObjects(const std::vector<ObjectList>& lists, Transform* parent,
-                                                                  const StartOrder& order) {
+std::vector<std::vector<GameObject*>> ObjectBuilder::BuildObjects(const std::vector<ObjectList>& lists,
+                                                                  Transform* parent, const StartOrder& order) {
     Build build;
     for (const ObjectList& list : lists) {
         Build::Source& source = build.Begin(list.file, false);
@@ -361,7 +362,8 @@ GameObject& ObjectBuilder::CopyTree(const GameObject& original, Transform* paren
     read.sharedAssets = &shared;
     for (Copied& c : copied) {
         c.component = &c.type->add(*c.object);
-        FieldReader::Read(read, FieldReader::Pass::Values, c.data, "", [&](FieldVisitor& v) { c.type->fields(*c.component, v); });
+        FieldReader::Read(read, FieldReader::Pass::Values, c.data, "",
+                          [&](FieldVisitor& v) { c.type->fields(*c.component, v); });
     }
     for (Copied& c : copied) {
         FieldReader::Read(read, FieldReader::Pass::References, c.data, "",
@@ -387,7 +389,8 @@ Json ObjectBuilder::WriteComponent(Component& component, const WriteContext& con
     return FieldWriter::Write(context, [&](FieldVisitor& v) { type->fields(component, v); });
 }
 
-Json ObjectBuilder::WriteObject(const GameObject& object, const std::function<Json(const GameObject*)>& nameObject) const {
+Json ObjectBuilder::WriteObject(const GameObject& object,
+                                const std::function<Json(const GameObject*)>& nameObject) const {
     WriteContext context;
     context.nameObject = nameObject;
     context.nameAsset = [this](const std::shared_ptr<const void>& a, std::type_index) { return NameAsset(a); };
@@ -397,7 +400,8 @@ Json ObjectBuilder::WriteObject(const GameObject& object, const std::function<Js
     if (object.layer != 0) node["layer"] = object.layer;
     if (!object.activeSelf()) node["active"] = false;
     const Transform& t = object.transform();
-    if (t.localPosition != glm::vec3(0.0f)) node["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
+    if (t.localPosition != glm::vec3(0.0f))
+        node["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
     if (t.localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         const glm::vec3 e = FieldWriter::DataEuler(t.localRotation);
         node["rotation"] = {e.x, e.y, e.z};

@@ -18,9 +18,7 @@ private:
     SceneLoader& loader;
 };
 
-SceneLoader::SceneLoader(ObjectBuilder& builder) : builder(builder) {
-    builder.world().AddSystem<LoadSystem>(*this);
-}
+SceneLoader::SceneLoader(ObjectBuilder& builder) : builder(builder) { builder.world().AddSystem<LoadSystem>(*this); }
 
 void SceneLoader::RegisterScene(std::string name, std::string path) {
     Scene scene;
@@ -130,7 +128,8 @@ Json SceneLoader::WriteScene(std::string_view name) const {
     Json objects = Json::array();
     for (GameObject* root : roots) {
         Json node = builder.WriteObject(*root, nameObject);
-        if (std::find(scene.kept.begin(), scene.kept.end(), MakeHandle(*root)) != scene.kept.end()) node["keepOnLoad"] = true;
+        if (std::find(scene.kept.begin(), scene.kept.end(), MakeHandle(*root)) != scene.kept.end())
+            node["keepOnLoad"] = true;
         objects.push_back(std::move(node));
     }
     return Json{{"objects", std::move(objects)}};

@@ -30,9 +30,8 @@ Input::Finger* Input::FindFinger(int fingerId) {
 
 void Input::BeginFrame(World&) {
     // Touches that ended or were cancelled last frame are gone now.
-    std::erase_if(fingers, [](const Finger& f) {
-        return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Cancelled;
-    });
+    std::erase_if(fingers,
+                  [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Cancelled; });
     for (Finger& f : fingers) {
         f.lastFramePosition = f.position;
         f.phase = TouchPhase::Stationary;
@@ -52,32 +51,32 @@ void Input::BeginFrame(World&) {
             continue;
         }
         switch (e.kind) {
-        case Raw::Press:
-            // A press for a finger already down (a lost release) starts it afresh.
-            if (f) {
-                f->position = f->lastFramePosition = e.position;
-                f->phase = TouchPhase::Began;
-                f->taken = false;
-            } else {
-                fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began});
-            }
-            break;
-        case Raw::Move:
-            if (f && f->position != e.position) {
-                f->position = e.position;
-                // A touch that began this frame reports Began even if it also moved.
-                if (f->phase == TouchPhase::Stationary) f->phase = TouchPhase::Moved;
-            }
-            break;
-        case Raw::Release:
-            if (f) {
-                f->position = e.position;
-                f->phase = TouchPhase::Ended;
-            }
-            break;
-        case Raw::Cancel:
-            if (f) f->phase = TouchPhase::Cancelled;
-            break;
+            case Raw::Press:
+                // A press for a finger already down (a lost release) starts it afresh.
+                if (f) {
+                    f->position = f->lastFramePosition = e.position;
+                    f->phase = TouchPhase::Began;
+                    f->taken = false;
+                } else {
+                    fingers.push_back({e.fingerId, e.position, e.position, TouchPhase::Began});
+                }
+                break;
+            case Raw::Move:
+                if (f && f->position != e.position) {
+                    f->position = e.position;
+                    // A touch that began this frame reports Began even if it also moved.
+                    if (f->phase == TouchPhase::Stationary) f->phase = TouchPhase::Moved;
+                }
+                break;
+            case Raw::Release:
+                if (f) {
+                    f->position = e.position;
+                    f->phase = TouchPhase::Ended;
+                }
+                break;
+            case Raw::Cancel:
+                if (f) f->phase = TouchPhase::Cancelled;
+                break;
         }
     }
     pending = std::move(deferred);

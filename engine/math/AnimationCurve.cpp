@@ -49,12 +49,9 @@ float AnimationCurve::WrapTime(float time) const {
     float length = last - first;
     if (length <= 0.0f) return first;
     switch (mode) {
-        case WrapMode::Loop:
-            return first + Math::Repeat(time - first, length);
-        case WrapMode::PingPong:
-            return first + Math::PingPong(time - first, length);
-        case WrapMode::Clamp:
-            break;
+        case WrapMode::Loop: return first + Math::Repeat(time - first, length);
+        case WrapMode::PingPong: return first + Math::PingPong(time - first, length);
+        case WrapMode::Clamp: break;
     }
     return time < first ? first : last;
 }

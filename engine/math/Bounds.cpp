@@ -25,15 +25,13 @@ bool Bounds::Contains(const glm::vec3& point) const {
 
 bool Bounds::Intersects(const Bounds& other) const {
     glm::vec3 lo = min(), hi = max(), otherLo = other.min(), otherHi = other.max();
-    return lo.x <= otherHi.x && hi.x >= otherLo.x && lo.y <= otherHi.y && hi.y >= otherLo.y &&
-           lo.z <= otherHi.z && hi.z >= otherLo.z;
+    return lo.x <= otherHi.x && hi.x >= otherLo.x && lo.y <= otherHi.y && hi.y >= otherLo.y && lo.z <= otherHi.z &&
+           hi.z >= otherLo.z;
 }
 
 void Bounds::Encapsulate(const glm::vec3& point) { SetMinMax(glm::min(min(), point), glm::max(max(), point)); }
 
-void Bounds::Encapsulate(const Bounds& other) {
-    SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max()));
-}
+void Bounds::Encapsulate(const Bounds& other) { SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max())); }
 
 void Bounds::Expand(float amount) { extents += glm::vec3(amount * 0.5f); }
 

@@ -134,9 +134,7 @@ glm::vec3 Project(const glm::vec3& v, const glm::vec3& onNormal) {
     return onNormal * (glm::dot(v, onNormal) / normalSqr);
 }
 
-glm::vec3 ProjectOnPlane(const glm::vec3& v, const glm::vec3& planeNormal) {
-    return v - Project(v, planeNormal);
-}
+glm::vec3 ProjectOnPlane(const glm::vec3& v, const glm::vec3& planeNormal) { return v - Project(v, planeNormal); }
 
 // ---- rotations -------------------------------------------------------------------------------
 
@@ -146,9 +144,7 @@ glm::quat AngleAxis(float angleDegrees, const glm::vec3& axis) {
     return glm::angleAxis(angleDegrees * Deg2Rad, unit);
 }
 
-glm::quat Euler(float x, float y, float z) {
-    return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward);
-}
+glm::quat Euler(float x, float y, float z) { return AngleAxis(y, Up) * AngleAxis(x, Right) * AngleAxis(z, Forward); }
 
 glm::quat Euler(const glm::vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 

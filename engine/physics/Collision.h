@@ -13,9 +13,9 @@ class GameObject;
 class Rigidbody;
 
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // world position, halfway between the two surfaces
-    glm::vec3 normal{0.0f};  // unit, from the other collider towards the one being told
-    float separation = 0.0f; // negative while the two shapes overlap
+    glm::vec3 point{0.0f};    // world position, halfway between the two surfaces
+    glm::vec3 normal{0.0f};   // unit, from the other collider towards the one being told
+    float separation = 0.0f;  // negative while the two shapes overlap
 };
 
 // Handed to OnCollisionEnter of the components of one side; every field describes the OTHER side.
@@ -78,8 +78,12 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
     return RigidbodyConstraints(~unsigned(a) & unsigned(RigidbodyConstraints::FreezeAll));
 }
-constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) { return CollisionFlags(unsigned(a) | unsigned(b)); }
-constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) { return CollisionFlags(unsigned(a) & unsigned(b)); }
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+    return CollisionFlags(unsigned(a) | unsigned(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+    return CollisionFlags(unsigned(a) & unsigned(b));
+}
 constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
 // True when every bit of `flag` is set in `value`.
 constexpr bool HasFlag(RigidbodyConstraints value, RigidbodyConstraints flag) { return (value & flag) == flag; }

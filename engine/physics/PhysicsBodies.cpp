@@ -123,7 +123,8 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     if (kinematic != b.builtKinematic || b.builtMass < 0.0f || (!kinematic && mass != b.builtMass)) {
         if (b.inWorld) world->removeRigidBody(&body);
         b.inWorld = false;
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (kinematic) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             body.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -164,9 +165,11 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     const unsigned constraints = unsigned(rb.constraints);
     if (constraints != b.builtConstraints) {
         auto free = [constraints](RigidbodyConstraints f) { return (constraints & unsigned(f)) ? 0.0f : 1.0f; };
-        body.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+        body.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                       free(RigidbodyConstraints::FreezePositionY),
                                        free(RigidbodyConstraints::FreezePositionZ)));
-        body.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+        body.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                        free(RigidbodyConstraints::FreezeRotationY),
                                         free(RigidbodyConstraints::FreezeRotationZ)));
         b.builtConstraints = constraints;
     }

@@ -31,7 +31,8 @@ ColliderRec* PhysicsWorld::Impl::RecOf(const btCollisionObject* o, int childInde
     if (o->getUserIndex() == kOwnerBody) {
         const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
         if (b->children.empty()) return nullptr;
-        if (childIndex >= 0 && std::size_t(childIndex) < b->children.size()) return b->children[std::size_t(childIndex)];
+        if (childIndex >= 0 && std::size_t(childIndex) < b->children.size())
+            return b->children[std::size_t(childIndex)];
         return b->children.front();
     }
     return nullptr;
@@ -44,7 +45,8 @@ bool Moves(const ColliderRec& r) { return r.attached || r.collider->kind() == Co
 bool Simulated(const ColliderRec& r) { return r.attached && !r.attached->isKinematic; }
 
 glm::vec3 VelocityOf(const PhysicsWorld::Impl& impl, const ColliderRec& r) {
-    if (r.collider->kind() == Collider::Kind::Character) return static_cast<const CharacterController*>(r.collider)->velocity();
+    if (r.collider->kind() == Collider::Kind::Character)
+        return static_cast<const CharacterController*>(r.collider)->velocity();
     if (r.attached) {
         if (const BodyRec* b = impl.Find(r.attached)) return b->preStepVelocity;
     }

@@ -92,7 +92,8 @@ void PhysicsWorld::Impl::CaptureFrames(JointRec& j) {
     const glm::vec3 x = mainIsX ? main : second;
     const glm::vec3 z = mainIsX ? second : main;
     const glm::vec3 y = glm::cross(z, x);
-    const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z), ToBt(t.TransformPoint(joint.anchor)));
+    const btTransform frame(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z),
+                            ToBt(t.TransformPoint(joint.anchor)));
     j.objectFrameA = PoseOf(t).inverse() * frame;
     j.objectFrameB = joint.connectedBody ? PoseOf(joint.connectedBody->transform()).inverse() * frame : frame;
     j.connected = joint.connectedBody;
@@ -128,7 +129,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
             const auto& h = static_cast<const HingeJoint&>(joint);
             auto hinge = std::make_unique<btHingeConstraint>(*a->body, otherBody, frameA, frameB);
             if (h.useLimits && h.limits.max - h.limits.min < 360.0f) {
-                hinge->setLimit(glm::radians(std::min(h.limits.min, h.limits.max)), glm::radians(std::max(h.limits.min, h.limits.max)));
+                hinge->setLimit(glm::radians(std::min(h.limits.min, h.limits.max)),
+                                glm::radians(std::max(h.limits.min, h.limits.max)));
             }
             constraint = std::move(hinge);
             break;
@@ -145,7 +147,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
             const auto& p = static_cast<const PinJoint&>(joint);
             std::unique_ptr<btPoint2PointConstraint> pin;
             if (bodyB) {
-                pin = std::make_unique<btPoint2PointConstraint>(*a->body, *bodyB, frameA.getOrigin(), frameB.getOrigin());
+                pin = std::make_unique<btPoint2PointConstraint>(*a->body, *bodyB, frameA.getOrigin(),
+                                                                frameB.getOrigin());
             } else {
                 pin = std::make_unique<btPoint2PointConstraint>(*a->body, frameA.getOrigin());
                 pin->setPivotB(p.hasTarget() ? ToBt(p.target()) : frameB.getOrigin());

@@ -40,7 +40,8 @@ btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), 
 
 GameObject* OwnerObject(const btCollisionObject* o) {
     if (!o) return nullptr;
-    if (o->getUserIndex() == kOwnerCollider) return &static_cast<ColliderRec*>(o->getUserPointer())->collider->gameObject();
+    if (o->getUserIndex() == kOwnerCollider)
+        return &static_cast<ColliderRec*>(o->getUserPointer())->collider->gameObject();
     if (o->getUserIndex() == kOwnerBody) return &static_cast<BodyRec*>(o->getUserPointer())->rigidbody->gameObject();
     return nullptr;
 }
@@ -75,7 +76,8 @@ ShapeKey MakeKey(const Collider& c) {
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
             const int axis = std::clamp(cap.direction, 0, 2);
-            const float r = std::max(std::abs(cap.radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]), kMinDimension);
+            const float r = std::max(std::abs(cap.radius) * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]),
+                                     kMinDimension);
             const float h = std::max(std::abs(cap.height) * s[axis], 2.0f * r);
             k.dims = glm::vec3(r, h * 0.5f - r, float(axis));
             break;
@@ -159,8 +161,9 @@ void PhysicsWorld::Impl::Build(ColliderRec& rec, const ShapeKey& key) {
         BodyRec* b = Find(rec.attached);
         if (b) {
             rec.body = b;
-            auto pos = std::lower_bound(b->children.begin(), b->children.end(), &rec,
-                                        [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
+            auto pos = std::lower_bound(
+                b->children.begin(), b->children.end(), &rec,
+                [](const ColliderRec* x, const ColliderRec* y) { return x->serial < y->serial; });
             b->children.insert(pos, &rec);
             b->shapeDirty = true;
             rec.built = true;
@@ -198,7 +201,8 @@ btTransform PhysicsWorld::Impl::ChildPose(const ColliderRec& rec) const {
         const auto& children = rec.body->children;
         const auto it = std::find(children.begin(), children.end(), &rec);
         if (it != children.end() && rec.body->compound)
-            return rec.body->body->getWorldTransform() * rec.body->compound->getChildTransform(int(it - children.begin()));
+            return rec.body->body->getWorldTransform() *
+                   rec.body->compound->getChildTransform(int(it - children.begin()));
     }
     return btTransform::getIdentity();
 }

@@ -38,14 +38,14 @@ class CharacterController;
 // One collider as Bullet holds it, for a debug view that draws the physics world over the scene.
 struct PhysicsDebugShape {
     const Collider* collider = nullptr;
-    int kind = 0;                // Collider::Kind as an int: Box, Sphere, Capsule, Character
-    glm::vec3 position{0.0f};    // centre of the shape, world space
+    int kind = 0;              // Collider::Kind as an int: Box, Sphere, Capsule, Character
+    glm::vec3 position{0.0f};  // centre of the shape, world space
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Box: half extents. Sphere: (radius, 0, 0). Capsule and controller: (radius, half the length of the
     // straight part, axis 0/1/2 in the shape's own frame).
     glm::vec3 dims{0.0f};
     bool trigger = false;
-    bool simulated = false;      // on a dynamic (not kinematic) body
+    bool simulated = false;  // on a dynamic (not kinematic) body
 };
 
 class PhysicsWorld : public System {
@@ -68,8 +68,8 @@ public:
 
     // First solid collider along the ray within maxDistance whose object's layer bit is in
     // layerMask. Triggers, and colliders the ray starts inside, are ignored.
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
-                 float maxDistance = kInfinity, int layerMask = ~0);
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 int layerMask = ~0);
 
     // Every collider in the physics world, where Bullet has it (as of the last step or query).
     std::vector<PhysicsDebugShape> DebugShapes() const;

@@ -62,7 +62,7 @@ struct BodyRec;
 // What a collider's shape was built from; a change rebuilds it.
 struct ShapeKey {
     int kind = -1;
-    glm::vec3 dims{0.0f};  // scaled: box half-extents; sphere (r); capsule (r, half segment, axis)
+    glm::vec3 dims{0.0f};    // scaled: box half-extents; sphere (r); capsule (r, half segment, axis)
     glm::vec3 offset{0.0f};  // scaled local centre
     bool trigger = false;
     bool operator==(const ShapeKey&) const = default;
@@ -164,8 +164,8 @@ struct PhysicsWorld::Impl {
 
     // Sorted; kept with their capacity (and the scratch lists below) so that a step whose contacts
     // are those of the last one allocates nothing.
-    std::vector<physics_detail::PairKey> triggerPairs;  // overlaps under way after the last step
-    std::vector<physics_detail::PairKey> contactPairs;  // solid contacts under way after the last step
+    std::vector<physics_detail::PairKey> triggerPairs;      // overlaps under way after the last step
+    std::vector<physics_detail::PairKey> contactPairs;      // solid contacts under way after the last step
     std::vector<physics_detail::TriggerSeen> seenTriggers;  // this step's, one per contact point
     std::vector<physics_detail::PairKey> seenContacts;
     std::vector<physics_detail::BodyRec*> writeOrder;

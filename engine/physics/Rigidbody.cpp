@@ -38,7 +38,8 @@ void Rigidbody::OnDestroy() {
 }
 
 glm::vec3 Rigidbody::velocity() const {
-    if (const btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) return ToGlm(b->getLinearVelocity());
+    if (const btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this))
+        return ToGlm(b->getLinearVelocity());
     return storedVelocity;
 }
 
@@ -50,7 +51,8 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 Rigidbody::angularVelocity() const {
-    if (const btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this)) return ToGlm(b->getAngularVelocity());
+    if (const btRigidBody* b = BulletBody(physics ? physics->impl.get() : nullptr, *this))
+        return ToGlm(b->getAngularVelocity());
     return storedAngularVelocity;
 }
 

@@ -21,7 +21,7 @@ class PhysicsWorld;
 
 class Rigidbody : public Component {
 public:
-    float mass = 1.0f;         // kg; values below 1e-4 are treated as 1e-4
+    float mass = 1.0f;  // kg; values below 1e-4 are treated as 1e-4
     bool isKinematic = false;
     bool useGravity = true;
     float drag = 0.0f;          // linear damping, per second (0: none)

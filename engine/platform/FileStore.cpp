@@ -1,7 +1,7 @@
 #include "engine/platform/FileStore.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -56,7 +56,8 @@ FileStore::ReadResult FileStore::ReadRegular(const std::filesystem::path& file, 
         return fail(Outcome::Failed, error, "cannot be opened: " + Reason(error));
     }
     FileSystem::Status status;
-    if (const int error = system->Stat(in.fd, status)) return fail(Outcome::Failed, error, "cannot be read: " + Reason(error));
+    if (const int error = system->Stat(in.fd, status))
+        return fail(Outcome::Failed, error, "cannot be read: " + Reason(error));
     if (!status.regular) {
         return fail(Outcome::NotRegular, 0, status.folder ? "is a folder, not a file" : "is not a regular file");
     }
@@ -124,7 +125,8 @@ void FileStore::Replace(const std::filesystem::path& target, std::string_view by
     }
 }
 
-std::optional<std::filesystem::path> FileStore::KeepAside(const std::filesystem::path& file, std::string& reason) const {
+std::optional<std::filesystem::path> FileStore::KeepAside(const std::filesystem::path& file,
+                                                          std::string& reason) const {
     // A thousand kept files means something rewrites the file in a loop; stop rather than spin.
     constexpr int kMostKept = 1000;
     int error = 0;

@@ -63,7 +63,9 @@ int PosixFileSystem::Write(int fd, const char* from, std::size_t size, std::size
     return n < 0 ? errno : 0;
 }
 
-int PosixFileSystem::Sync(int fd) { return Outcome(Retry([&] { return ::fsync(fd); })); }
+int PosixFileSystem::Sync(int fd) {
+    return Outcome(Retry([&] { return ::fsync(fd); }));
+}
 
 // close is not retried on EINTR: on Linux the descriptor is gone whatever it returns.
 int PosixFileSystem::Close(int fd) { return Outcome(::close(fd)); }

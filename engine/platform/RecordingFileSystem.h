@@ -12,8 +12,20 @@ namespace engine {
 
 class RecordingFileSystem : public FileSystem {
 public:
-    enum class Call { OpenForReading, Stat, Read, CreateTemporary, Write, Sync, Close, Rename, RenameNoReplace,
-                      Remove, OpenFolder, ListFolder };
+    enum class Call {
+        OpenForReading,
+        Stat,
+        Read,
+        CreateTemporary,
+        Write,
+        Sync,
+        Close,
+        Rename,
+        RenameNoReplace,
+        Remove,
+        OpenFolder,
+        ListFolder
+    };
 
     struct Entry {
         Call call;

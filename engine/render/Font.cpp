@@ -6,9 +6,9 @@
 #include <stb_rect_pack.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
@@ -36,13 +36,16 @@ const char* FreeTypeMessage(FT_Error error) {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {e, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
     static const struct {
         int code;
         const char* message;
     } messages[] =
 #include FT_ERRORS_H
-    for (const auto& m : messages) {
+        for (const auto& m : messages) {
         if (m.message && m.code == error) return m.message;
     }
     return "unknown FreeType error";
@@ -147,8 +150,10 @@ std::shared_ptr<Font> Font::LoadDefault(const Assets& assets) {
 void Font::Bake(std::vector<unsigned char> data) {
     fontData = std::move(data);
     if (const std::string wrong = CheckTables(fontData); !wrong.empty()) Fail(wrong);
-    if (const FT_Error e = FT_Init_FreeType(&library)) Fail(std::string("FreeType cannot start: ") + FreeTypeMessage(e));
-    if (const FT_Error e = FT_New_Memory_Face(library, fontData.data(), static_cast<FT_Long>(fontData.size()), 0, &face)) {
+    if (const FT_Error e = FT_Init_FreeType(&library))
+        Fail(std::string("FreeType cannot start: ") + FreeTypeMessage(e));
+    if (const FT_Error e = FT_New_Memory_Face(library, fontData.data(), static_cast<FT_Long>(fontData.size()), 0,
+                                              &face)) {
         face = nullptr;
         Fail(FreeTypeMessage(e));
     }

@@ -76,7 +76,7 @@ private:
     std::string sourcePath;
     std::vector<unsigned char> fontData;  // FreeType reads the face from these bytes in place
     FT_LibraryRec_* library = nullptr;
-    FT_FaceRec_* face = nullptr;          // kept for kerning
+    FT_FaceRec_* face = nullptr;  // kept for kerning
     float atlasEm = 0.0f;
     float fontScale = 0.0f;
     float ascentPx = 0.0f, descentPx = 0.0f, lineGapPx = 0.0f;

@@ -22,14 +22,14 @@ public:
         : color(baseColor), texture(std::move(tex)) {}
 
     std::string name;
-    glm::vec4 color{1.0f};                // "_Color"; alpha is used when `transparent`
+    glm::vec4 color{1.0f};                       // "_Color"; alpha is used when `transparent`
     glm::vec4 emission{0.0f, 0.0f, 0.0f, 1.0f};  // "_EmissionColor", added after lighting
-    std::shared_ptr<Texture> texture;     // multiplied with `color`; null = plain colour
-    glm::vec2 textureScale{1.0f};         // uv tiling (a floor repeats its planks)
+    std::shared_ptr<Texture> texture;            // multiplied with `color`; null = plain colour
+    glm::vec2 textureScale{1.0f};                // uv tiling (a floor repeats its planks)
     glm::vec2 textureOffset{0.0f};
-    bool transparent = false;             // alpha-blended, drawn after opaque surfaces, far to near
-    bool unlit = false;                   // colour as is: no light, no fog shading of the surface
-    bool doubleSided = false;             // no back-face culling (nets, flat cards)
+    bool transparent = false;  // alpha-blended, drawn after opaque surfaces, far to near
+    bool unlit = false;        // colour as is: no light, no fog shading of the surface
+    bool doubleSided = false;  // no back-face culling (nets, flat cards)
 
     // "_Color" and "_EmissionColor" map to the fields above; any other name is kept in a side
     // table so that data can carry extra colours. GetColor of an unknown name gives (0, 0, 0, 0).

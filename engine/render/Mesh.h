@@ -22,10 +22,10 @@ class Mesh {
 public:
     std::string name;
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;  // one per position, unit length
-    std::vector<glm::vec2> uvs;      // one per position
+    std::vector<glm::vec3> normals;      // one per position, unit length
+    std::vector<glm::vec2> uvs;          // one per position
     std::vector<std::uint32_t> indices;  // three per triangle
-    Bounds bounds;                   // in the mesh's own space
+    Bounds bounds;                       // in the mesh's own space
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -25,7 +25,7 @@ public:
     enum class Shape { Sphere, Hemisphere, Cone };
 
     struct MainModule {
-        float duration = 5.0f;       // one emission cycle, seconds
+        float duration = 5.0f;  // one emission cycle, seconds
         bool loop = true;
         float startLifetime = 5.0f;  // seconds; particles emitted at 0 or less are not born
         float startSpeed = 5.0f;     // units per second along the emission direction
@@ -47,12 +47,12 @@ public:
     };
     struct ShapeModule {
         Shape shape = Shape::Cone;
-        float radius = 1.0f;   // start positions within this distance of the origin
-        float angle = 25.0f;   // cone half-angle around the local +y axis, degrees
+        float radius = 1.0f;  // start positions within this distance of the origin
+        float angle = 25.0f;  // cone half-angle around the local +y axis, degrees
     };
     struct ColorOverLifetimeModule {
         bool enabled = false;
-        glm::vec4 start{1.0f};                // multiplies startColor at birth
+        glm::vec4 start{1.0f};                  // multiplies startColor at birth
         glm::vec4 end{1.0f, 1.0f, 1.0f, 0.0f};  // ... and at death; linear in between
     };
     struct SizeOverLifetimeModule {

@@ -3,15 +3,15 @@
 namespace engine::RenderShaders {
 
 // Fog and light shared by the lit surfaces and the particles: linear fog by distance from the eye.
-#define DD_FOG_GLSL                                                                      \
-    "uniform vec3 uCameraPos;\n"                                                         \
-    "uniform vec3 uFogColor;\n"                                                          \
-    "uniform vec3 uFog;  // start, end, on\n"                                            \
-    "vec3 ApplyFog(vec3 rgb, vec3 world) {\n"                                            \
-    "    if (uFog.z < 0.5) return rgb;\n"                                                \
-    "    float d = length(world - uCameraPos);\n"                                        \
-    "    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n"        \
-    "    return mix(uFogColor, rgb, f);\n"                                               \
+#define DD_FOG_GLSL                                                               \
+    "uniform vec3 uCameraPos;\n"                                                  \
+    "uniform vec3 uFogColor;\n"                                                   \
+    "uniform vec3 uFog;  // start, end, on\n"                                     \
+    "vec3 ApplyFog(vec3 rgb, vec3 world) {\n"                                     \
+    "    if (uFog.z < 0.5) return rgb;\n"                                         \
+    "    float d = length(world - uCameraPos);\n"                                 \
+    "    float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n" \
+    "    return mix(uFogColor, rgb, f);\n"                                        \
     "}\n"
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core

@@ -253,8 +253,8 @@ void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
         const glm::mat4 model = r->transform().localToWorldMatrix();
         const Bounds& b = r->mesh->bounds;
         const glm::vec3 centre = glm::vec3(model * glm::vec4(b.center, 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
+        const float scale = std::max(
+            {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
         if (!frustum.SphereVisible(centre, glm::length(b.extents) * scale)) {
             ++stats.meshesCulled;
             continue;
@@ -268,7 +268,8 @@ void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
         if (a.renderer->material != b.renderer->material) return a.renderer->material < b.renderer->material;
         return a.renderer->mesh < b.renderer->mesh;
     });
-    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     GlShader& shader = gl->mesh;
     shader.Use();
@@ -366,8 +367,8 @@ void Renderer::DrawParticles(const Camera& camera, FrameStats& stats) {
                                    color.b, color.a});
             }
         }
-        const std::shared_ptr<Texture>& texture =
-            ps->material && ps->material->texture ? ps->material->texture : ProceduralTextures::SoftDot();
+        const std::shared_ptr<Texture>& texture = ps->material && ps->material->texture ? ps->material->texture
+                                                                                        : ProceduralTextures::SoftDot();
         glBindTexture(GL_TEXTURE_2D, gl->cache.TextureFor(texture));
         if (ps->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -433,9 +434,8 @@ void Renderer::DrawInterface(FrameStats& stats) {
 
 void Renderer::AddStatsOverlay() {
     char text[160];
-    std::snprintf(text, sizeof text, "draw calls %d\ntriangles %d\nframe %.1f ms (render %.1f ms)",
-                  lastStats.drawCalls, lastStats.triangles, lastStats.frameTime * 1000.0f,
-                  lastStats.renderTime * 1000.0f);
+    std::snprintf(text, sizeof text, "draw calls %d\ntriangles %d\nframe %.1f ms (render %.1f ms)", lastStats.drawCalls,
+                  lastStats.triangles, lastStats.frameTime * 1000.0f, lastStats.renderTime * 1000.0f);
     UiTextStyle style;
     style.fontSize = 34.0f;
     style.alignment = TextAnchor::UpperLeft;

@@ -162,9 +162,11 @@ bool RichText::ParseColor(std::string_view text, glm::vec4& out) {
         }
     }
     static const std::pair<const char*, glm::vec4> names[] = {
-        {"red", {1, 0, 0, 1}},        {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.5f, 0, 1}},     {"purple", {0.63f, 0.13f, 0.94f, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
     };
     const std::string lower = Lower(text);
     for (const auto& [name, color] : names) {
@@ -205,9 +207,13 @@ std::vector<RichTextRun> RichText::Parse(std::string_view utf8, glm::vec4 baseCo
                     flush();
                     switch (tag->kind) {
                         case Tag::ColorOpen: colors.push_back(tag->color); break;
-                        case Tag::ColorClose: if (colors.size() > 1) colors.pop_back(); break;
+                        case Tag::ColorClose:
+                            if (colors.size() > 1) colors.pop_back();
+                            break;
                         case Tag::SizeOpen: sizes.push_back({tag->size, tag->scale}); break;
-                        case Tag::SizeClose: if (sizes.size() > 1) sizes.pop_back(); break;
+                        case Tag::SizeClose:
+                            if (sizes.size() > 1) sizes.pop_back();
+                            break;
                         case Tag::Sprite: {
                             RichTextRun run;
                             run.color = colors.back();

@@ -13,11 +13,11 @@
 namespace engine {
 
 struct RichTextRun {
-    std::u32string text;    // empty for a sprite
+    std::u32string text;  // empty for a sprite
     glm::vec4 color{1.0f};
-    float size = 0.0f;      // font size of this run; 0 = the label's size
+    float size = 0.0f;       // font size of this run; 0 = the label's size
     float sizeScale = 1.0f;  // times the label's size, when `size` is 0
-    int sprite = -1;        // >= 0: this run is the inline picture of that index
+    int sprite = -1;         // >= 0: this run is the inline picture of that index
 };
 
 class RichText {

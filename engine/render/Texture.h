@@ -15,8 +15,8 @@ public:
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, first row = top of the image
-    bool smooth = true;   // linear filtering with mipmaps; false: nearest, for pixel art and masks
-    bool repeat = true;   // wrap uvs outside 0..1 (tiled floors); false clamps to the edge
+    bool smooth = true;                // linear filtering with mipmaps; false: nearest, for pixel art and masks
+    bool repeat = true;                // wrap uvs outside 0..1 (tiled floors); false clamps to the edge
 
     // Reads a PNG (or any image stb_image decodes). Only a regular file within the shipped-file
     // size limit is read. Throws AssetError "<file>: <what>" when it cannot be read or decoded.

@@ -24,10 +24,10 @@ namespace engine {
 struct UiQuad {
     glm::vec2 position{0.0f};  // where the pivot lands
     glm::vec2 size{100.0f};
-    glm::vec2 pivot{0.5f};     // 0..1 inside the rectangle, (0, 0) = bottom left
+    glm::vec2 pivot{0.5f};  // 0..1 inside the rectangle, (0, 0) = bottom left
     float rotation = 0.0f;
     glm::vec2 scale{1.0f};
-    glm::vec4 color{1.0f};     // multiplies the texture; alpha included
+    glm::vec4 color{1.0f};             // multiplies the texture; alpha included
     std::shared_ptr<Texture> texture;  // null: plain colour
     glm::vec2 uvMin{0.0f}, uvMax{1.0f};
 };

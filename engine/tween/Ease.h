@@ -5,16 +5,36 @@ namespace engine {
 // Shapes of a tween's progress over its duration, named as the tuning data names them.
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,          // overshoot: values leave 0..1
-    InElastic, OutElastic, InOutElastic, // overshoot: values leave 0..1
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,  // overshoot: values leave 0..1
+    InElastic,
+    OutElastic,
+    InOutElastic,  // overshoot: values leave 0..1
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 // What a tween uses when it is given no ease: the quadratic slow-down that tween libraries have made

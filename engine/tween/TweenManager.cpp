@@ -67,8 +67,7 @@ void TweenManager::FixEnds(TweenId id) {
 }
 
 Tween TweenManager::ToRotation(const void* target, std::function<glm::quat()> getter,
-                               std::function<void(glm::quat)> setter, const glm::vec3& endEuler,
-                               float duration) {
+                               std::function<void(glm::quat)> setter, const glm::vec3& endEuler, float duration) {
     return To<glm::quat>(target, std::move(getter), std::move(setter), Math::Euler(endEuler), duration);
 }
 

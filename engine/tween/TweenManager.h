@@ -59,8 +59,7 @@ public:
     template <Tweenable T>
     Tween To(const void* target, std::type_identity_t<std::function<T()>> getter,
              std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
-        return Add(target, std::make_unique<TweenValueOf<T>>(std::move(getter), std::move(setter), end, end),
-                   duration);
+        return Add(target, std::make_unique<TweenValueOf<T>>(std::move(getter), std::move(setter), end, end), duration);
     }
 
     // From a fixed start to end; the start is first set when the tween starts, not now.

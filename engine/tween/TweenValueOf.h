@@ -17,7 +17,7 @@ namespace engine {
 // The value types a tween can drive. Colours are glm::vec4 RGBA.
 template <class T>
 concept Tweenable = std::same_as<T, float> || std::same_as<T, glm::vec2> || std::same_as<T, glm::vec3> ||
-                    std::same_as<T, glm::vec4> || std::same_as<T, glm::quat>;
+    std::same_as<T, glm::vec4> || std::same_as<T, glm::quat>;
 
 // A tween's value of type T, driven through a setter. The start is either fixed or read from a
 // getter when the tween starts. Rotations are slerped the short way; "relative" means end = start

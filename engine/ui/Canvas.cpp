@@ -109,8 +109,7 @@ void Canvas::CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bo
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (g && g->enabled() && !g->isDestroyed() && g->raycastTarget) out.push_back({g, clipped, clip});
     }
-    if (const ScrollRect* scroll = o.GetComponent<ScrollRect>();
-        scroll && scroll->enabled() && scroll->clipContent) {
+    if (const ScrollRect* scroll = o.GetComponent<ScrollRect>(); scroll && scroll->enabled() && scroll->clipContent) {
         const UiRect r = scroll->ViewportScreenRect();
         if (clipped) {
             const glm::vec2 lo = glm::max(r.min, clip.min), hi = glm::max(lo, glm::min(r.max(), clip.max()));

@@ -19,9 +19,7 @@ void EventSystem::Register(Canvas& canvas) {
     SortCanvases();
 }
 
-void EventSystem::Unregister(Canvas& canvas) {
-    std::erase(canvases, &canvas);
-}
+void EventSystem::Unregister(Canvas& canvas) { std::erase(canvases, &canvas); }
 
 void EventSystem::SortCanvases() {
     // Orders change rarely and lists are short: an insertion sort keeps ties in registration order
@@ -120,8 +118,7 @@ void EventSystem::BeginFrame(World& world) {
             input->MarkTaken(touch.fingerId);
             pointers.push_back({touch.fingerId, hit.handler, nullptr, touch.position, false});
             event.pressPosition = touch.position;
-            if (hit.handler)
-                world.RunHook(*hit.handler, "OnPointerDown", [&] { hit.handler->OnPointerDown(event); });
+            if (hit.handler) world.RunHook(*hit.handler, "OnPointerDown", [&] { hit.handler->OnPointerDown(event); });
             continue;
         }
         if (held == pointers.end()) continue;
@@ -138,12 +135,10 @@ void EventSystem::BeginFrame(World& world) {
                 p.pressed = nullptr;
                 p.dragging = true;
                 p.dragged = target;
-                if (was && was != target)
-                    world.RunHook(*was, "OnPointerUp", [&] { was->OnPointerUp(event); });
+                if (was && was != target) world.RunHook(*was, "OnPointerUp", [&] { was->OnPointerUp(event); });
             }
         }
-        if (Selectable* d = p.dragging ? p.dragged : nullptr;
-            d && (touch.phase == TouchPhase::Moved || ends)) {
+        if (Selectable* d = p.dragging ? p.dragged : nullptr; d && (touch.phase == TouchPhase::Moved || ends)) {
             world.RunHook(*d, "OnDrag", [&] { d->OnDrag(event); });
         }
         if (ends) {

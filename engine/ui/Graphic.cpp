@@ -11,9 +11,7 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
-}
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
 bool Graphic::Placement(const UiDrawContext& context, UiQuad& out) const {
     const RectTransform* rt = rectTransform();

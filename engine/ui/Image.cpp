@@ -27,8 +27,7 @@ void Image::Draw(UiDrawList& list, const UiDrawContext& context) const {
         // A round dot: the draw list's circle, whose steps follow its radius on screen.
         const glm::vec2 offset = (glm::vec2(0.5f) - q.pivot) * q.size * q.scale;
         const float c = std::cos(q.rotation * Math::Deg2Rad), s = std::sin(q.rotation * Math::Deg2Rad);
-        const glm::vec2 centre =
-            q.position + glm::vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+        const glm::vec2 centre = q.position + glm::vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
         list.AddCircle(centre, q.size.x * 0.5f * q.scale.x, q.color);
     } else if (cornerRadius > 0.0f) {
         list.AddRoundedRect(q, cornerRadius);

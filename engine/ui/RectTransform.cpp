@@ -35,8 +35,7 @@ void RectTransform::Apply() {
     if (hasWritten) anchoredPosition += glm::vec2(t.localPosition) - written;
     UiRect parentRect;
     if (const Transform* parent = t.parent()) parentRect = RectOf(parent->gameObject());
-    const glm::vec2 anchorPoint =
-        parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const glm::vec2 anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     written = anchorPoint + anchoredPosition;
     hasWritten = true;
     t.localPosition.x = written.x;

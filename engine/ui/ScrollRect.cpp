@@ -25,8 +25,7 @@ UiRect ScreenRect(const RectTransform& r) {
 // How far the content goes when dragged `over` past an end: less and less, never a whole view.
 float Rubber(float over, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
-    return (1.0f - 1.0f / (std::abs(over) * 0.55f / viewSize + 1.0f)) * viewSize *
-           (over < 0.0f ? -1.0f : 1.0f);
+    return (1.0f - 1.0f / (std::abs(over) * 0.55f / viewSize + 1.0f)) * viewSize * (over < 0.0f ? -1.0f : 1.0f);
 }
 
 }  // namespace
@@ -69,9 +68,7 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 value) {
     MoveContentTo(view.min - value * hidden);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) {
-    SetNormalizedPosition({x, normalizedPosition().y});
-}
+void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
 
 void ScrollRect::MoveContentTo(glm::vec2 pixels) {
     RectTransform* c = content.Get();
@@ -113,9 +110,7 @@ void ScrollRect::OnDrag(const UiPointer& pointer) {
     MoveContentTo(target);
 }
 
-void ScrollRect::OnEndDrag(const UiPointer&) {
-    isDragging = false;
-}
+void ScrollRect::OnEndDrag(const UiPointer&) { isDragging = false; }
 
 void ScrollRect::LateUpdate() {
     if (isDragging || !content || movementType != MovementType::Elastic) return;

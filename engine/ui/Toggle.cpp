@@ -14,9 +14,7 @@ void Toggle::SetIsOn(bool value, bool notify) {
     for (const MethodCall& h : handlers) h.Invoke();
 }
 
-void Toggle::OnEnable() {
-    ShowGraphic();
-}
+void Toggle::OnEnable() { ShowGraphic(); }
 
 void Toggle::OnPointerClick(const UiPointer&) {
     if (IsInteractable()) SetIsOn(!isOn);

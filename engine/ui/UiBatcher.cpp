@@ -23,8 +23,7 @@ void UiBatcher::Begin(const UiDrawList& target) {
 }
 
 bool UiBatcher::SameKey(const UiDrawList::Batch& a, const UiDrawList::Batch& b) const {
-    return a.texture == b.texture && a.clipped == b.clipped && a.clipMin == b.clipMin &&
-           a.clipMax == b.clipMax;
+    return a.texture == b.texture && a.clipped == b.clipped && a.clipMin == b.clipMin && a.clipMax == b.clipMax;
 }
 
 void UiBatcher::EndWidget() {

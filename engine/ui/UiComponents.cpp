@@ -68,8 +68,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         f.Field("text", t.text);
         f.Field("fontSize", t.fontSize);
         f.Enum("alignment", t.alignment,
-               {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-                "LowerLeft", "LowerCenter", "LowerRight"});
+               {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+                "LowerCenter", "LowerRight"});
         f.Field("lineSpacing", t.lineSpacing);
         f.Field("font", t.font);
     });

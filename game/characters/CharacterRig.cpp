@@ -157,11 +157,14 @@ void RegisterCharacterRig(World& world, CharacterRigData data) {
     AnimatorSystem::Of(world);
     PhysicsWorld::Of(world);
     auto shared = std::make_shared<const CharacterRigData>(std::move(data));
-    world.RegisterTemplate(std::string(CharacterRig::TemplateName),
-                           [shared](World& w, Transform* parent) -> GameObject& { return BuildRig(w, parent, *shared); });
+    world.RegisterTemplate(
+        std::string(CharacterRig::TemplateName),
+        [shared](World& w, Transform* parent) -> GameObject& { return BuildRig(w, parent, *shared); });
 }
 
-void RegisterCharacterRig(World& world, const Assets& assets) { RegisterCharacterRig(world, LoadCharacterRigData(assets)); }
+void RegisterCharacterRig(World& world, const Assets& assets) {
+    RegisterCharacterRig(world, LoadCharacterRigData(assets));
+}
 
 void RegisterCharacterRig(World& world) { RegisterCharacterRig(world, Assets(Assets::FindRoot(""))); }
 

@@ -45,8 +45,8 @@ public:
     static constexpr std::string_view TemplateName = "CharacterRig";
     static constexpr std::string_view DunkFocusName = "PlayerDunkFocus";
     static constexpr std::array<std::string_view, 16> BoneNames = {
-        "Hips",       "Spine",      "Chest",  "Head",       "UpperArm_L", "LowerArm_L", "Hand_L",     "UpperArm_R",
-        "LowerArm_R", "Hand_R",     "UpperLeg_L", "LowerLeg_L", "Foot_L", "UpperLeg_R", "LowerLeg_R", "Foot_R"};
+        "Hips",       "Spine",  "Chest",      "Head",       "UpperArm_L", "LowerArm_L", "Hand_L",     "UpperArm_R",
+        "LowerArm_R", "Hand_R", "UpperLeg_L", "LowerLeg_L", "Foot_L",     "UpperLeg_R", "LowerLeg_R", "Foot_R"};
     // The animator vocabulary the characters' code relies on.
     static constexpr std::array<std::string_view, 4> LayerNames = {"TopPlayer", "BottomPlayer", "BallBounds", "Dunk"};
     static constexpr std::array<std::string_view, 2> BoolNames = {"isRunning", "hasBall"};
@@ -55,10 +55,10 @@ public:
     engine::Animator* animator = nullptr;
     engine::CapsuleCollider* mainCollider = nullptr;
     engine::CharacterController* charaControl = nullptr;
-    std::vector<engine::Rigidbody*> listRigid;     // every bone's body, in BoneNames order
-    std::vector<engine::Collider*> listCollider;   // the bones' colliders, same order
-    std::vector<engine::Transform*> listHand;      // Hand_L, Hand_R
-    std::vector<engine::PinJoint*> handPins;       // one per hand, disabled until pinned
+    std::vector<engine::Rigidbody*> listRigid;    // every bone's body, in BoneNames order
+    std::vector<engine::Collider*> listCollider;  // the bones' colliders, same order
+    std::vector<engine::Transform*> listHand;     // Hand_L, Hand_R
+    std::vector<engine::PinJoint*> handPins;      // one per hand, disabled until pinned
     engine::Transform* dunkFocus = nullptr;
 
     // A bone by name (null when the rig has none).

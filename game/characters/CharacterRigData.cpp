@@ -214,4 +214,3 @@ CharacterRigData LoadCharacterRigData(const Assets& assets) {
     CheckVocabulary(assets, *d.animator);
     return d;
 }
-

@@ -45,8 +45,7 @@ struct CharacterRigData {
     std::vector<CharacterRigBone> bones;  // parents before their children
     float bodyRadius = 0.26f, bodyHeight = 1.8f;
     glm::vec3 bodyCenter{0.0f, 0.9f, 0.0f};
-    float controllerRadius = 0.26f, controllerHeight = 1.8f, stepOffset = 0.3f, skinWidth = 0.04f,
-          slopeLimit = 45.0f;
+    float controllerRadius = 0.26f, controllerHeight = 1.8f, stepOffset = 0.3f, skinWidth = 0.04f, slopeLimit = 45.0f;
     glm::vec3 controllerCenter{0.0f, 0.9f, 0.0f};
     std::string dunkFocusParent = "Chest";
     glm::vec3 dunkFocusPosition{0.0f};
@@ -58,4 +57,3 @@ struct CharacterRigData {
 // Throws engine::AssetError naming the file and the fault; a rig lacking a bone of
 // CharacterRig::BoneNames, or a controller lacking a layer, bool or state the game uses, is a fault.
 CharacterRigData LoadCharacterRigData(const engine::Assets& assets);
-

@@ -8,10 +8,10 @@
 #include "game/publisher/AdService.h"
 
 struct GameConfig {
-    std::filesystem::path dataFolder;           // the player's persistent folder (Save.s, analytics.jsonl)
-    engine::Assets assets{"data"};              // the shipped data files
-    std::string variantOverride;                // --variant: forces an A/B variant, the save keeps its own
+    std::filesystem::path dataFolder;  // the player's persistent folder (Save.s, analytics.jsonl)
+    engine::Assets assets{"data"};     // the shipped data files
+    std::string variantOverride;       // --variant: forces an A/B variant, the save keeps its own
     publisher::AdsMode adsMode = publisher::AdsMode::Watched;  // --ads: the rewarded videos' outcome
-    std::string languageOverride;               // --lang: a language name, else the system language
-    bool headless = false;                      // no window, no sound device
+    std::string languageOverride;                              // --lang: a language name, else the system language
+    bool headless = false;                                     // no window, no sound device
 };

@@ -30,8 +30,8 @@ void Loader::LoadGameScene() {
         // send it twice.
         save.isFirstLaunch = false;
         SaveManager::Save();
-        Analytics::AnalyticsManager::NewProgressionEvent(
-            Analytics::AnalyticsManager::ProgressionStatus::Start, "first_app_launch");
+        Analytics::AnalyticsManager::NewProgressionEvent(Analytics::AnalyticsManager::ProgressionStatus::Start,
+                                                         "first_app_launch");
     }
     Analytics::AnalyticsManager::NewDesignEvent(
         "AbTesting:" + std::string(SC_AbTestingManager::ModeName(SC_AbTestingManager::testing_value)));

@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kModeNames = {"none",     "normal",
-                                                         "dodge",    "fulldunk",
-                                                         "fulldunkwithoutcrosspromo", "fulldunkhard"};
+constexpr std::array<std::string_view, 6> kModeNames = {
+    "none", "normal", "dodge", "fulldunk", "fulldunkwithoutcrosspromo", "fulldunkhard"};
 
 using engine::Split;
 

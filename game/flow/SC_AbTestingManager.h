@@ -16,7 +16,14 @@
 class SC_AbTestingManager : public engine::Component {
 public:
     // The numbers are part of the saved analytics history; do not renumber.
-    enum class testing_modes { none = 0, normal = 1, dodge = 2, fulldunk = 3, fulldunkwithoutcrosspromo = 4, fulldunkhard = 5 };
+    enum class testing_modes {
+        none = 0,
+        normal = 1,
+        dodge = 2,
+        fulldunk = 3,
+        fulldunkwithoutcrosspromo = 4,
+        fulldunkhard = 5
+    };
 
     // One row of the table: a variant name and its share of the players.
     class Cl_AbClass {

@@ -11,8 +11,7 @@ std::optional<AdsMode> ParseAdsMode(std::string_view name) {
     return std::nullopt;
 }
 
-SimulatedAdService::SimulatedAdService(AdsMode mode_, float videoSeconds_)
-    : mode(mode_), videoSeconds(videoSeconds_) {}
+SimulatedAdService::SimulatedAdService(AdsMode mode_, float videoSeconds_) : mode(mode_), videoSeconds(videoSeconds_) {}
 
 void SimulatedAdService::ShowRewardedVideo(RewardedCompletion onClosed) {
     if (pending) {

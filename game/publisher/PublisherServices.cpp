@@ -16,7 +16,9 @@ void PublisherServices::ShowPrivacyDialog() {
     engine::Log::Info("Publisher: privacy dialog requested");
 }
 
-void PublisherServices::OpenAdTestSuite() { engine::Log::Info("Publisher: no advertising test suite on this platform"); }
+void PublisherServices::OpenAdTestSuite() {
+    engine::Log::Info("Publisher: no advertising test suite on this platform");
+}
 
 void PublisherServices::SetBannerVisible(bool visible) { banner = visible; }
 

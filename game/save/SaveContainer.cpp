@@ -38,7 +38,8 @@ bool SaveContainer::Customize::ContainsHoop(int _id) const {
 }
 
 void SaveContainer::Customize::EditHoop(int _id, bool _value) {
-    const auto it = std::find_if(hoopsUnlocked.begin(), hoopsUnlocked.end(), [_id](const auto& h) { return h.id == _id; });
+    const auto it = std::find_if(hoopsUnlocked.begin(), hoopsUnlocked.end(),
+                                 [_id](const auto& h) { return h.id == _id; });
     if (it != hoopsUnlocked.end()) it->isUnlocked = _value;
 }
 
@@ -47,8 +48,8 @@ bool SaveContainer::Customize::ContainsSkin(int _id) const {
 }
 
 void SaveContainer::Customize::EditSkin(int _id, bool _value) {
-    const auto it =
-        std::find_if(skinUnlockedList.begin(), skinUnlockedList.end(), [_id](const auto& s) { return s.id == _id; });
+    const auto it = std::find_if(skinUnlockedList.begin(), skinUnlockedList.end(),
+                                 [_id](const auto& s) { return s.id == _id; });
     if (it != skinUnlockedList.end()) it->isUnlocked = _value;
 }
 
@@ -62,8 +63,8 @@ void SaveContainer::Customize::UnlockSkin(int _id, bool _value) {
 }
 
 bool SaveContainer::Customize::CheckSkinIsUnlocked(int _id) const {
-    const auto it =
-        std::find_if(skinUnlockedList.begin(), skinUnlockedList.end(), [_id](const auto& s) { return s.id == _id; });
+    const auto it = std::find_if(skinUnlockedList.begin(), skinUnlockedList.end(),
+                                 [_id](const auto& s) { return s.id == _id; });
     return it != skinUnlockedList.end() && it->isUnlocked;
 }
 
@@ -235,8 +236,8 @@ void ReadEntries(const Reader& r, const pugi::xml_node& list, const char* entryN
 
 std::optional<SaveContainer> SaveContainer::FromXml(std::string_view text, const std::string& source) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default,
+                                                          pugi::encoding_auto);
     if (!parsed) {
         throw SaveError(source + ": not well-formed XML (" + parsed.description() + " at byte " +
                         std::to_string(parsed.offset) + ")");
@@ -274,7 +275,8 @@ std::optional<SaveContainer> SaveContainer::FromXml(std::string_view text, const
                 else if (fn == "inGameTime") p.inGameTime = r.Float(f);
             }
         } else if (n == "ab_testing_class") {
-            if (const pugi::xml_node f = node.child("f_ab_testing_value")) sc.ab_testing_class.f_ab_testing_value = r.Float(f);
+            if (const pugi::xml_node f = node.child("f_ab_testing_value"))
+                sc.ab_testing_class.f_ab_testing_value = r.Float(f);
         } else if (n == "customize") {
             Customize& c = sc.customize;
             for (const pugi::xml_node f : node.children()) {

@@ -31,15 +31,15 @@ public:
 
     class Progression {
     public:
-        int i_HighScore = 0;            // kept in the file; nothing in the game uses it
+        int i_HighScore = 0;  // kept in the file; nothing in the game uses it
         int i_Coins = 0;
-        int i_level = 1;                // level to play, from 1
-        int i_key = 0;                  // keys held, 0..3
-        bool b_keyGetOnlevel = false;   // the current level's key has been taken
+        int i_level = 1;               // level to play, from 1
+        int i_key = 0;                 // keys held, 0..3
+        bool b_keyGetOnlevel = false;  // the current level's key has been taken
         bool b_hasGotFirstGift = false;
         int currentLeague = 0;
-        int currentLeagePoints = 0;     // (sic) the element name is part of the file format
-        float inGameTime = 0.0f;        // seconds of play toward the next timed gift
+        int currentLeagePoints = 0;  // (sic) the element name is part of the file format
+        float inGameTime = 0.0f;     // seconds of play toward the next timed gift
     };
 
     class AbTesting {
@@ -72,13 +72,13 @@ public:
             bool operator==(const SkinUnlocked&) const = default;
         };
 
-        int currentSkinID = 0;                          // older files only; read by the conversion
-        std::optional<std::vector<bool>> skinsUnlocked; // older files only; removed by the conversion
-        float newHoopJauge = 0.0f;                      // hoop-skin gauge fill, 0..1
-        int currentHoopID = 0;                          // older files only; read by the conversion
-        std::optional<std::vector<bool>> hoopUnlocked;  // older files only; removed by the conversion
-        int currentHoop = 0;                            // hoop skin in use
-        int currentSkin = 0;                            // player skin in use
+        int currentSkinID = 0;                           // older files only; read by the conversion
+        std::optional<std::vector<bool>> skinsUnlocked;  // older files only; removed by the conversion
+        float newHoopJauge = 0.0f;                       // hoop-skin gauge fill, 0..1
+        int currentHoopID = 0;                           // older files only; read by the conversion
+        std::optional<std::vector<bool>> hoopUnlocked;   // older files only; removed by the conversion
+        int currentHoop = 0;                             // hoop skin in use
+        int currentSkin = 0;                             // player skin in use
         // Entries are looked up by id, never by position: ids need not be in order.
         std::vector<HoopUnlocked> hoopsUnlocked;
         std::vector<SkinUnlocked> skinUnlockedList;

@@ -53,9 +53,7 @@ void SaveManager::LoadOrCreate() {
             notSavedBecause = read.message;
             engine::Log::Error(read.message, "; it is kept as it is and this session's progress will not be saved");
             return;
-        case Outcome::TooLarge:
-            corrupt = read.message;
-            break;
+        case Outcome::TooLarge: corrupt = read.message; break;
         case Outcome::Read:
             try {
                 std::optional<SaveContainer> loaded = SaveContainer::FromXml(read.bytes, file.string());

@@ -12,7 +12,8 @@
 class SaveManager : public engine::Component {
 public:
     // `fileSystem` is the machine's own except in tests that record or fail the file calls.
-    explicit SaveManager(std::filesystem::path dataFolder, engine::FileSystem& fileSystem = engine::FileSystem::Posix());
+    explicit SaveManager(std::filesystem::path dataFolder,
+                         engine::FileSystem& fileSystem = engine::FileSystem::Posix());
 
     // The single container. Every subsystem edits it in place; Save() makes changes persistent.
     static inline SaveContainer saveContainer;

@@ -11,9 +11,7 @@ void AdActionManager::AskForAd(Action planned, Action cancel) {
     }
     Monetization::MonetizationManager::ShowRewardedAd(
         [planned = std::move(planned), cancel = std::move(cancel)](bool rewardEarned) {
-            if (rewardEarned)
-                planned();
-            else if (cancel)
-                cancel();
+            if (rewardEarned) planned();
+            else if (cancel) cancel();
         });
 }

@@ -4,8 +4,7 @@
 
 namespace Analytics {
 
-AnalyticsManager::AnalyticsManager(std::unique_ptr<publisher::AnalyticsService> service)
-    : sink(std::move(service)) {}
+AnalyticsManager::AnalyticsManager(std::unique_ptr<publisher::AnalyticsService> service) : sink(std::move(service)) {}
 
 void AnalyticsManager::Awake() { _instance = this; }
 

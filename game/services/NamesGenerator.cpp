@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/core/Strings.h"
 #include "engine/core/Random.h"
+#include "engine/core/Strings.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -16,9 +16,8 @@ using engine::Split;
 bool IsBlankOnly(std::string_view s) { return std::all_of(s.begin(), s.end(), IsBlank); }
 
 bool IsPlainLetters(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 std::string Lower(std::string s) {
@@ -29,15 +28,49 @@ std::string Lower(std::string s) {
 }  // namespace
 
 const std::map<std::string, std::string, std::less<>> NamesGenerator::COUTRY_CODES = {
-    {"Afrikaans", "ZA"},  {"Arabic", "SA"},     {"Basque", "US"},     {"Belarusian", "BY"}, {"Bulgarian", "BJ"},
-    {"Catalan", "ES"},    {"Chinese", "CN"},    {"Czech", "HK"},      {"Danish", "DK"},     {"Dutch", "BE"},
-    {"English", "US"},    {"Estonian", "EE"},   {"Faroese", "FU"},    {"Finnish", "FI"},    {"French", "FR"},
-    {"German", "DE"},     {"Greek", "JR"},      {"Hebrew", "IL"},     {"Hungarian", "HU"},  {"Icelandic", "IS"},
-    {"Indonesian", "ID"}, {"Italian", "IT"},    {"Japanese", "JP"},   {"Korean", "KR"},     {"Latvian", "LV"},
-    {"Lithuanian", "LT"}, {"Norwegian", "NO"},  {"Polish", "PL"},     {"Portuguese", "PT"}, {"Romanian", "RO"},
-    {"Russian", "RU"},    {"SerboCroatian", "SP"}, {"Slovak", "SK"},  {"Slovenian", "SI"},  {"Spanish", "ES"},
-    {"Swedish", "SE"},    {"Thai", "TH"},       {"Turkish", "TR"},    {"Ukrainian", "UA"},  {"Vietnamese", "VN"},
-    {"ChineseSimplified", "CN"}, {"ChineseTraditional", "CN"},       {"Unknown", "US"},
+    {"Afrikaans", "ZA"},
+    {"Arabic", "SA"},
+    {"Basque", "US"},
+    {"Belarusian", "BY"},
+    {"Bulgarian", "BJ"},
+    {"Catalan", "ES"},
+    {"Chinese", "CN"},
+    {"Czech", "HK"},
+    {"Danish", "DK"},
+    {"Dutch", "BE"},
+    {"English", "US"},
+    {"Estonian", "EE"},
+    {"Faroese", "FU"},
+    {"Finnish", "FI"},
+    {"French", "FR"},
+    {"German", "DE"},
+    {"Greek", "JR"},
+    {"Hebrew", "IL"},
+    {"Hungarian", "HU"},
+    {"Icelandic", "IS"},
+    {"Indonesian", "ID"},
+    {"Italian", "IT"},
+    {"Japanese", "JP"},
+    {"Korean", "KR"},
+    {"Latvian", "LV"},
+    {"Lithuanian", "LT"},
+    {"Norwegian", "NO"},
+    {"Polish", "PL"},
+    {"Portuguese", "PT"},
+    {"Romanian", "RO"},
+    {"Russian", "RU"},
+    {"SerboCroatian", "SP"},
+    {"Slovak", "SK"},
+    {"Slovenian", "SI"},
+    {"Spanish", "ES"},
+    {"Swedish", "SE"},
+    {"Thai", "TH"},
+    {"Turkish", "TR"},
+    {"Ukrainian", "UA"},
+    {"Vietnamese", "VN"},
+    {"ChineseSimplified", "CN"},
+    {"ChineseTraditional", "CN"},
+    {"Unknown", "US"},
 };
 
 NamesGenerator::NamesGenerator(std::string namesText, std::string namesFileName, std::vector<std::string> countryFlags,
@@ -133,12 +166,13 @@ std::string NamesGenerator::GetRandomNameOfCountry(const std::string& country) {
 
 FlagPicture NamesGenerator::GetRandomCountryFlag() {
     if (!instance || instance->country_flags.empty()) {
-        engine::Log::Error("GetRandomCountryFlag: ", instance ? "the country_flags list is empty"
-                                                             : "no NamesGenerator has been created");
+        engine::Log::Error("GetRandomCountryFlag: ",
+                           instance ? "the country_flags list is empty" : "no NamesGenerator has been created");
         return {};
     }
     const int count = static_cast<int>(instance->country_flags.size());
-    const std::string& code = instance->country_flags[static_cast<std::size_t>(instance->world().random().Range(0, count))];
+    const std::string& code =
+        instance->country_flags[static_cast<std::size_t>(instance->world().random().Range(0, count))];
     return GetCountryFlag(code);
 }
 

@@ -21,13 +21,13 @@ SC_LanguageManager::SC_LanguageManager(std::string tableText, std::string tableN
 
 const std::vector<std::string_view>& SC_LanguageManager::LanguageNames() {
     static const std::vector<std::string_view> names = {
-        "Afrikaans",  "Arabic",     "Basque",     "Belarusian", "Bulgarian",     "Catalan",  "Chinese",
-        "Czech",      "Danish",     "Dutch",      "English",    "Estonian",      "Faroese",  "Finnish",
-        "French",     "German",     "Greek",      "Hebrew",     "Hungarian",     "Icelandic", "Indonesian",
-        "Italian",    "Japanese",   "Korean",     "Latvian",    "Lithuanian",    "Norwegian", "Polish",
-        "Portuguese", "Romanian",   "Russian",    "SerboCroatian", "Slovak",     "Slovenian", "Spanish",
-        "Swedish",    "Thai",       "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified",
-        "ChineseTraditional", "Unknown",
+        "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+        "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+        "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+        "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+        "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+        "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+        "Unknown",
     };
     return names;
 }

@@ -6,8 +6,7 @@
 
 namespace SDKs {
 
-Manager::Manager(std::unique_ptr<publisher::PublisherServices> services)
-    : publisherServices(std::move(services)) {}
+Manager::Manager(std::unique_ptr<publisher::PublisherServices> services) : publisherServices(std::move(services)) {}
 
 void Manager::Awake() { _instance = this; }
 

@@ -51,7 +51,8 @@ SoundSettings SoundSettings::Load(const engine::Assets& assets, std::string_view
             continue;
         }
         try {
-            settings.Li_SoundEffects.push_back(SoundEffect{std::string(name), engine::AudioClip::Load(assets, relative)});
+            settings.Li_SoundEffects.push_back(
+                SoundEffect{std::string(name), engine::AudioClip::Load(assets, relative)});
         } catch (const engine::AssetError& e) {
             engine::Log::Error(e.what(), "; the sound \"", name, "\" will not play");
         }

@@ -20,7 +20,8 @@ struct DataSession {
     std::unique_ptr<engine::ObjectBuilder> builder;
 
     // `registerTypes` fills the registry; assets are read from `root`.
-    DataSession(const std::function<void(engine::ComponentRegistry&)>& registerTypes, const std::filesystem::path& root) {
+    DataSession(const std::function<void(engine::ComponentRegistry&)>& registerTypes,
+                const std::filesystem::path& root) {
         registerTypes(registry);
         assets = std::make_unique<engine::AssetLibrary>(registry, engine::Assets(root));
         builder = std::make_unique<engine::ObjectBuilder>(world, registry, *assets);

@@ -23,7 +23,8 @@ inline std::string JsonMismatch(const nlohmann::json& expected, const nlohmann::
         return {};
     }
     if (expected.is_array()) {
-        if (!actual.is_array() || actual.size() != expected.size()) return at + ": " + actual.dump() + " for " + expected.dump();
+        if (!actual.is_array() || actual.size() != expected.size())
+            return at + ": " + actual.dump() + " for " + expected.dump();
         for (std::size_t i = 0; i < expected.size(); ++i) {
             std::string m = JsonMismatch(expected[i], actual[i], at + "/" + std::to_string(i));
             if (!m.empty()) return m;

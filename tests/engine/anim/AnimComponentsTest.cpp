@@ -24,7 +24,8 @@ namespace {
 // A data folder of its own, its animations those the game ships.
 struct Data {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string("dd_anim_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (std::string("dd_anim_") +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
     ComponentRegistry registry;
     World world;
     std::unique_ptr<AssetLibrary> assets;
@@ -110,7 +111,8 @@ TEST(AnimComponents, ABrokenClipFileIsNamedWithItsPlace) {
         ADD_FAILURE() << "a broken clip was accepted";
     } catch (const AssetError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("bad.json: /tracks/0/keys/0/value: must be a number, 3 numbers"), std::string::npos) << what;
+        EXPECT_NE(what.find("bad.json: /tracks/0/keys/0/value: must be a number, 3 numbers"), std::string::npos)
+            << what;
     }
 }
 

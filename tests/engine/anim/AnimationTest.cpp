@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/AnimationFileError.h"
-#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
@@ -85,9 +85,9 @@ TEST(AnimationClips, AlphaAndScaleFollowTheirKeysFrameByFrameAndTheEndEventFires
         bool playing;
     };
     const Frame frames[] = {
-        {0.25f, 0.6f, true}, {0.5f, 1.2f, true}, {0.75f, 1.1f, true},
-        {1.0f, 1.0f, false},  // the end: last pose, the end event, then stopped
-        {1.0f, 1.0f, false},  // held
+        {0.25f, 0.6f, true}, {0.5f, 1.2f, true},
+        {0.75f, 1.1f, true}, {1.0f, 1.0f, false},  // the end: last pose, the end event, then stopped
+        {1.0f, 1.0f, false},                       // held
         {1.0f, 1.0f, false},
     };
     for (std::size_t i = 0; i < std::size(frames); ++i) {
@@ -275,12 +275,14 @@ TEST(AnimationEvents, AnEventOnTheEndOfAnUpdateFiresOnceAlsoAtTheLoopWrap) {
             if (viaAnimator) {
                 p.animation.SetEnabled(false);
                 p.root.AddComponent<Animator>(AnimatorController::Parse(
-                    R"({"clips": {"E": {)" + body + R"(}}, "layers": [{"name": "Base", "states": [{"name": "E", "clip": "E"}]}]})",
+                    R"({"clips": {"E": {)" + body +
+                        R"(}}, "layers": [{"name": "Base", "states": [{"name": "E", "clip": "E"}]}]})",
                     "controller.json"));
             } else {
                 p.animation.Play("E");
             }
-            const std::string label = std::string(viaAnimator ? "Animator" : "Animation") + (c.loop ? " loop" : " once");
+            const std::string label = std::string(viaAnimator ? "Animator" : "Animation") +
+                                      (c.loop ? " loop" : " once");
             // The first update plays from 0 and so includes the event at 0.
             std::size_t seen = 0;
             for (std::size_t frame = 0; frame < 6; ++frame) {
@@ -342,7 +344,8 @@ TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
     {
         Prop coin(R"({"name": "Unused", "length": 1})");
         GameObject& model = coin.world.CreateGameObject("Model", &coin.root.transform());
-        auto& animator = coin.root.AddComponent<Animator>(AnimatorController::Load(assets, "animations/coin_animator.json"));
+        auto& animator = coin.root.AddComponent<Animator>(
+            AnimatorController::Load(assets, "animations/coin_animator.json"));
         coin.world.Tick(0.25f);
         coin.world.Tick(0.25f);
         EXPECT_NEAR(Math::EulerAngles(model.transform().localRotation).y, 90.0f, 1e-3f) << "it spins while it waits";
@@ -355,10 +358,14 @@ TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
     {
         Prop window(R"({"name": "Unused", "length": 1})");
         window.world.time().timeScale = 0.0f;  // the gift opens at the end of a level, whatever the game clock
-        AnimatorSystem::Of(window.world).properties().Register("CanvasGroup", "alpha", [](Fader& f, float a) { f.alpha = a; });
+        AnimatorSystem::Of(window.world).properties().Register("CanvasGroup", "alpha", [](Fader& f, float a) {
+            f.alpha = a;
+        });
         GameObject& gift = window.world.CreateGameObject("Gift", &window.root.transform());
-        for (const char* part : {"WhiteFade", "Prize", "ClickToClose"}) window.world.CreateGameObject(part, &window.root.transform());
-        auto& animator = window.root.AddComponent<Animator>(AnimatorController::Load(assets, "animations/gift_window_animator.json"));
+        for (const char* part : {"WhiteFade", "Prize", "ClickToClose"})
+            window.world.CreateGameObject(part, &window.root.transform());
+        auto& animator = window.root.AddComponent<Animator>(
+            AnimatorController::Load(assets, "animations/gift_window_animator.json"));
         animator.updateMode = Animator::UpdateMode::UnscaledTime;
         window.fader.alpha = 0.0f;
         window.world.Tick(0.1f);
@@ -418,19 +425,24 @@ TEST(AnimationClipFile, FaultsNameTheFileAndThePlace) {
         {R"({"name": "A", "length": 1, "tracks": [{"property": "alpha", "keys": [{"t": 0, "value": 1}]}]})",
          "/tracks/0/property: \"alpha\" must read <Type>.<field>"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1},
-            {"t": 0.5, "value": [1, 2, 3]}]}]})", "/tracks/0/keys/1/value: must be a number as the track's first key"},
+            {"t": 0.5, "value": [1, 2, 3]}]}]})",
+         "/tracks/0/keys/1/value: must be a number as the track's first key"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0.5, "value": 1},
-            {"t": 0.2, "value": 2}]}]})", "/tracks/0/keys/1: keys must be in increasing time order"},
+            {"t": 0.2, "value": 2}]}]})",
+         "/tracks/0/keys/1: keys must be in increasing time order"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 2, "value": 1}]}]})",
          "/tracks/0/keys/0: time is outside the clip (0..1)"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": [1, 2]}]}]})",
          "/tracks/0/keys/0/value: must be a number, 3 numbers"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "interpolation": "cubic",
-            "keys": [{"t": 0, "value": 1}]}]})", "/tracks/0/interpolation: unknown interpolation \"cubic\""},
+            "keys": [{"t": 0, "value": 1}]}]})",
+         "/tracks/0/interpolation: unknown interpolation \"cubic\""},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": [1, 1, 1],
-            "out": 2}]}]})", "/tracks/0/keys/0/out: must be one number per channel"},
+            "out": 2}]}]})",
+         "/tracks/0/keys/0/out: must be one number per channel"},
         {R"({"name": "A", "length": 1, "tracks": [{"property": "F.a", "keys": [{"t": 0, "value": 1}]},
-            {"property": "F.a", "keys": [{"t": 0, "value": 2}]}]})", "/tracks/1: \"\" F.a is keyed twice"},
+            {"property": "F.a", "keys": [{"t": 0, "value": 2}]}]})",
+         "/tracks/1: \"\" F.a is keyed twice"},
         {R"({"name": "A", "length": 1, "bones": {}})", "/bones: unknown field \"bones\""},
         {R"({"name": "A", "length": 1, "events": [{"t": 1.5, "name": "E"}]})", "/events/0: time is outside the clip"},
     };
@@ -459,9 +471,10 @@ TEST(AnimationClipFile, ShippedClipsLoad) {
         const char* name;
         std::size_t events;
     };
-    for (const Case& c : {Case{"animations/coin_get.json", "Get", 1}, Case{"animations/trampoline_bounce.json", "Bounce", 0},
-                          Case{"animations/gift_popin.json", "Popin", 0},
-                          Case{"animations/gift_popout.json", "Popout", 1}, Case{"animations/gift_surprise.json", "SurpriseOpened", 0}}) {
+    for (const Case& c :
+         {Case{"animations/coin_get.json", "Get", 1}, Case{"animations/trampoline_bounce.json", "Bounce", 0},
+          Case{"animations/gift_popin.json", "Popin", 0}, Case{"animations/gift_popout.json", "Popout", 1},
+          Case{"animations/gift_surprise.json", "SurpriseOpened", 0}}) {
         const auto clip = AnimationClip::Load(assets, c.file);
         EXPECT_EQ(clip->name, c.name);
         EXPECT_FALSE(clip->tracks.empty()) << c.file;

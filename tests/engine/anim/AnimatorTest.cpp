@@ -150,10 +150,10 @@ TEST(AnimatorEvents, LoopingClipsFireOncePerLoop) {
         std::size_t fires;
     };
     const Case cases[] = {
-        {0.4f, 0.1f, 1.9f, kFrame, 5},        // 0.1, 0.5, 0.9, 1.3, 1.7
-        {0.4f, 0.0f, 1.9f, kFrame, 5},        // the start of every loop, the first included
-        {0.4f, 0.4f, 1.9f, kFrame, 4},        // the end of every completed loop
-        {0.05f, 0.01f, 1.0f, 0.2f, 20},       // several loops inside one long frame all count
+        {0.4f, 0.1f, 1.9f, kFrame, 5},   // 0.1, 0.5, 0.9, 1.3, 1.7
+        {0.4f, 0.0f, 1.9f, kFrame, 5},   // the start of every loop, the first included
+        {0.4f, 0.4f, 1.9f, kFrame, 4},   // the end of every completed loop
+        {0.05f, 0.01f, 1.0f, 0.2f, 20},  // several loops inside one long frame all count
     };
     for (const Case& c : cases) {
         Scene s(EventClip(true, c.length, c.eventTime));
@@ -233,9 +233,9 @@ TEST(AnimatorLayers, WeightsBlendPosesAndMasksLimitThem) {
     };
     const Case cases[] = {
         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
-        {0.5f, 0.0f, 45.0f, 20.0f, 0.1f},   // half weight: the half-way rotation and offset
+        {0.5f, 0.0f, 45.0f, 20.0f, 0.1f},  // half weight: the half-way rotation and offset
         {1.0f, 0.0f, 90.0f, 40.0f, 0.2f},
-        {0.0f, 1.0f, 0.0f, 40.0f, 0.0f},    // the mask keeps the arm out of that layer
+        {0.0f, 1.0f, 0.0f, 40.0f, 0.0f},  // the mask keeps the arm out of that layer
         {0.25f, 0.0f, 22.5f, 10.0f, 0.05f},
     };
     for (const Case& c : cases) {
@@ -284,7 +284,8 @@ TEST(AnimatorLayers, CrossFadeBlendsOverItsDuration) {
 }
 
 TEST(AnimatorUpdate, NormalModeRunsOnGameTimeAndPhysicsModeOnSteps) {
-    const char* json = R"({"clips": {"A": {"length": 10}}, "layers": [{"name": "Base", "states": [{"name": "A", "clip": "A"}]}]})";
+    const char* json =
+        R"({"clips": {"A": {"length": 10}}, "layers": [{"name": "Base", "states": [{"name": "A", "clip": "A"}]}]})";
     Scene normal(json);
     Scene physics(json);
     physics.animator->updateMode = Animator::UpdateMode::AnimatePhysics;
@@ -339,20 +340,25 @@ TEST(AnimatorControllerFile, FaultsNameTheFileAndThePlace) {
     const Case cases[] = {
         {"{", "line 1, column 1: truncated JSON"},
         {R"({"clips": {}})", "missing \"layers\""},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Nope"}]}]})", "/layers/0/states/0/clip: unknown clip \"Nope\""},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Nope"}]}]})",
+         "/layers/0/states/0/clip: unknown clip \"Nope\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "S", "to": "T",
-            "exitTime": 1}]}]})", "/layers/0/transitions/0/to: unknown state \"T\""},
+            "exitTime": 1}]}]})",
+         "/layers/0/transitions/0/to: unknown state \"T\""},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "Any", "to": "S",
-            "conditions": [{"trigger": "Go"}]}]}]})", "/layers/0/transitions/0/conditions/0/trigger: \"Go\" is not a declared trigger"},
+            "conditions": [{"trigger": "Go"}]}]}]})",
+         "/layers/0/transitions/0/conditions/0/trigger: \"Go\" is not a declared trigger"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S"}], "transitions": [{"from": "Any", "to": "S"}]}]})",
          "needs a condition or an \"exitTime\""},
         {R"({"clips": {"C": {"length": 1, "events": [{"t": 2, "name": "E"}]}}, "layers": [{"name": "L",
-            "states": [{"name": "S"}]}]})", "/clips/C/events/0: time is outside the clip"},
+            "states": [{"name": "S"}]}]})",
+         "/clips/C/events/0: time is outside the clip"},
         {R"({"clips": {"C": {"length": 1, "bones": {"Arm": {"rotation": [{"t": 0.5, "euler": [0, 0, 0]},
             {"t": 0.2, "euler": [0, 0, 0]}]}}}}, "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
          "/clips/C/bones/Arm/rotation/1: keys must be in increasing time order"},
         {R"({"clips": {"C": {"length": 1, "bones": {"Arm": {"rotation": [{"t": 0, "euler": [0, 0]}]}}}},
-            "layers": [{"name": "L", "states": [{"name": "S"}]}]})", "must be 3 numbers"},
+            "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
+         "must be 3 numbers"},
         {R"({"parameters": [{"name": "p", "type": "float"}], "layers": [{"name": "L", "states": [{"name": "S"}]}]})",
          "/parameters/0/type: unknown type \"float\""},
     };

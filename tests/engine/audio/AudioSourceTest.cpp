@@ -18,8 +18,8 @@ namespace {
 
 // A clip of `seconds` at 1000 Hz, so lengths are easy to reason about.
 std::shared_ptr<const AudioClip> Clip(const std::string& name, float seconds) {
-    return std::make_shared<const AudioClip>(name, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0),
-                                             1000, 1);
+    return std::make_shared<const AudioClip>(
+        name, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0), 1000, 1);
 }
 
 struct AudioWorld {
@@ -64,7 +64,10 @@ TEST(AudioSource, VolumeAndPitchAreClampedAndReachPlayingSounds) {
         float volume, pitch, expectedVolume, expectedPitch;
     };
     const Case cases[] = {
-        {0.7f, 1.0f, 0.7f, 1.0f}, {-1.0f, 0.1f, 0.0f, 0.5f}, {3.0f, 5.0f, 1.0f, 2.0f}, {1.0f, 0.6f, 1.0f, 0.6f},
+        {0.7f, 1.0f, 0.7f, 1.0f},
+        {-1.0f, 0.1f, 0.0f, 0.5f},
+        {3.0f, 5.0f, 1.0f, 2.0f},
+        {1.0f, 0.6f, 1.0f, 0.6f},
     };
     for (const Case& c : cases) {
         AudioWorld w;

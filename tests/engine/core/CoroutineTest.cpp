@@ -116,8 +116,8 @@ TEST_F(Fixture, NextFrameAndFixedStepWaits) {
     world.time().timeScale = 1.0f;
     const auto before = world.time().fixedStepCount;
     Run(3);  // 0.05 s: two steps
-    EXPECT_EQ(seq.log, (std::vector<std::string>{"step" + std::to_string(before + 1),
-                                                 "step" + std::to_string(before + 2)}));
+    EXPECT_EQ(seq.log,
+              (std::vector<std::string>{"step" + std::to_string(before + 1), "step" + std::to_string(before + 2)}));
 }
 
 TEST_F(Fixture, InlineAndSeparateSubSequencesResumeTheirParent) {
@@ -194,9 +194,7 @@ public:
     }
 
 private:
-    void Note(const std::string& what) {
-        journal.push_back(std::to_string(world().time().frameCount) + ":" + what);
-    }
+    void Note(const std::string& what) { journal.push_back(std::to_string(world().time().frameCount) + ":" + what); }
 };
 
 }  // namespace
@@ -205,9 +203,8 @@ TEST(Coroutine, NextFrameAwaitedInsideAFrameResumesAfterTheNextFramesUpdate) {
     World world;
     auto& waiter = world.CreateGameObject("waiter").AddComponent<FrameWaiter>();
     for (int i = 0; i < 4; ++i) world.Tick(kFrame);
-    EXPECT_EQ(waiter.journal, (std::vector<std::string>{
-                                  "1:Start", "1:fromStart>", "1:Update", "1:LateUpdate",  //
-                                  "2:Update", "2:fromUpdate>", "2:fromStart<", "2:LateUpdate",  //
-                                  "3:Update", "3:fromUpdate<", "3:LateUpdate",  //
-                                  "4:Update", "4:LateUpdate"}));
+    EXPECT_EQ(waiter.journal, (std::vector<std::string>{"1:Start", "1:fromStart>", "1:Update", "1:LateUpdate",        //
+                                                        "2:Update", "2:fromUpdate>", "2:fromStart<", "2:LateUpdate",  //
+                                                        "3:Update", "3:fromUpdate<", "3:LateUpdate",                  //
+                                                        "4:Update", "4:LateUpdate"}));
 }

@@ -34,8 +34,7 @@ TEST(Event, HandlersAddedDuringARaiseWaitForTheNextButRemovedOnesAreSkippedAtOnc
     EXPECT_EQ(event.subscriberCount(), 4u);
     event.Raise(2);
     event.Raise(3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first1", "third1", "owned1", "first2", "late2", "first3",
-                                               "late3"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first1", "third1", "owned1", "first2", "late2", "first3", "late3"}));
     EXPECT_EQ(event.subscriberCount(), 2u);
 }
 

@@ -285,9 +285,7 @@ TEST(Fault, AContactCallbackThatThrowsIsTheFaultOfItsComponent) {
     };
     auto& hoop = world.CreateGameObject("hoop").AddComponent<Hoop>();
     // A system that calls hooks itself goes through RunHook, which blames the component...
-    physics.contact = [&] {
-        world.RunHook(hoop, "OnTriggerEnter", [&] { hoop.Scored(); });
-    };
+    physics.contact = [&] { world.RunHook(hoop, "OnTriggerEnter", [&] { hoop.Scored(); }); };
     world.Tick(kStep);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("Hoop on \"hoop\" failed in OnTriggerEnter: no ball"), std::string::npos);
@@ -330,7 +328,8 @@ TEST(Fault, AnEventHandlerThatThrowsIsItsListenersFaultAndTheRaiseGoesOn) {
     scored.Raise(2);  // the raiser is not to blame, and the handlers after the broken one still run
     scored.Raise(3);
     ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("Counter on \"broken\" failed in an event handler: no score label"), std::string::npos);
+    EXPECT_NE(log.errors[0].find("Counter on \"broken\" failed in an event handler: no score label"),
+              std::string::npos);
     EXPECT_FALSE(broken.enabled());
     EXPECT_EQ(first.heard, 5);
     EXPECT_EQ(last.heard, 5);

@@ -61,7 +61,9 @@ private:
 class ClipListener : public Component, public AnimationEventReceiver {
 public:
     explicit ClipListener(Journal& journal) : journal(journal) {}
-    void Awake() override { AddAnimationEvent("Get", [this] { journal.push_back("clip event Get"); }); }
+    void Awake() override {
+        AddAnimationEvent("Get", [this] { journal.push_back("clip event Get"); });
+    }
     Journal& journal;
 };
 
@@ -107,7 +109,9 @@ TEST(FrameJournal, OneFrameCallsEveryKindOfCallbackInTheWrittenOrder) {
     world.CreateGameObject("newcomer").AddComponent<Hooks>(j, "newcomer");
     hooks.StartCoroutine(hooks.UntilTheStep());
     hooks.StartCoroutine(hooks.UntilTheFrame());
-    tweens.FromTo(&coin, [](float) {}, 0.0f, 1.0f, kStep)
+    tweens
+        .FromTo(
+            &coin, [](float) {}, 0.0f, 1.0f, kStep)
         .OnUpdate([&] { j.push_back("tween update"); })
         .OnComplete([&] { j.push_back("tween complete"); });
     ball.transform().localPosition = {0, 0, 0};

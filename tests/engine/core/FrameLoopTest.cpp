@@ -21,11 +21,9 @@ TEST(FrameLoop, FixedStepsFollowTheScaledClock) {
         int expectedSteps;  // over 60 frames of 1/60 s
     };
     const Case cases[] = {
-        {1.0f, 0.02f, 50},
-        {0.25f, 0.02f, 12},          // a quarter of a second of game time
-        {0.25f, 0.02f * 0.25f, 50},  // slow motion with a proportional step keeps the step rate
-        {0.0f, 0.02f, 0},
-        {0.0f, 0.0f, 0},
+        {1.0f, 0.02f, 50},          {0.25f, 0.02f, 12},  // a quarter of a second of game time
+        {0.25f, 0.02f * 0.25f, 50},                      // slow motion with a proportional step keeps the step rate
+        {0.0f, 0.02f, 0},           {0.0f, 0.0f, 0},
     };
     for (const Case& c : cases) {
         World world;

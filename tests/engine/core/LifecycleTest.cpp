@@ -93,9 +93,9 @@ TEST(Lifecycle, TemplateBuiltMidFrameAwakesWholeTreeAndStartsNextFrame) {
     EXPECT_EQ(j, (std::vector<std::string>{"root:Awake", "root:OnEnable", "second:Awake", "second:OnEnable"}));
     j.clear();
     world.Tick(kFrame);
-    EXPECT_EQ(Without(j, "FixedUpdate"), (std::vector<std::string>{"root:Start", "second:Start", "root:Update",
-                                                                    "second:Update", "root:LateUpdate",
-                                                                    "second:LateUpdate"}));
+    EXPECT_EQ(Without(j, "FixedUpdate"),
+              (std::vector<std::string>{"root:Start", "second:Start", "root:Update", "second:Update", "root:LateUpdate",
+                                        "second:LateUpdate"}));
     EXPECT_THROW(world.Instantiate("missing"), std::runtime_error);
 }
 
@@ -138,8 +138,7 @@ TEST(Lifecycle, DestroyImmediateFromAHandlerLeavesTheWalkSafe) {
     EXPECT_EQ(world.Find("part"), nullptr);
     j.clear();
     world.Tick(1.0f / 60.0f);
-    EXPECT_EQ(Without(j, "FixedUpdate"),
-              (std::vector<std::string>{"part2:Start", "part2:Update", "part2:LateUpdate"}));
+    EXPECT_EQ(Without(j, "FixedUpdate"), (std::vector<std::string>{"part2:Start", "part2:Update", "part2:LateUpdate"}));
 }
 
 // A second instance of a one-per-run manager removes itself in Awake. Added outside a frame,
@@ -192,7 +191,8 @@ TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
     parent.SetActive(false);
     EXPECT_FALSE(child.activeInHierarchy());
     EXPECT_EQ(world.Find("child"), nullptr);
-    EXPECT_EQ(parent.transform().FindDeep("child"), &child.transform());  // inactive objects can be found below a parent
+    EXPECT_EQ(parent.transform().FindDeep("child"),
+              &child.transform());  // inactive objects can be found below a parent
 
     GameObject& sleeper = world.CreateGameObject("sleeper", &parent.transform());
     sleeper.AddComponent<Recorder>(j, "sleeper");  // inactive parent: no Awake yet
@@ -254,10 +254,10 @@ TEST(Lifecycle, ScenesLoadedTogetherAwakeEverythingThenStartInTheFrameTheyComple
     world.Tick(kFrame);
     j.clear();
     world.Tick(kFrame);
-    EXPECT_EQ(Without(Without(Without(j, "Update"), "LateUpdate"), "FixedUpdate"),
-              (std::vector<std::string>{"level:Awake", "level:OnEnable", "manager:Awake", "manager:OnEnable",
-                                        "screens:Awake", "screens:OnEnable", "level:Start", "manager:Start",
-                                        "screens:Start"}));
+    EXPECT_EQ(
+        Without(Without(Without(j, "Update"), "LateUpdate"), "FixedUpdate"),
+        (std::vector<std::string>{"level:Awake", "level:OnEnable", "manager:Awake", "manager:OnEnable", "screens:Awake",
+                                  "screens:OnEnable", "level:Start", "manager:Start", "screens:Start"}));
     EXPECT_EQ(std::count(j.begin(), j.end(), "screens:Update"), 1) << "they start, and update, in that frame";
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->foundScreens);

@@ -58,21 +58,10 @@ TEST(Strings, ParseNumberReadsFiniteDecimalsWithAPointWhateverTheLocale) {
     // A system language that writes a comma for the point must not change what is read.
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
     const NumberCase<float> cases[] = {
-        {"0.25", 0.25f},
-        {" 0.25\t", 0.25f},
-        {"+1.5", 1.5f},
-        {"-1.5", -1.5f},
-        {"3", 3.0f},
-        {".5", 0.5f},
-        {"1E3", 1000.0f},
-        {"1e-3", 0.001f},
-        {"1,5", std::nullopt},
-        {"1.5f", std::nullopt},
-        {"1e400", std::nullopt},  // past float
-        {"inf", std::nullopt},
-        {"-INF", std::nullopt},
-        {"nan", std::nullopt},
-        {"", std::nullopt},
+        {"0.25", 0.25f},       {" 0.25\t", 0.25f},     {"+1.5", 1.5f},          {"-1.5", -1.5f},
+        {"3", 3.0f},           {".5", 0.5f},           {"1E3", 1000.0f},        {"1e-3", 0.001f},
+        {"1,5", std::nullopt}, {"1.5f", std::nullopt}, {"1e400", std::nullopt},  // past float
+        {"inf", std::nullopt}, {"-INF", std::nullopt}, {"nan", std::nullopt},   {"", std::nullopt},
         {"+-1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseNumber<float>(c.text), c.expected) << '"' << c.text << '"';

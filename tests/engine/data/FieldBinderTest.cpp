@@ -129,7 +129,8 @@ struct Fixture {
     ComponentRegistry registry;
     // One folder per test: CTest runs the tests of this file side by side.
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string("dd_field_binder_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (std::string("dd_field_binder_") +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
     World world;
     GameObject& root = world.CreateGameObject("Root");
     GameObject& child = world.CreateGameObject("Child", &root.transform());
@@ -297,7 +298,8 @@ TEST(FieldBinder, FaultsNameTheFileThePlaceAndWhat) {
         {"broken asset", R"({"palette": "palettes/broken.json"})", "broken.json: /main/2: wrong value type"},
         {"unknown handler", R"({"onClick": [{"target": "Child", "component": "Target", "method": "OnClickNone"}]})",
          at + "onClick/0/method: \"Target\" has no handler \"OnClickNone\""},
-        {"handler argument", R"({"onClick": [{"target": "Child", "component": "Target", "method": "OnClickNumber", "arg": "x"}]})",
+        {"handler argument",
+         R"({"onClick": [{"target": "Child", "component": "Target", "method": "OnClickNumber", "arg": "x"}]})",
          at + "onClick/0/arg: wrong value type: expected an integer"},
         {"handler target", R"({"onClick": [{"target": "", "component": "Target", "method": "OnClickPlain"}]})",
          at + "onClick/0/target: \"Root\" has no Target"},
@@ -318,9 +320,11 @@ TEST(JsonReader, EveryParserFaultIsOneLineWithItsPlace) {
     const std::string digits400(400, '9');
     const std::string bigInt = std::string(R"({"rig": {"bones": [1, )") + digits400 + "]}}";
     const Case cases[] = {
-        {"float overflow", "{\n  \"height\": 1e400\n}", "rig.json: /height (line 2, column 13): number too large (1e400)"},
+        {"float overflow", "{\n  \"height\": 1e400\n}",
+         "rig.json: /height (line 2, column 13): number too large (1e400)"},
         {"integer overflow", bigInt.c_str(), "rig.json: /rig/bones/1 (line 1, column 23): number too large"},
-        {"truncated", R"({"objects": [{"name": "A"}, {"name": )", "rig.json: /objects/1/name (line 1, column 37): truncated JSON"},
+        {"truncated", R"({"objects": [{"name": "A"}, {"name": )",
+         "rig.json: /objects/1/name (line 1, column 37): truncated JSON"},
         {"syntax", "{\"a\": [1 2]}", "rig.json: /a/1 (line 1, column 10): not valid JSON"},
         {"empty", "", "rig.json: line 1, column 1: truncated JSON"},
     };
@@ -339,7 +343,8 @@ TEST(JsonReader, EveryParserFaultIsOneLineWithItsPlace) {
         JsonReader::Parse(deep, "deep.json");
         ADD_FAILURE() << "deep nesting";
     } catch (const AssetError& e) {
-        EXPECT_NE(std::string(e.what()).find("deep.json: /0/0/0/"), std::string::npos) << std::string(e.what()).substr(0, 80);
+        EXPECT_NE(std::string(e.what()).find("deep.json: /0/0/0/"), std::string::npos)
+            << std::string(e.what()).substr(0, 80);
         EXPECT_NE(std::string(e.what()).find("nested more than 200 levels deep"), std::string::npos);
     }
     EXPECT_EQ(JsonReader::Child("/a", "b~/c"), "/a/b~0~1c");

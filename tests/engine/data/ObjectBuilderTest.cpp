@@ -106,8 +106,10 @@ TEST(Templates, InstantiatedTwiceAtTwoPlaces) {
     Data d;
     GameObject& parent = d.world.CreateGameObject("Level");
     parent.transform().localPosition = {10, 0, 0};
-    GameObject& a = d.builder->Instantiate("templates/coin.json", &parent.transform(), {1, 0, 2}, Math::Euler(0, 90, 0));
-    GameObject& b = d.builder->Instantiate("templates/coin.json", &parent.transform(), {-1, 0, 5}, glm::quat(1, 0, 0, 0));
+    GameObject& a = d.builder->Instantiate("templates/coin.json", &parent.transform(), {1, 0, 2},
+                                           Math::Euler(0, 90, 0));
+    GameObject& b = d.builder->Instantiate("templates/coin.json", &parent.transform(), {-1, 0, 5},
+                                           glm::quat(1, 0, 0, 0));
     ASSERT_NE(&a, &b);
     EXPECT_EQ(a.transform().position(), glm::vec3(11, 0, 2));
     EXPECT_EQ(b.transform().position(), glm::vec3(9, 0, 5));
@@ -160,7 +162,8 @@ TEST(Templates, NestedWithPerInstanceValues) {
     EXPECT_EQ(two->partner, one) << "the level's own references resolve in the level";
     EXPECT_EQ(two->mesh.Get(), find("Coin2/Mesh")) << "the template's references resolve in the instance";
     EXPECT_EQ(two->awakeValue, 5) << "Awake sees the instance's values";
-    EXPECT_EQ(two->gameObject().GetComponents<Coin>().size(), 1u) << "the instance's values fill the template's component";
+    EXPECT_EQ(two->gameObject().GetComponents<Coin>().size(), 1u)
+        << "the instance's values fill the template's component";
     EXPECT_FALSE(find("Coin2/Mesh")->activeSelf());
     EXPECT_TRUE(find("Coin1/Mesh")->activeSelf());
     EXPECT_EQ(find("Coin2/Mesh")->transform().localScale, glm::vec3(1));
@@ -256,7 +259,8 @@ TEST(Copies, ALiveObjectWithItsSubtree) {
     EXPECT_FLOAT_EQ(shadow->GetComponent<Defender>()->speed, 4.5f);
     EXPECT_EQ(c->awakeValue, 12) << "Awake of the copy sees the copied fields";
     d.world.DestroyImmediate(ball);
-    EXPECT_EQ(c->mesh.Get(), &copy.transform().Find("Mesh")->gameObject()) << "the copy does not depend on the original";
+    EXPECT_EQ(c->mesh.Get(), &copy.transform().Find("Mesh")->gameObject())
+        << "the copy does not depend on the original";
 }
 
 struct Scenes : Data {
@@ -335,8 +339,10 @@ TEST(SceneFiles, FaultsNameTheFileAndPlace) {
     s.Write("scenes/Wrong.json", R"({"objects": [{"name": "A", "components": {"Defender": {"range": "far"}}}]})");
     s.loader->RegisterScene("Wrong", "scenes/Wrong.json");
     error = s.Error([&] { s.loader->BuildNow({"Wrong"}); });
-    EXPECT_NE(error.find("Wrong.json: /objects/0/components/Defender/range: wrong value type: expected a number, found a string"),
-              std::string::npos)
+    EXPECT_NE(
+        error.find(
+            "Wrong.json: /objects/0/components/Defender/range: wrong value type: expected a number, found a string"),
+        std::string::npos)
         << error;
     s.Write("scenes/NoList.json", R"({"object": []})");
     error = s.Error([&] { s.loader->RegisterScene("NoList", "scenes/NoList.json"); });

@@ -43,8 +43,7 @@ TEST(AnimationCurve, HermiteSegmentsMatchReferenceValues) {
         {"three keys, second segment", AnimationCurve({{0, 0, 0, 0}, {1, 10, 0, 0}, {2, 0, 0, 0}}), 1.5f, 5.0f},
         {"three keys, on the middle key", AnimationCurve({{0, 0, 0, 0}, {1, 10, 0, 0}, {2, 0, 0, 0}}), 1.0f, 10.0f},
         // An infinite tangent holds the earlier key until the next one.
-        {"stepped", AnimationCurve({{0, 1, 0, std::numeric_limits<float>::infinity()}, {1, 3, 0, 0}}), 0.9f,
-         1.0f},
+        {"stepped", AnimationCurve({{0, 1, 0, std::numeric_limits<float>::infinity()}, {1, 3, 0, 0}}), 0.9f, 1.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, kTol) << c.name;
 }

@@ -16,8 +16,8 @@ constexpr float kTol = 1e-5f;
     glm::vec3 d = glm::abs(actual - expected);
     if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << "), expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+                                         << "), expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ")";
 }
 
 // Same orientation, whichever of the two quaternions (q or -q) encodes it.
@@ -34,8 +34,8 @@ TEST(MathScalars, RoundToIntSendsHalvesToTheEvenNeighbour) {
         float value;
         int expected;
     };
-    const Case cases[] = {{2.5f, 2},  {3.5f, 4},   {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},   {1.5f, 2},
-                          {2.4f, 2},  {2.6f, 3},   {-0.4f, 0},  {-2.6f, -3}, {7.0f, 7},   {-0.5f, 0}};
+    const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0}, {1.5f, 2},
+                          {2.4f, 2}, {2.6f, 3}, {-0.4f, 0},  {-2.6f, -3}, {7.0f, 7}, {-0.5f, 0}};
     for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.value), c.expected) << "value " << c.value;
 }
 
@@ -246,7 +246,7 @@ TEST(MathRotations, FromToRotationMapsDirections) {
         glm::vec3 from, to;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}},
+        {{0, 0, 1}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}},    {{1, 0, 0}, {-1, 0, 0}},
         {{0, 2, 0}, {0, 0, 5}}, {{1, 2, 3}, {-3, 1, 0.5f}}, {{0, 1, 0}, {0, 1, 0}},
     };
     for (const Case& c : cases) {

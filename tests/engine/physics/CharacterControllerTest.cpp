@@ -49,9 +49,9 @@ TEST(CharacterController, SlidesAlongAWallItRunsIntoAtAnAngle) {
     CollisionFlags all = CollisionFlags::None;
     for (int i = 0; i < 40; ++i) all |= s.cc.Move({0.1f, -0.05f, 0.1f});
     EXPECT_TRUE(HasFlag(all, CollisionFlags::Sides));
-    EXPECT_LE(s.feet().x, 1.0f + 1e-3f);                    // never through the wall
-    EXPECT_GE(s.feet().x, 1.0f - s.cc.skinWidth - 1e-3f);   // pressed against it
-    EXPECT_GT(s.feet().z, 3.5f);                            // the along-wall part of the move kept going
+    EXPECT_LE(s.feet().x, 1.0f + 1e-3f);                   // never through the wall
+    EXPECT_GE(s.feet().x, 1.0f - s.cc.skinWidth - 1e-3f);  // pressed against it
+    EXPECT_GT(s.feet().z, 3.5f);                           // the along-wall part of the move kept going
     EXPECT_TRUE(s.cc.isGrounded());
 }
 

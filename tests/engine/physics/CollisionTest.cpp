@@ -102,7 +102,8 @@ TEST(CollisionEntry, ASettledSceneStepsWithoutAllocating) {
     s.Floor();
     for (int i = 0; i < 6; ++i) {
         GameObject& o = (i % 2) ? s.Ball("Ball" + std::to_string(i), {0.6f * float(i), 0.3f, 0}, 0.3f)
-                                : s.Box("Box" + std::to_string(i), {0.6f * float(i), 0.2f + 0.45f * float(i % 4), 0}, {0.4f, 0.4f, 0.4f});
+                                : s.Box("Box" + std::to_string(i), {0.6f * float(i), 0.2f + 0.45f * float(i % 4), 0},
+                                        {0.4f, 0.4f, 0.4f});
         if (!(i % 2)) o.AddComponent<Rigidbody>();
         o.AddComponent<Recorder>();
     }

@@ -18,7 +18,8 @@ namespace {
 struct Runner : Component {
     void Update() override {
         const float t = float(world().time().time);
-        GetComponent<CharacterController>()->Move(glm::vec3(std::sin(t * 2.0f), -1.0f, 1.0f) * world().time().deltaTime() * 3.0f);
+        GetComponent<CharacterController>()->Move(glm::vec3(std::sin(t * 2.0f), -1.0f, 1.0f) *
+                                                  world().time().deltaTime() * 3.0f);
     }
 };
 
@@ -62,7 +63,8 @@ void Build(Scene& s) {
     runner.AddComponent<Runner>();
     runner.AddComponent<Counter>();
     for (int i = 0; i < 6; ++i) {
-        GameObject& coin = s.Box("Coin" + std::to_string(i), {-6.0f + 0.5f * float(i), 1, -4.0f + 1.5f * float(i)}, {1, 1, 1});
+        GameObject& coin = s.Box("Coin" + std::to_string(i), {-6.0f + 0.5f * float(i), 1, -4.0f + 1.5f * float(i)},
+                                 {1, 1, 1});
         coin.GetComponent<BoxCollider>()->isTrigger = true;
         coin.AddComponent<Counter>();
     }

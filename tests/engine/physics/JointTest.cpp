@@ -51,11 +51,12 @@ TEST(Joints, AChainOfBonesFallsToTheFloorAndStaysJoined) {
         std::vector<GameObject*> bones;
         for (int i = 0; i < kBones; ++i) {
             const glm::vec3 top{0, 3.0f - kLength * float(i), 0.01f * float(i)};
-            bones.push_back(&Bone(s, "Bone" + std::to_string(i), top, kLength, i ? &bones.back()->transform() : nullptr));
+            bones.push_back(
+                &Bone(s, "Bone" + std::to_string(i), top, kLength, i ? &bones.back()->transform() : nullptr));
             if (i) join(*bones.back(), *bones[std::size_t(i) - 1]->GetComponent<Rigidbody>());
         }
         bones.front()->GetComponent<Rigidbody>()->AddForce({0, 0, 40});  // tip it over
-        s.Step(150);  // 3 s
+        s.Step(150);                                                     // 3 s
         for (int i = 0; i < kBones; ++i) {
             SCOPED_TRACE(i);
             const glm::vec3 top = bones[std::size_t(i)]->transform().position();
@@ -116,7 +117,7 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
         std::vector<glm::vec3> start;
         for (GameObject* h : hands) start.push_back(h->transform().position());
         hips.GetComponent<Rigidbody>()->AddForce({0, -150, 60});  // the push of the dunk's end
-        s.Step(150);  // 3 s
+        s.Step(150);                                              // 3 s
         const glm::vec3 h = hips.transform().position();
         for (std::size_t i = 0; i < hands.size(); ++i) {
             SCOPED_TRACE(i);
@@ -125,7 +126,7 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
             if (c.handsStill) {
                 EXPECT_LT(glm::distance(p, start[i]), 1e-4f);
             }
-            EXPECT_LT(h.y, p.y - 0.3f);                    // the hips hang below
+            EXPECT_LT(h.y, p.y - 0.3f);  // the hips hang below
         }
         EXPECT_GT(h.y, 1.0f);  // hanging, not dropped to the floor
     }
@@ -208,7 +209,8 @@ TEST(Joints, AnAnimatedRagdollSwitchedToPhysicsFallsInOnePiece) {
     animated(true);
     for (int i = 0; i < 50; ++i) {
         character.transform().localPosition.z += 0.05f;  // the character runs 2.5 m
-        bones[1]->transform().localRotation = glm::angleAxis(glm::radians(30.0f * std::sin(0.2f * float(i))), glm::vec3(1, 0, 0));
+        bones[1]->transform().localRotation = glm::angleAxis(glm::radians(30.0f * std::sin(0.2f * float(i))),
+                                                             glm::vec3(1, 0, 0));
         s.Step();
     }
     EXPECT_NEAR(bones[0]->transform().position().z, 2.5f, 1e-4f);  // carried along, not simulated

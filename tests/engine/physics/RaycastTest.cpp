@@ -88,8 +88,12 @@ TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
     };
     const glm::quat turned = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
     const Case cases[] = {
-        {"static sphere", [](Scene& s) { s.Object("S", {0.26f, 0, 2.85f}).AddComponent<SphereCollider>().radius = 0.5f; },
-         {0.26f, 0, 2.85f}, 0.5f},
+        {"static sphere",
+         [](Scene& s) {
+             s.Object("S", {0.26f, 0, 2.85f}).AddComponent<SphereCollider>().radius = 0.5f;
+         },
+         {0.26f, 0, 2.85f},
+         0.5f},
         {"sphere off the centre of a turned body",
          [turned](Scene& s) {
              GameObject& o = s.Ball("B", {0, 0, 3}, 0.5f);
@@ -98,10 +102,18 @@ TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
              o.GetComponent<SphereCollider>()->center = {0.3f, 0, 0};
          },
          glm::vec3(0, 0, 3) + turned * glm::vec3(0.3f, 0, 0), 0.5f},
-        {"capsule end on", [](Scene& s) { s.Object("C", {0.2f, 0.1f, 4}).AddComponent<CapsuleCollider>(0.4f, 2.0f, 2); },
-         {0.2f, 0.1f, 3.4f}, 0.4f},
+        {"capsule end on",
+         [](Scene& s) {
+             s.Object("C", {0.2f, 0.1f, 4}).AddComponent<CapsuleCollider>(0.4f, 2.0f, 2);
+         },
+         {0.2f, 0.1f, 3.4f},
+         0.4f},
         {"turned box",
-         [turned](Scene& s) { s.Box("W", {0, 0, 3}, {4, 4, 1}).transform().localRotation = turned; }, {}, 0.0f},
+         [turned](Scene& s) {
+             s.Box("W", {0, 0, 3}, {4, 4, 1}).transform().localRotation = turned;
+         },
+         {},
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -158,7 +158,8 @@ TEST(Rigidbody, ConstraintsFreezeTheirAxes) {
     const Case cases[] = {
         {"free", RigidbodyConstraints::None, true, true, true},
         {"y frozen", RigidbodyConstraints::FreezePositionY, true, false, true},
-        {"x and y frozen", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY, false, false, true},
+        {"x and y frozen", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY, false, false,
+         true},
         {"rotation frozen", RigidbodyConstraints::FreezeRotation, true, true, false},
         {"all frozen", RigidbodyConstraints::FreezeAll, false, false, false},
     };

@@ -14,9 +14,9 @@ namespace {
 // A trigger volume at the origin and something moved through it by `place`.
 struct TriggerCase {
     const char* what;
-    std::function<GameObject&(Scene&)> make;   // builds the visitor outside the volume, at z = -5
+    std::function<GameObject&(Scene&)> make;          // builds the visitor outside the volume, at z = -5
     std::function<void(GameObject&, float z)> place;  // puts the visitor at z
-    int expected;  // entries per overlap
+    int expected;                                     // entries per overlap
 };
 
 void Teleport(GameObject& o, float z) { o.transform().localPosition = {0, 0, z}; }
@@ -52,7 +52,9 @@ const TriggerCase kCases[] = {
      },
      MoveController, 1},
     {"static collider",
-     [](Scene& s) -> GameObject& { return s.Box("Visitor", {0, 0, -5}, {0.5f, 0.5f, 0.5f}, "Player"); },
+     [](Scene& s) -> GameObject& {
+         return s.Box("Visitor", {0, 0, -5}, {0.5f, 0.5f, 0.5f}, "Player");
+     },
      Teleport, 0},
     {"static trigger",
      [](Scene& s) -> GameObject& {

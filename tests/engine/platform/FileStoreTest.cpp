@@ -213,7 +213,8 @@ TEST_F(FileStoreTest, AFileThatMayNotBeReadIsAFailureWithItsReason) {
     const FileStore::ReadResult r = store.ReadRegular(target, 100);
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.error, EACCES);
-    EXPECT_NE(r.message.find(target.string() + ": cannot be opened: Permission denied"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(target.string() + ": cannot be opened: Permission denied"), std::string::npos)
+        << r.message;
 
     recorder.ClearFailures();
     recorder.Fail(Call::Read, EIO, target.string());
@@ -253,9 +254,8 @@ TEST_F(FileStoreTest, BadFilesAreKeptAsideUnderTheFirstFreeNumberAndNeverOverwri
 TEST_F(FileStoreTest, OnlyTheTemporariesOfAReplaceAreRemovedAsLeftovers) {
     const std::vector<std::string> leftovers = {"Save.s.Ab12cZ", "Save.s.000000", "Save.s.zzzzzz"};
     const std::vector<std::string> kept = {
-        "Save.s",           "Save.s.corrupt-1", "Save.s.corrupt-12", "Save.s.Ab12c",    "Save.s.Ab12cZ9",
-        "Save.s.Ab-12c",    "Save.s.Ab_12c",    "Save.sXAb12cZ",     "Other.s.Ab12cZ",  "Save.s.Ab12c.",
-        "analytics.jsonl",
+        "Save.s",        "Save.s.corrupt-1", "Save.s.corrupt-12", "Save.s.Ab12c",  "Save.s.Ab12cZ9",  "Save.s.Ab-12c",
+        "Save.s.Ab_12c", "Save.sXAb12cZ",    "Other.s.Ab12cZ",    "Save.s.Ab12c.", "analytics.jsonl",
     };
     for (const auto& name : leftovers) WriteFile(folder / name, "cut short");
     for (const auto& name : kept) WriteFile(folder / name, "keep");

@@ -15,9 +15,14 @@ using namespace engine;
 
 TEST(Platform, LocalesMapToLanguageNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fr_FR.UTF-8", "French"},      {"pt_BR", "Portuguese"},         {"de", "German"},
-        {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW", "ChineseTraditional"}, {"en_US@euro", "English"},
-        {"xx_YY", "Unknown"},           {"ES_es", "Spanish"},
+        {"fr_FR.UTF-8", "French"},
+        {"pt_BR", "Portuguese"},
+        {"de", "German"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW", "ChineseTraditional"},
+        {"en_US@euro", "English"},
+        {"xx_YY", "Unknown"},
+        {"ES_es", "Spanish"},
     };
     for (const auto& [locale, name] : cases) EXPECT_EQ(Platform::LanguageFromLocale(locale), name) << locale;
 }
@@ -66,7 +71,8 @@ TEST(Platform, OnlyWebLinksAreOpenedWholeAsOneArgumentWithoutWaitingForTheBrowse
     EXPECT_TRUE(Platform::OpenURL(url));
     EXPECT_FALSE(fs::exists(dir / "finished")) << "the game waited for the browser to close";
     setenv("PATH", savedPath.c_str(), 1);
-    for (int i = 0; i < 500 && !fs::exists(dir / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(dir / "args"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir / "args");
     std::string count, first;
     std::getline(in, count);
@@ -74,7 +80,8 @@ TEST(Platform, OnlyWebLinksAreOpenedWholeAsOneArgumentWithoutWaitingForTheBrowse
     EXPECT_EQ(count, "1");
     EXPECT_EQ(first, url) << "no shell may split or expand the link";
     std::ofstream(dir / "release") << "";
-    for (int i = 0; i < 500 && !fs::exists(dir / "finished"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(dir / "finished"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     fs::remove_all(dir);
 }
 

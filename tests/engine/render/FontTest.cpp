@@ -56,7 +56,8 @@ void FixChecksums(std::string& d) {
             std::uint32_t word = 0;
             for (std::size_t b = 0; b < 4; ++b) {
                 const bool adjustment = t.tag == "head" && w == 8;
-                word = word << 8 | ((w + b < t.length && !adjustment) ? static_cast<unsigned char>(d[t.offset + w + b]) : 0);
+                word = word << 8 |
+                       ((w + b < t.length && !adjustment) ? static_cast<unsigned char>(d[t.offset + w + b]) : 0);
             }
             sum += word;
         }
@@ -121,7 +122,8 @@ TEST_F(FontTest, TheShippedFontBakesTheGlyphsTheGameDraws) {
     EXPECT_GT(font->ascent(), 0.0f);
     EXPECT_LT(font->descent(), 0.0f);
     EXPECT_GE(font->lineGap(), 0.0f);
-    for (const char32_t c : {U'A', U'g', U'0', U'?', U'\u00E9', U'\u00DF', U'\u03A9', U'\u0416', U'\u20AC', U'\u2026'}) {
+    for (const char32_t c :
+         {U'A', U'g', U'0', U'?', U'\u00E9', U'\u00DF', U'\u03A9', U'\u0416', U'\u20AC', U'\u2026'}) {
         EXPECT_TRUE(font->Has(c)) << static_cast<std::uint32_t>(c);
     }
     // A codepoint outside the baked ranges draws as '?'.
@@ -136,7 +138,8 @@ TEST_F(FontTest, TheShippedFontBakesTheGlyphsTheGameDraws) {
     EXPECT_NEAR(a.advance, 0.77f * 64.0f, 0.1f * 64.0f);
     const Texture& atlas = *font->atlas();
     const int left = static_cast<int>(a.u0 * atlas.width), right = static_cast<int>(a.u1 * atlas.width);
-    const int top = static_cast<int>((1.0f - a.v1) * atlas.height), bottom = static_cast<int>((1.0f - a.v0) * atlas.height);
+    const int top = static_cast<int>((1.0f - a.v1) * atlas.height),
+              bottom = static_cast<int>((1.0f - a.v0) * atlas.height);
     EXPECT_EQ(right - left, static_cast<int>(a.x1 - a.x0));
     EXPECT_EQ(bottom - top, static_cast<int>(a.y1 - a.y0));
     float inside = 0.0f;
@@ -177,7 +180,8 @@ TEST_F(FontTest, EmptyCutAndDamagedFilesAreRefusedWithTheFileNamed) {
         for (const std::uint32_t seed : {1u, 2u, 3u}) {
             std::string damaged = whole;
             Damage(damaged, Find(tag), seed, 20);
-            ExpectRefused(std::string("damaged-") + (tag[2] == '/' ? "OS2" : tag) + "-" + std::to_string(seed), damaged);
+            ExpectRefused(std::string("damaged-") + (tag[2] == '/' ? "OS2" : tag) + "-" + std::to_string(seed),
+                          damaged);
         }
     }
     // A table record pointing past the end of the file.
@@ -201,8 +205,9 @@ TEST_F(FontTest, DamageBehindValidChecksumsIsRefusedOrDrawnButNeverACrash) {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
             try {
                 const std::shared_ptr<Font> font = Font::FromFile(file.string());
-                const TextLayout laid = TextLayout::Build(*font, RichText::Parse("AVa Wave \u00E9t\u00E9 \u20AC?", glm::vec4(1.0f)),
-                                                          40.0f, TextAnchor::MiddleCenter, glm::vec2(0.0f), glm::vec2(800.0f, 200.0f));
+                const TextLayout laid = TextLayout::Build(
+                    *font, RichText::Parse("AVa Wave \u00E9t\u00E9 \u20AC?", glm::vec4(1.0f)), 40.0f,
+                    TextAnchor::MiddleCenter, glm::vec2(0.0f), glm::vec2(800.0f, 200.0f));
                 EXPECT_FALSE(laid.quads.empty());
                 ++loaded;
             } catch (const AssetError& e) {

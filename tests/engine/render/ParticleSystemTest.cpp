@@ -36,8 +36,11 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsThatManyPerSecondCarryingFractions) 
         float rate, seconds, step;
         int expected;
     };
-    const Case cases[] = {{10.0f, 1.0f, 0.01f, 10}, {10.0f, 1.0f, 1.0f / 60.0f, 10}, {3.0f, 2.0f, 0.1f, 6},
-                          {0.5f, 3.0f, 0.25f, 1}, {100.0f, 0.5f, 0.5f, 50}};
+    const Case cases[] = {{10.0f, 1.0f, 0.01f, 10},
+                          {10.0f, 1.0f, 1.0f / 60.0f, 10},
+                          {3.0f, 2.0f, 0.1f, 6},
+                          {0.5f, 3.0f, 0.25f, 1},
+                          {100.0f, 0.5f, 0.5f, 50}};
     for (const Case& c : cases) {
         ParticleSystem& ps = Make();
         ps.emission.rateOverTime = c.rate;

@@ -21,7 +21,8 @@ namespace {
 
 struct RenderData {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                (std::string("dd_render_data_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+                                (std::string("dd_render_data_") +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
     RenderData() {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "materials");

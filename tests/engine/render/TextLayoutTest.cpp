@@ -41,7 +41,7 @@ TEST_F(TextLayoutTest, EachAlignmentShiftsEveryLineByItsOwnSlack) {
     const TextLayout reference = Lay(text, TextAnchor::UpperLeft);
     ASSERT_EQ(reference.lineWidths.size(), 2u);
     ASSERT_LT(reference.lineWidths[0], reference.lineWidths[1]);
-    const std::size_t firstLineQuads = 4;  // "Dunk"
+    const std::size_t firstLineQuads = 4;                    // "Dunk"
     ASSERT_EQ(reference.quads.size(), firstLineQuads + 12);  // "Perfect dunk!" without the space
 
     // Upper left: the first glyph starts at the box's left edge (plus its bearing), the block's
@@ -57,13 +57,15 @@ TEST_F(TextLayoutTest, EachAlignmentShiftsEveryLineByItsOwnSlack) {
         const TextLayout laid = Lay(text, static_cast<TextAnchor>(anchor));
         ASSERT_EQ(laid.quads.size(), reference.quads.size());
         const float column = (anchor % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
-        const float rowShift = (anchor / 3 == 0) ? 0.0f : (anchor / 3 == 1) ? -(boxSize.y - height) * 0.5f
-                                                                            : -(boxSize.y - height);
+        const float rowShift = (anchor / 3 == 0)   ? 0.0f
+                               : (anchor / 3 == 1) ? -(boxSize.y - height) * 0.5f
+                                                   : -(boxSize.y - height);
         for (std::size_t i = 0; i < laid.quads.size(); ++i) {
             const float slack = boxSize.x - reference.lineWidths[i < firstLineQuads ? 0 : 1];
             EXPECT_NEAR(laid.quads[i].min.x - reference.quads[i].min.x, slack * column, 1e-3f) << "glyph " << i;
             EXPECT_NEAR(laid.quads[i].min.y - reference.quads[i].min.y, rowShift, 1e-3f) << "glyph " << i;
-            EXPECT_FLOAT_EQ(laid.quads[i].max.x - laid.quads[i].min.x, reference.quads[i].max.x - reference.quads[i].min.x);
+            EXPECT_FLOAT_EQ(laid.quads[i].max.x - laid.quads[i].min.x,
+                            reference.quads[i].max.x - reference.quads[i].min.x);
         }
     }
 }
@@ -128,8 +130,8 @@ TEST_F(TextLayoutTest, ABrokenFontFileIsRefusedWithoutReadingPastItsEnd) {
     std::ifstream in(font->path(), std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(whole.size(), 4096u);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("dd_font_" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("dd_font_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (const std::size_t keep : {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{4096}}) {
         const std::filesystem::path file = folder / ("cut" + std::to_string(keep) + ".ttf");

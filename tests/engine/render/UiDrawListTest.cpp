@@ -29,7 +29,7 @@ bool Covers(const std::vector<glm::vec2>& t, glm::vec2 p) {
         const float d1 = Cross(t[i + 1] - t[i], p - t[i]);
         const float d2 = Cross(t[i + 2] - t[i + 1], p - t[i + 1]);
         const float d3 = Cross(t[i] - t[i + 2], p - t[i + 2]);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -41,8 +41,9 @@ float DrawnArea(const UiDrawList& list) {
     const auto& v = list.vertices();
     const auto& idx = list.indices();
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        area += std::abs(Cross(v[idx[i + 1]].position - v[idx[i]].position,
-                               v[idx[i + 2]].position - v[idx[i]].position)) * 0.5f;
+        area += std::abs(
+                    Cross(v[idx[i + 1]].position - v[idx[i]].position, v[idx[i + 2]].position - v[idx[i]].position)) *
+                0.5f;
     }
     return area;
 }
@@ -59,23 +60,43 @@ TEST(UiFillTest, CoversTheRightPartOfTheImage) {
     // first, as a clock's hand would from six o'clock. Each eighth of a turn up to a corner is an
     // eighth of the square.
     const FillCase cases[] = {
-        {"vertical from the bottom", {UiFillMethod::Vertical, 0.3f, 0, true}, 0.3f, {{0.5f, 0.1f}, {0.9f, 0.29f}},
+        {"vertical from the bottom",
+         {UiFillMethod::Vertical, 0.3f, 0, true},
+         0.3f,
+         {{0.5f, 0.1f}, {0.9f, 0.29f}},
          {{0.5f, 0.31f}, {0.5f, 0.9f}}},
         {"vertical from the top", {UiFillMethod::Vertical, 0.25f, 1, true}, 0.25f, {{0.5f, 0.9f}}, {{0.5f, 0.7f}}},
-        {"horizontal from the left", {UiFillMethod::Horizontal, 0.6f, 0, true}, 0.6f, {{0.55f, 0.5f}},
-         {{0.65f, 0.5f}}},
-        {"horizontal from the right", {UiFillMethod::Horizontal, 0.6f, 1, true}, 0.6f, {{0.45f, 0.5f}},
+        {"horizontal from the left", {UiFillMethod::Horizontal, 0.6f, 0, true}, 0.6f, {{0.55f, 0.5f}}, {{0.65f, 0.5f}}},
+        {"horizontal from the right",
+         {UiFillMethod::Horizontal, 0.6f, 1, true},
+         0.6f,
+         {{0.45f, 0.5f}},
          {{0.35f, 0.5f}}},
-        {"radial quarter clockwise from the bottom", {UiFillMethod::Radial360, 0.25f, 0, true}, 0.25f,
-         {{0.2f, 0.3f}, {0.3f, 0.1f}}, {{0.8f, 0.3f}, {0.3f, 0.8f}}},
-        {"radial quarter counter-clockwise from the bottom", {UiFillMethod::Radial360, 0.25f, 0, false}, 0.25f,
-         {{0.8f, 0.3f}}, {{0.2f, 0.3f}}},
-        {"radial eighth clockwise from the top", {UiFillMethod::Radial360, 0.125f, 2, true}, 0.125f,
-         {{0.6f, 0.95f}}, {{0.4f, 0.95f}, {0.95f, 0.6f}}},
-        {"radial half clockwise from the right", {UiFillMethod::Radial360, 0.5f, 1, true}, 0.5f, {{0.5f, 0.2f}},
+        {"radial quarter clockwise from the bottom",
+         {UiFillMethod::Radial360, 0.25f, 0, true},
+         0.25f,
+         {{0.2f, 0.3f}, {0.3f, 0.1f}},
+         {{0.8f, 0.3f}, {0.3f, 0.8f}}},
+        {"radial quarter counter-clockwise from the bottom",
+         {UiFillMethod::Radial360, 0.25f, 0, false},
+         0.25f,
+         {{0.8f, 0.3f}},
+         {{0.2f, 0.3f}}},
+        {"radial eighth clockwise from the top",
+         {UiFillMethod::Radial360, 0.125f, 2, true},
+         0.125f,
+         {{0.6f, 0.95f}},
+         {{0.4f, 0.95f}, {0.95f, 0.6f}}},
+        {"radial half clockwise from the right",
+         {UiFillMethod::Radial360, 0.5f, 1, true},
+         0.5f,
+         {{0.5f, 0.2f}},
          {{0.5f, 0.8f}}},
-        {"radial three quarters from the left", {UiFillMethod::Radial360, 0.75f, 3, true}, 0.75f,
-         {{0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}}, {{0.2f, 0.2f}}},
+        {"radial three quarters from the left",
+         {UiFillMethod::Radial360, 0.75f, 3, true},
+         0.75f,
+         {{0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}},
+         {{0.2f, 0.2f}}},
         {"radial full", {UiFillMethod::Radial360, 1.0f, 0, true}, 1.0f, {{0.05f, 0.05f}, {0.95f, 0.95f}}, {}},
         {"beyond one is full", {UiFillMethod::Vertical, 3.0f, 0, true}, 1.0f, {{0.5f, 0.99f}}, {}},
         {"nothing", {UiFillMethod::Radial360, 0.0f, 0, true}, 0.0f, {}, {{0.5f, 0.1f}}},

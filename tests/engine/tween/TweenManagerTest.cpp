@@ -43,11 +43,11 @@ protected:
 // ---- values and ends -------------------------------------------------------------------------
 
 TEST_F(TweenManagerTest, EveryEaseEndsOnExactlyTheEndValue) {
-    const Ease eases[] = {Ease::Linear,  Ease::InSine,    Ease::OutSine,    Ease::InOutSine, Ease::InQuad,
-                          Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,  Ease::InOutCubic,
-                          Ease::InQuart, Ease::OutQuart,  Ease::InOutQuart, Ease::InBack,    Ease::OutBack,
-                          Ease::InOutBack, Ease::InElastic, Ease::OutElastic, Ease::InOutElastic,
-                          Ease::InBounce, Ease::OutBounce, Ease::InOutBounce, Ease::InExpo, Ease::OutExpo};
+    const Ease eases[] = {Ease::Linear,    Ease::InSine,      Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,
+                          Ease::OutQuad,   Ease::InOutQuad,   Ease::InCubic,    Ease::OutCubic,     Ease::InOutCubic,
+                          Ease::InQuart,   Ease::OutQuart,    Ease::InOutQuart, Ease::InBack,       Ease::OutBack,
+                          Ease::InOutBack, Ease::InElastic,   Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,
+                          Ease::OutBounce, Ease::InOutBounce, Ease::InExpo,     Ease::OutExpo};
     for (Ease ease : eases) {
         writes.clear();
         int completed = 0;
@@ -71,12 +71,19 @@ TEST_F(TweenManagerTest, VectorColourAndRotationTweensEndExactly) {
     const glm::vec4 endColour{0.9f, 0.3f, 0.1f, 0.0f};
     const glm::quat endRotation = Math::Euler(10.0f, 123.0f, -7.0f);
 
-    tweens.To<glm::vec2>(&ownerA, [&] { return v2; }, [&](glm::vec2 v) { v2 = v; }, end2, 0.35f);
-    tweens.To<glm::vec3>(&ownerA, [&] { return v3; }, [&](glm::vec3 v) { v3 = v; }, end3, 0.35f)
+    tweens.To<glm::vec2>(
+        &ownerA, [&] { return v2; }, [&](glm::vec2 v) { v2 = v; }, end2, 0.35f);
+    tweens
+        .To<glm::vec3>(
+            &ownerA, [&] { return v3; }, [&](glm::vec3 v) { v3 = v; }, end3, 0.35f)
         .SetEase(Ease::OutBack);
-    tweens.To<glm::vec4>(&ownerA, [&] { return colour; }, [&](glm::vec4 v) { colour = v; }, endColour, 0.35f)
+    tweens
+        .To<glm::vec4>(
+            &ownerA, [&] { return colour; }, [&](glm::vec4 v) { colour = v; }, endColour, 0.35f)
         .SetEase(Ease::InQuart);
-    tweens.To<glm::quat>(&ownerA, [&] { return rotation; }, [&](glm::quat q) { rotation = q; }, endRotation, 0.35f)
+    tweens
+        .To<glm::quat>(
+            &ownerA, [&] { return rotation; }, [&](glm::quat q) { rotation = q; }, endRotation, 0.35f)
         .SetEase(Ease::OutElastic);
     Step(4, 0.1f);
 
@@ -90,7 +97,8 @@ TEST_F(TweenManagerTest, VectorColourAndRotationTweensEndExactly) {
 TEST_F(TweenManagerTest, ProgressFollowsTheEaseAndDefaultsToOutQuad) {
     tweens.FromTo<float>(&ownerA, Write(), 0.0f, 10.0f, 1.0f).SetEase(Ease::Linear);
     float other = 0.0f;
-    tweens.FromTo<float>(&ownerB, [&](float v) { other = v; }, 0.0f, 10.0f, 1.0f);
+    tweens.FromTo<float>(
+        &ownerB, [&](float v) { other = v; }, 0.0f, 10.0f, 1.0f);
     Step(1);
     EXPECT_NEAR(value, 2.5f, kTol);
     Step(1);
@@ -100,7 +108,9 @@ TEST_F(TweenManagerTest, ProgressFollowsTheEaseAndDefaultsToOutQuad) {
 
 TEST_F(TweenManagerTest, RotationsSlerpTheShortWayToEulerTargets) {
     glm::quat rotation = Math::Euler(0.0f, 10.0f, 0.0f);
-    tweens.ToRotation(&ownerA, [&] { return rotation; }, [&](glm::quat q) { rotation = q; }, {0.0f, 350.0f, 0.0f}, 1.0f)
+    tweens
+        .ToRotation(
+            &ownerA, [&] { return rotation; }, [&](glm::quat q) { rotation = q; }, {0.0f, 350.0f, 0.0f}, 1.0f)
         .SetEase(Ease::Linear);
     Step(2);
     // Half-way from 10 to 350 degrees the short way is 0 degrees, not 180.
@@ -109,7 +119,9 @@ TEST_F(TweenManagerTest, RotationsSlerpTheShortWayToEulerTargets) {
     EXPECT_EQ(rotation, Math::Euler(0.0f, 350.0f, 0.0f));
 
     glm::quat spun = Math::Euler(0.0f, 30.0f, 0.0f);
-    tweens.ToRotation(&ownerB, [&] { return spun; }, [&](glm::quat q) { spun = q; }, {0.0f, 60.0f, 0.0f}, 0.5f)
+    tweens
+        .ToRotation(
+            &ownerB, [&] { return spun; }, [&](glm::quat q) { spun = q; }, {0.0f, 60.0f, 0.0f}, 0.5f)
         .SetRelative();
     Step(2);
     EXPECT_LT(Math::Angle(spun, Math::Euler(0.0f, 90.0f, 0.0f)), 0.01f);
@@ -125,7 +137,10 @@ TEST_F(TweenManagerTest, AnAnimationCurveCanBeTheEase) {
     // A there-and-back curve ends where its last key says: back on the start value, exactly.
     float swing = 0.0f;
     AnimationCurve hump({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
-    tweens.FromTo<float>(&ownerB, [&](float v) { swing = v; }, 0.3f, 0.8f, 1.0f).SetEase(hump);
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { swing = v; }, 0.3f, 0.8f, 1.0f)
+        .SetEase(hump);
     Step(2);
     EXPECT_NEAR(swing, 0.8f, kTol);
     Step(3);
@@ -154,7 +169,9 @@ TEST_F(TweenManagerTest, LoopsRestartOrYoyoAndEndOnTheRightSide) {
         TweenManager manager;
         float v = -1.0f;
         int steps = 0, completed = 0;
-        manager.FromTo<float>(&ownerA, [&](float x) { v = x; }, 0.2f, 0.9f, 1.0f)
+        manager
+            .FromTo<float>(
+                &ownerA, [&](float x) { v = x; }, 0.2f, 0.9f, 1.0f)
             .SetEase(c.ease)
             .SetLoops(c.loops, c.type)
             .OnStepComplete([&] { ++steps; })
@@ -191,8 +208,13 @@ TEST_F(TweenManagerTest, EndlessLoopsNeverCompleteUntilKilled) {
 TEST_F(TweenManagerTest, RealTimeTweensRunWhileGameTimeIsStopped) {
     float gameTime = 0.0f, realTime = 0.0f;
     int delayedCalls = 0;
-    tweens.FromTo<float>(&ownerA, [&](float v) { gameTime = v; }, 0.0f, 1.0f, 1.0f).SetEase(Ease::Linear);
-    tweens.FromTo<float>(&ownerB, [&](float v) { realTime = v; }, 0.0f, 1.0f, 1.0f)
+    tweens
+        .FromTo<float>(
+            &ownerA, [&](float v) { gameTime = v; }, 0.0f, 1.0f, 1.0f)
+        .SetEase(Ease::Linear);
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { realTime = v; }, 0.0f, 1.0f, 1.0f)
         .SetEase(Ease::Linear)
         .SetUpdate(true);
     tweens.DelayedCall(&ownerB, 0.4f, [&] { ++delayedCalls; }).SetUpdate(true);
@@ -208,10 +230,9 @@ TEST_F(TweenManagerTest, RealTimeTweensRunWhileGameTimeIsStopped) {
 TEST_F(TweenManagerTest, TheDelayPostponesStartAndTheStartValueIsReadWhenItEnds) {
     value = 1.0f;
     int starts = 0;
-    tweens.To<float>(&ownerA, Read(), Write(), 8.0f, 1.0f)
-        .SetEase(Ease::Linear)
-        .SetDelay(0.5f)
-        .OnStart([&] { ++starts; });
+    tweens.To<float>(&ownerA, Read(), Write(), 8.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] {
+        ++starts;
+    });
     Step(1);
     EXPECT_TRUE(writes.empty());
     EXPECT_EQ(starts, 0);
@@ -239,8 +260,9 @@ TEST_F(TweenManagerTest, RelativeTweensMoveByTheAmountFromTheirStart) {
     EXPECT_EQ(value, 8.0f);
 
     glm::vec3 position{1.0f, 2.0f, 3.0f};
-    tweens.To<glm::vec3>(&ownerB, [&] { return position; }, [&](glm::vec3 p) { position = p; }, {0.0f, 50.0f, 0.0f},
-                         0.5f)
+    tweens
+        .To<glm::vec3>(
+            &ownerB, [&] { return position; }, [&](glm::vec3 p) { position = p; }, {0.0f, 50.0f, 0.0f}, 0.5f)
         .SetRelative()
         .SetDelay(0.25f);
     position.x = 10.0f;  // the start is read after the delay
@@ -287,9 +309,14 @@ TEST_F(TweenManagerTest, KillByTargetStopsEveryTweenOfThatObjectWithoutCompletin
     float other = 0.0f;
     int completedA = 0, completedB = 0;
     tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 1.0f).OnComplete([&] { ++completedA; });
-    tweens.To<glm::vec3>(&ownerA, [&] { return scale; }, [&](glm::vec3 s) { scale = s; }, glm::vec3(2.0f), 1.0f)
+    tweens
+        .To<glm::vec3>(
+            &ownerA, [&] { return scale; }, [&](glm::vec3 s) { scale = s; }, glm::vec3(2.0f), 1.0f)
         .OnComplete([&] { ++completedA; });
-    tweens.FromTo<float>(&ownerB, [&](float v) { other = v; }, 0.0f, 1.0f, 1.0f).OnComplete([&] { ++completedB; });
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { other = v; }, 0.0f, 1.0f, 1.0f)
+        .OnComplete([&] { ++completedB; });
     Step(2);
     EXPECT_EQ(tweens.count(), 3u);
 
@@ -316,7 +343,8 @@ TEST_F(TweenManagerTest, KillByTargetStopsEveryTweenOfThatObjectWithoutCompletin
 TEST_F(TweenManagerTest, KillByIdOrHandleStopsOnlyThatTween) {
     float other = 0.0f;
     Tween first = tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 1.0f);
-    Tween second = tweens.FromTo<float>(&ownerA, [&](float v) { other = v; }, 0.0f, 1.0f, 1.0f);
+    Tween second = tweens.FromTo<float>(
+        &ownerA, [&](float v) { other = v; }, 0.0f, 1.0f, 1.0f);
     EXPECT_NE(first.Id(), second.Id());
     tweens.Kill(first.Id());
     EXPECT_FALSE(first.IsActive());
@@ -352,7 +380,10 @@ TEST_F(TweenManagerTest, CompleteJumpsToTheEndAndCallsOnComplete) {
     value = 2.0f;
     tweens.To<float>(&ownerA, Read(), Write(), 0.7f, 1.0f).SetDelay(5.0f).OnComplete([&] { ++completed; });
     float other = 0.0f;
-    tweens.FromTo<float>(&ownerB, [&](float v) { other = v; }, 0.0f, 0.9f, 1.0f).SetLoops(3, LoopType::Yoyo);
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { other = v; }, 0.0f, 0.9f, 1.0f)
+        .SetLoops(3, LoopType::Yoyo);
     Step(1);
     tweens.Complete(&ownerA);  // still in its delay: starts, then ends
     EXPECT_EQ(value, 0.7f);
@@ -366,14 +397,15 @@ TEST_F(TweenManagerTest, CompleteJumpsToTheEndAndCallsOnComplete) {
 
 TEST_F(TweenManagerTest, CallbacksRunInOrderAroundTheSetter) {
     std::vector<std::string> log;
-    tweens.FromTo<float>(&ownerA, [&](float v) { log.push_back("set " + std::to_string(v)); }, 0.0f, 1.0f, 0.5f)
+    tweens
+        .FromTo<float>(
+            &ownerA, [&](float v) { log.push_back("set " + std::to_string(v)); }, 0.0f, 1.0f, 0.5f)
         .SetEase(Ease::Linear)
         .OnStart([&] { log.push_back("start"); })
         .OnUpdate([&] { log.push_back("update"); })
         .OnComplete([&] { log.push_back("complete"); });
     Step(3);
-    const std::vector<std::string> expected = {"start", "set 0.500000", "update", "set 1.000000", "update",
-                                               "complete"};
+    const std::vector<std::string> expected = {"start", "set 0.500000", "update", "set 1.000000", "update", "complete"};
     EXPECT_EQ(log, expected);
 }
 
@@ -383,7 +415,9 @@ TEST_F(TweenManagerTest, CallbacksMayKillOtherTweensDuringUpdate) {
     tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 1.0f).OnUpdate([&] {
         if (value > 0.5f) tweens.Kill(&ownerB);
     });
-    tweens.FromTo<float>(&ownerB, [&](float v) { laterValue = v; }, 0.0f, 1.0f, 1.0f)
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { laterValue = v; }, 0.0f, 1.0f, 1.0f)
         .SetEase(Ease::Linear)
         .OnComplete([&] { ++laterCompleted; });
     Step(1);  // out-quad: 0.4375, no kill yet
@@ -410,7 +444,10 @@ TEST_F(TweenManagerTest, AKillFromTheLastOnUpdatePreventsOnComplete) {
 TEST_F(TweenManagerTest, TweensCreatedByCallbacksStartOnTheNextUpdate) {
     float second = -1.0f;
     tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 0.25f).OnComplete([&] {
-        tweens.FromTo<float>(&ownerA, [&](float v) { second = v; }, 1.0f, 0.0f, 0.5f).SetEase(Ease::Linear);
+        tweens
+            .FromTo<float>(
+                &ownerA, [&](float v) { second = v; }, 1.0f, 0.0f, 0.5f)
+            .SetEase(Ease::Linear);
     });
     Step(1);
     EXPECT_EQ(value, 1.0f);
@@ -430,14 +467,18 @@ TEST_F(TweenManagerTest, CallbacksMayKillAllCompleteOthersOrReplaceThemselves) {
         self.OnUpdate([&] { ++replaced; });  // drops the closure that is running right now
         tweens.Complete(&ownerB);
     });
-    tweens.FromTo<float>(&ownerB, [&](float v) { b = v; }, 0.0f, 0.9f, 1.0f);
+    tweens.FromTo<float>(
+        &ownerB, [&](float v) { b = v; }, 0.0f, 0.9f, 1.0f);
     Step(1);
     EXPECT_EQ(b, 0.9f);
     EXPECT_FALSE(tweens.IsTweening(&ownerB));
     Step(1);
     EXPECT_EQ(replaced, 1);
 
-    tweens.FromTo<float>(&ownerB, [&](float v) { c = v; }, 0.0f, 1.0f, 0.25f).OnComplete([&] { tweens.KillAll(); });
+    tweens
+        .FromTo<float>(
+            &ownerB, [&](float v) { c = v; }, 0.0f, 1.0f, 0.25f)
+        .OnComplete([&] { tweens.KillAll(); });
     Step(1);
     EXPECT_EQ(c, 1.0f);
     EXPECT_EQ(tweens.count(), 0u);

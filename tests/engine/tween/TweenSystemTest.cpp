@@ -16,9 +16,12 @@ TEST(TweenSystem, RunsOnTheWorldClocksAndDiesWithItsObject) {
     GameObject& box = world.CreateGameObject("box");
     Transform* t = &box.transform();
     float realValue = 0.0f;
-    tweens.To(&box, [&] { return realValue; }, [&](float v) { realValue = v; }, 1.0f, 0.5f).SetUpdate(true);
-    tweens.To(t, [t] { return t->localPosition; }, [t](glm::vec3 p) { t->localPosition = p; }, glm::vec3(0, 0, 10),
-              1.0f);
+    tweens
+        .To(
+            &box, [&] { return realValue; }, [&](float v) { realValue = v; }, 1.0f, 0.5f)
+        .SetUpdate(true);
+    tweens.To(
+        t, [t] { return t->localPosition; }, [t](glm::vec3 p) { t->localPosition = p; }, glm::vec3(0, 0, 10), 1.0f);
     world.time().timeScale = 0.0f;  // game-time tweens stand, real-time ones go on
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(realValue, 1.0f);

@@ -47,8 +47,7 @@ struct DataScene : UiScene {
     engine::ComponentRegistry registry;
     ByName resolver{world};
     Screens& screens = world.CreateGameObject("manager").AddComponent<Screens>();
-    engine::GameObject& object =
-        Widget("button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}});
+    engine::GameObject& object = Widget("button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}});
 
     DataScene() {
         engine::RegisterUiComponents(registry);
@@ -85,8 +84,8 @@ TEST(Button, HandlersBoundByNameRunInOrderWithTheirArguments) {
         {"target": "manager", "component": "Screens", "method": "ShowScreen", "arg": "HUDLow"}]})");
     ASSERT_EQ(button.onClick.size(), 4u);
     ui.Tap({270, 480});
-    EXPECT_EQ(ui.screens.calls, (std::vector<std::string>{"ShowScreen ShopScreen", "SelectSkin 4",
-                                                          "OnClickStartGame", "ShowScreen HUDLow"}));
+    EXPECT_EQ(ui.screens.calls, (std::vector<std::string>{"ShowScreen ShopScreen", "SelectSkin 4", "OnClickStartGame",
+                                                          "ShowScreen HUDLow"}));
     ui.screens.calls.clear();
     button.interactable = false;
     button.Click();
@@ -155,10 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"Image", R"({"fillAmont": 0.5})", "fillAmont"},
         BadField{"Image", R"({"fillMethod": "Diagonal"})", "fillMethod"},
         BadField{"RectTransform", R"({"pivot": "centre"})", "pivot"},
-        BadField{"Button", R"({"onClick": [{"target": "manager", "component": "Screens", "method": "Fly"}]})",
-                 "Fly"},
-        BadField{"Button",
-                 R"({"onClick": [{"target": "manager", "component": "Screens", "method": "SelectSkin"}]})",
+        BadField{"Button", R"({"onClick": [{"target": "manager", "component": "Screens", "method": "Fly"}]})", "Fly"},
+        BadField{"Button", R"({"onClick": [{"target": "manager", "component": "Screens", "method": "SelectSkin"}]})",
                  "int"},
         BadField{"Button", R"({"onClick": [{"target": "nobody", "component": "Screens",
                                              "method": "OnClickStartGame"}]})",

@@ -56,11 +56,7 @@ TEST(DemoInterface, TheShippedTemplateBuildsTheWidgetsInPlace) {
     // In a 540 x 960 window the coin counter sits 18 pixels in from the top right corner.
     root.GetComponent<engine::Canvas>()->Layout();
     glm::vec2 corners[4];
-    root.transform()
-        .Find("CoinCounter")
-        ->gameObject()
-        .GetComponent<engine::RectTransform>()
-        ->GetWorldCorners(corners);
+    root.transform().Find("CoinCounter")->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
     EXPECT_EQ(corners[2], glm::vec2(522, 942));
 
     engine::UiDrawList list;

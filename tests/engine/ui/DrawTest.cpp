@@ -49,8 +49,7 @@ struct DrawScene : UiScene {
 
 TEST(ImageFill, AHorizontalFillCoversItsShareFromTheLeft) {
     DrawScene ui;
-    auto& image =
-        ui.Widget("bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 40}, {0, 0}}).AddComponent<Image>();
+    auto& image = ui.Widget("bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 40}, {0, 0}}).AddComponent<Image>();
     image.type = Image::Type::Filled;
     image.fillMethod = engine::UiFillMethod::Horizontal;
     for (const float amount : {0.0f, 0.25f, 0.6f, 1.0f}) {
@@ -69,8 +68,8 @@ TEST(ImageFill, AHorizontalFillCoversItsShareFromTheLeft) {
 
 TEST(ImageFill, ARadialFillCoversItsShareOfTheSquare) {
     DrawScene ui;
-    auto& image = ui.Widget("ring", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}})
-                      .AddComponent<Image>();
+    auto& image =
+        ui.Widget("ring", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, 0}}).AddComponent<Image>();
     image.type = Image::Type::Filled;
     image.fillMethod = engine::UiFillMethod::Radial360;
     image.fillOrigin = 2;
@@ -117,8 +116,8 @@ TEST(Batching, WidgetsThatDoNotOverlapShareADrawCallPerTexture) {
     const auto a = engine::ProceduralTextures::White();
     const auto b = engine::ProceduralTextures::SoftDot();
     for (int i = 0; i < 4; ++i) {
-        auto& image = ui.Widget("icon", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {20.0f + i * 150.0f, 20.0f}})
-                          .AddComponent<Image>();
+        auto& image =
+            ui.Widget("icon", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {20.0f + i * 150.0f, 20.0f}}).AddComponent<Image>();
         image.sprite = i % 2 ? b : a;
     }
     ui.Draw();
@@ -155,11 +154,10 @@ TEST(Batching, ARepeatedFrameOfPicturesReusesItsBuffers) {
     auto& group = ui.Widget("panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     group.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
     for (int i = 0; i < 20; ++i) {
-        auto& image =
-            ui.Widget("icon",
-                      {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {20.0f + 90.0f * (i % 10), 100.0f * (i / 10)}},
-                      &group)
-                .AddComponent<Image>();
+        auto& image = ui.Widget("icon",
+                                {{0, 0}, {0, 0}, {0, 0}, {80, 80}, {20.0f + 90.0f * (i % 10), 100.0f * (i / 10)}},
+                                &group)
+                          .AddComponent<Image>();
         image.sprite = i % 3 ? engine::ProceduralTextures::Coin() : nullptr;
         image.type = i % 2 ? Image::Type::Filled : Image::Type::Simple;
         image.fillAmount = 0.05f * i;
@@ -194,24 +192,23 @@ TEST(TextWidget, AFadingGroupFadesColourTaggedRunsAndTheCoinToo) {
     ui.Draw();
     ASSERT_FALSE(ui.list.vertices().empty());
     for (const auto& v : ui.list.vertices()) EXPECT_FLOAT_EQ(v.color.a, 0.4f);
-    const bool red =
-        std::any_of(ui.list.vertices().begin(), ui.list.vertices().end(),
-                    [](const UiDrawList::Vertex& v) { return v.color == glm::vec4(1, 0, 0, 0.4f); });
+    const bool red = std::any_of(ui.list.vertices().begin(), ui.list.vertices().end(),
+                                 [](const UiDrawList::Vertex& v) { return v.color == glm::vec4(1, 0, 0, 0.4f); });
     EXPECT_TRUE(red) << "the tag keeps its colour";
 }
 
 TEST(TextWidget, DrawsItsRichTextWithTheInlineCoin) {
     DrawScene ui;
-    auto& label = ui.Widget("coins", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 100}, {0, 0}})
-                      .AddComponent<engine::Text>();
+    auto& label =
+        ui.Widget("coins", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {330, 100}, {0, 0}}).AddComponent<engine::Text>();
     label.text = "<sprite index=0> 1250";
     label.fontSize = 62.0f;
     ui.Draw();
     const auto coin = ui.list.sprite(0);
     ASSERT_NE(coin, nullptr);
-    const bool hasCoin =
-        std::any_of(ui.list.batches().begin(), ui.list.batches().end(),
-                    [&](const UiDrawList::Batch& b) { return b.texture == coin && b.indexCount == 6; });
+    const bool hasCoin = std::any_of(
+        ui.list.batches().begin(), ui.list.batches().end(),
+        [&](const UiDrawList::Batch& b) { return b.texture == coin && b.indexCount == 6; });
     EXPECT_TRUE(hasCoin);
     const auto [lo, hi] = ui.Bounds();
     EXPECT_GT(lo.x, 540.0f - 165.0f);

@@ -100,15 +100,9 @@ struct SkipCase {
 };
 
 const SkipCase kSkipCases[] = {
-    {"GroupLetsTouchesThrough",
-     [](GameObject& f) { f.AddComponent<CanvasGroup>().blocksRaycasts = false; },
-     {"back"}},
-    {"GroupNotInteractable",
-     [](GameObject& f) { f.AddComponent<CanvasGroup>().interactable = false; },
-     {"back"}},
-    {"ButtonNotInteractable",
-     [](GameObject& f) { f.GetComponent<Button>()->interactable = false; },
-     {"back"}},
+    {"GroupLetsTouchesThrough", [](GameObject& f) { f.AddComponent<CanvasGroup>().blocksRaycasts = false; }, {"back"}},
+    {"GroupNotInteractable", [](GameObject& f) { f.AddComponent<CanvasGroup>().interactable = false; }, {"back"}},
+    {"ButtonNotInteractable", [](GameObject& f) { f.GetComponent<Button>()->interactable = false; }, {"back"}},
     {"ButtonSwitchedOff", [](GameObject& f) { f.GetComponent<Button>()->SetEnabled(false); }, {"back"}},
     {"ObjectInactive", [](GameObject& f) { f.SetActive(false); }, {"back"}},
     // Faded out but still blocking: a group's alpha does not decide touches.
@@ -254,8 +248,7 @@ TEST(EventRouting, AHandlerThatThrowsSwitchesItsButtonOffAndTheTouchesGoOn) {
     ui.input.Release(0, kCentre);
     ui.Frame();
     ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("Button on \"front\" failed in OnPointerClick: no such screen"),
-              std::string::npos)
+    EXPECT_NE(log.errors[0].find("Button on \"front\" failed in OnPointerClick: no such screen"), std::string::npos)
         << log.errors[0];
     EXPECT_FALSE(front.enabled());
     EXPECT_EQ(ui.clicks, std::vector<std::string>{"front"}) << "the handlers before the faulty one ran";

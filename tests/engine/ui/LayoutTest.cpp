@@ -22,11 +22,7 @@ struct LayoutCase {
 // A 540 x 960 window is the 1080 x 1920 reference at half a pixel a unit; a 1920 x 1080 one is
 // 1920 x 1080 units at one pixel a unit.
 const LayoutCase kCases[] = {
-    {"TopRightPinnedPhone",
-     {540, 960},
-     {{1, 1}, {1, 1}, {1, 1}, {330, 100}, {-36, -36}},
-     {357, 892},
-     {522, 942}},
+    {"TopRightPinnedPhone", {540, 960}, {{1, 1}, {1, 1}, {1, 1}, {330, 100}, {-36, -36}}, {357, 892}, {522, 942}},
     {"TopRightPinnedDesktop",
      {1920, 1080},
      {{1, 1}, {1, 1}, {1, 1}, {330, 100}, {-36, -36}},
@@ -42,16 +38,8 @@ const LayoutCase kCases[] = {
      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 100}},
      {860, 590},
      {1060, 690}},
-    {"StretchedInsetPhone",
-     {540, 960},
-     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0}},
-     {10, 10},
-     {530, 950}},
-    {"StretchedInsetDesktop",
-     {1920, 1080},
-     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0}},
-     {20, 20},
-     {1900, 1060}},
+    {"StretchedInsetPhone", {540, 960}, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0}}, {10, 10}, {530, 950}},
+    {"StretchedInsetDesktop", {1920, 1080}, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0}}, {20, 20}, {1900, 1060}},
     // A bar across the bottom: stretched in x, pinned in y, its pivot at its bottom edge.
     {"BottomBarPhone", {540, 960}, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 40}}, {0, 20}, {540, 80}},
     {"BottomBarDesktop", {1920, 1080}, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 40}}, {0, 40}, {1920, 160}},

@@ -31,8 +31,8 @@ struct ScrollScene : UiScene {
         content = pages.GetComponent<engine::RectTransform>();
         scroll->content = engine::MakeHandle(*content);
         // A button in the middle of the first page.
-        engine::GameObject& b =
-            Widget("button", {{0.5f / 3, 0.5f}, {0.5f / 3, 0.5f}, {0.5f, 0.5f}, {300, 300}, {0, 0}}, &pages);
+        engine::GameObject& b = Widget("button", {{0.5f / 3, 0.5f}, {0.5f / 3, 0.5f}, {0.5f, 0.5f}, {300, 300}, {0, 0}},
+                                       &pages);
         b.AddComponent<engine::Image>();
         OnCall(b.AddComponent<engine::Button>().onClick, b, [this] { ++clicks; });
     }
@@ -61,8 +61,7 @@ TEST(ScrollRect, TheContentFollowsTheFingerAndReportsItsNormalisedPosition) {
     for (const float x : {400.0f, 200.0f, -40.0f}) {
         ui.input.Move(0, {x, 470});
         ui.Frame();
-        EXPECT_NEAR(ui.content->transform().position().x, x - 500.0f, 1e-3f)
-            << "the content moves with the finger";
+        EXPECT_NEAR(ui.content->transform().position().x, x - 500.0f, 1e-3f) << "the content moves with the finger";
     }
     EXPECT_NEAR(ui.X(), 0.5f, 1e-5f);
     EXPECT_TRUE(ui.scroll->dragging());

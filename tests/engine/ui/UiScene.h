@@ -35,10 +35,8 @@ public:
         canvas = &world.CreateGameObject("Canvas").AddComponent<engine::Canvas>();
     }
 
-    engine::GameObject& Widget(const std::string& name, const Placement& p,
-                               engine::GameObject* parent = nullptr) {
-        engine::GameObject& o =
-            world.CreateGameObject(name, parent ? &parent->transform() : &canvas->transform());
+    engine::GameObject& Widget(const std::string& name, const Placement& p, engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = world.CreateGameObject(name, parent ? &parent->transform() : &canvas->transform());
         auto& r = o.AddComponent<engine::RectTransform>();
         r.anchorMin = p.anchorMin;
         r.anchorMax = p.anchorMax;

@@ -146,7 +146,8 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
     const nlohmann::json tuning = nlohmann::json::parse(in);
     const AnimatorController& c = *a.controller();
     auto eventTime = [&](const char* state, const char* event) {
-        const int clip = c.layers[static_cast<std::size_t>(dunk)].states[static_cast<std::size_t>(c.FindState(dunk, state))].clip;
+        const int clip =
+            c.layers[static_cast<std::size_t>(dunk)].states[static_cast<std::size_t>(c.FindState(dunk, state))].clip;
         for (const AnimationEvent& e : c.clips[static_cast<std::size_t>(clip)].events) {
             if (e.functionName == event) return e.time;
         }
@@ -364,7 +365,8 @@ TEST(CharacterRig, DataFaultsNameTheFile) {
         }
     }
     std::ofstream(dir / "characters/character_rig.json") << good.dump();
-    std::ofstream(dir / "characters/character_animator.json") << R"({"layers": [{"name": "TopPlayer", "states": [{"name": "Idle"}]}]})";
+    std::ofstream(dir / "characters/character_animator.json")
+        << R"({"layers": [{"name": "TopPlayer", "states": [{"name": "Idle"}]}]})";
     try {
         LoadCharacterRigData(Assets(dir));
         ADD_FAILURE();

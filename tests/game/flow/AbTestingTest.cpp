@@ -50,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AbCase{"normal,0.5\ndodge,0.5", 0.3f, Mode::normal},
                       AbCase{"normal,0.5\ndodge,0.5", 0.5f, Mode::dodge},  // a band's start belongs to it
                       AbCase{"normal,0.5\ndodge,0.5", 0.99f, Mode::dodge},
-                      AbCase{"normal,0.5\ndodge,0.5", 1.0f, Mode::none},   // beyond the last band
-                      AbCase{"normal,0.5\ndodge,0.5\n", 0.3f, Mode::none}, // a final line feed is an empty row
-                      AbCase{"normal,0.3\ndodge,0.3", 0.7f, Mode::none},   // shares short of 1
-                      AbCase{"normal,abc", 0.1f, Mode::none},              // not a number
-                      AbCase{"normal", 0.1f, Mode::none},                  // no share column
-                      AbCase{"Normal,1", 0.1f, Mode::none},                // names match case and all
+                      AbCase{"normal,0.5\ndodge,0.5", 1.0f, Mode::none},    // beyond the last band
+                      AbCase{"normal,0.5\ndodge,0.5\n", 0.3f, Mode::none},  // a final line feed is an empty row
+                      AbCase{"normal,0.3\ndodge,0.3", 0.7f, Mode::none},    // shares short of 1
+                      AbCase{"normal,abc", 0.1f, Mode::none},               // not a number
+                      AbCase{"normal", 0.1f, Mode::none},                   // no share column
+                      AbCase{"Normal,1", 0.1f, Mode::none},                 // names match case and all
                       AbCase{"fulldunkhard,1,ignored", 0.1f, Mode::fulldunkhard},
                       AbCase{"dodge,0.5\r\nnormal,0.5", 0.2f, Mode::dodge},
                       // 0.01f + 0.04f is 0.049999997f in float, a hair more in double: the number on

@@ -50,7 +50,8 @@ TEST_F(ShippedScenes, BootBuildsTheServicesAndLoadsGameplayWithUi) {
     EXPECT_NE(world.FindObjectOfType<GameManager>(), nullptr);
     EXPECT_NE(world.FindObjectOfType<SC_UIManager>(), nullptr);
     ASSERT_NE(SoundManager::Instance, nullptr);
-    EXPECT_EQ(SoundManager::Instance->AuS_SoundsEffects, world.Find("SoundsEffects")->GetComponent<engine::AudioSource>());
+    EXPECT_EQ(SoundManager::Instance->AuS_SoundsEffects,
+              world.Find("SoundsEffects")->GetComponent<engine::AudioSource>());
     EXPECT_TRUE(fs::exists(config.dataFolder / "Save.s"));
 }
 
@@ -79,11 +80,13 @@ TEST_F(ShippedScenes, RoundTrip) {
     world.Tick(1.0f / 60.0f);
     GameScenes& scenes = *GameScenes::Of(world);
     const engine::Json boot = scenes.scenes().WriteScene("Boot");
-    EXPECT_TRUE(testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot));
+    EXPECT_TRUE(
+        testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot));
     for (int i = 0; i < 2; ++i) world.Tick(1.0f / 60.0f);
     for (std::string_view name : {"Gameplay", "UI"}) {
         const engine::Json written = scenes.scenes().WriteScene(name);
-        EXPECT_TRUE(testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written))
+        EXPECT_TRUE(
+            testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written))
             << name;
     }
 }

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/audio/RecordingHaptics.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Loader.h"
 #include "game/flow/TimeManager.h"
-#include "engine/audio/RecordingHaptics.h"
 #include "game/save/SaveManager.h"
 #include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
@@ -69,10 +69,12 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
     int owner = 0;
     GameManager::OnGameStart.Subscribe([&] { heard.push_back("start"); }, &owner);
     GameManager::OnGameStop.Subscribe([&] { heard.push_back("stop"); }, &owner);
-    GameManager::OnGameReset.Subscribe([&] {
-        // The level rebuilt by the reset still sees the flag of the level just played.
-        heard.push_back(SaveManager::saveContainer.progression.b_keyGetOnlevel ? "reset(key)" : "reset");
-    }, &owner);
+    GameManager::OnGameReset.Subscribe(
+        [&] {
+            // The level rebuilt by the reset still sees the flag of the level just played.
+            heard.push_back(SaveManager::saveContainer.progression.b_keyGetOnlevel ? "reset(key)" : "reset");
+        },
+        &owner);
 
     SaveManager::saveContainer.progression.b_keyGetOnlevel = true;
     SC_UIManager::OnUiStartGame.Raise();
@@ -103,7 +105,10 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
 TEST_F(FlowTest, TheBootLoadsTheGameScenesOnceAndSurvivesThem) {
     int gameplayLoads = 0;
     int uiLoads = 0;
-    world.RegisterScene("Gameplay", [&](engine::World& w) { ++gameplayLoads; w.CreateGameObject("level"); });
+    world.RegisterScene("Gameplay", [&](engine::World& w) {
+        ++gameplayLoads;
+        w.CreateGameObject("level");
+    });
     world.RegisterScene("UI", [&](engine::World&) { ++uiLoads; });
     world.RegisterScene("Boot", [](engine::World& w) {
         w.CreateGameObject("Loader").AddComponent<Loader>();

@@ -61,8 +61,10 @@ TEST(SaveContainerFormat, OwnFileAndSerializerFileLoadTheSame) {
 }
 
 TEST(SaveContainerFormat, FloatsReadBackBitForBit) {
-    const float cases[] = {0.0f,  -0.0f, 0.1f, 1.0f / 3.0f, 0.99999994f, 1.0f, 16777217.0f, 3.4028235e38f,
-                           1e-45f /* smallest subnormal */, 1.1754944e-38f, 123456.79f, -2.5e-7f};
+    const float cases[] = {0.0f,           -0.0f,         0.1f,
+                           1.0f / 3.0f,    0.99999994f,   1.0f,
+                           16777217.0f,    3.4028235e38f, 1e-45f /* smallest subnormal */,
+                           1.1754944e-38f, 123456.79f,    -2.5e-7f};
     for (const float value : cases) {
         SaveContainer sc;
         sc.progression.inGameTime = value;

@@ -46,12 +46,12 @@ using testfiles::WriteFile;
 class SaveManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("dunkdash-save-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("dunkdash-save-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        previousSink = engine::Log::SetSink([this](engine::Log::Level, std::string_view m) { logged += std::string(m) + "\n"; });
+        previousSink = engine::Log::SetSink(
+            [this](engine::Log::Level, std::string_view m) { logged += std::string(m) + "\n"; });
     }
     void TearDown() override {
         world.reset();
@@ -163,9 +163,7 @@ TEST(SaveRepair, OnlyTheLastDefaultHoopEntryStays) {
 }
 
 TEST(SaveRepair, CurrentHoopIsClampedToTheHoopCount) {
-    const struct {
-        int current, entries, expected;
-    } cases[] = {{7, 4, 4}, {4, 4, 4}, {3, 4, 3}, {1, 0, 0}, {-2, 2, 0}};
+    const struct { int current, entries, expected; } cases[] = {{7, 4, 4}, {4, 4, 4}, {3, 4, 3}, {1, 0, 0}, {-2, 2, 0}};
     for (const auto& k : cases) {
         SaveContainer sc;
         for (int i = 0; i < k.entries; ++i) sc.customize.hoopsUnlocked.emplace_back(i + 1, true);
@@ -178,9 +176,9 @@ TEST(SaveRepair, CurrentHoopIsClampedToTheHoopCount) {
 TEST_F(SaveManagerTest, UnreadableFilesAreKeptAsideUnderFreeNames) {
     WriteFile(folder / "Save.s.corrupt-1", "kept from an earlier launch");
     const std::string cases[] = {
-        "<SaveContainer><progression><i_level>4",             // cut short by a crash of an old version
-        "<?xml version=\"1.0\"?><Settings><a/></Settings>",   // well-formed, but not a save
-        std::string("\0\0\0\0", 4),                           // zeroed by the file system
+        "<SaveContainer><progression><i_level>4",            // cut short by a crash of an old version
+        "<?xml version=\"1.0\"?><Settings><a/></Settings>",  // well-formed, but not a save
+        std::string("\0\0\0\0", 4),                          // zeroed by the file system
     };
     int expectedIndex = 2;
     for (const std::string& text : cases) {
@@ -353,8 +351,8 @@ TEST_F(SaveManagerTest, TheSaveNoticeDrawsAllItsTextInsideTheCanvas) {
     for (const auto& batch : ui.batches()) {
         if (batch.texture == font->atlas()) glyphQuads += batch.indexCount / 6;
     }
-    const std::size_t printable =
-        std::count_if(notice.text().begin(), notice.text().end(), [](char c) { return c != ' '; });
+    const std::size_t printable = std::count_if(notice.text().begin(), notice.text().end(),
+                                                [](char c) { return c != ' '; });
     EXPECT_EQ(glyphQuads, printable);
     for (const auto& v : ui.vertices()) {
         EXPECT_GE(v.position.x, 0.0f);

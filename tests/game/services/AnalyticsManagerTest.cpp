@@ -27,7 +27,8 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink = engine::Log::SetSink([this](engine::Log::Level, std::string_view line) { logged.emplace_back(line); });
+        previousSink = engine::Log::SetSink(
+            [this](engine::Log::Level, std::string_view line) { logged.emplace_back(line); });
         SaveManager::NewContainer();
         auto sink = std::make_unique<publisher::RecordingAnalytics>();
         recorded = sink.get();

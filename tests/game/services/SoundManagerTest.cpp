@@ -30,8 +30,8 @@ std::shared_ptr<const AudioClip> Clip(const std::string& name) {
 
 SoundSettings TestSettings() {
     SoundSettings s;
-    s.Li_SoundEffects = {{"Button", Clip("button-click")}, {"Coin3D", Clip("coin")},   {"Rebound", Clip("bounce")},
-                         {"Double", Clip("first")},        {"Key", Clip("key")},       {"Double", Clip("second")}};
+    s.Li_SoundEffects = {{"Button", Clip("button-click")}, {"Coin3D", Clip("coin")}, {"Rebound", Clip("bounce")},
+                         {"Double", Clip("first")},        {"Key", Clip("key")},     {"Double", Clip("second")}};
     return s;
 }
 
@@ -224,9 +224,8 @@ TEST(SoundManagerLifetime, OneManagerForTheRunKeptAcrossSceneLoads) {
             auto& root = w.CreateGameObject("Boot");
             SoundManager::Create(w.CreateGameObject("Sound", &root.transform()), TestSettings());
         });
-        world.RegisterScene("Again", [](engine::World& w) {
-            SoundManager::Create(w.CreateGameObject("Sound"), SoundSettings{});
-        });
+        world.RegisterScene(
+            "Again", [](engine::World& w) { SoundManager::Create(w.CreateGameObject("Sound"), SoundSettings{}); });
         world.LoadScene("Boot");
         world.Tick(0.02f);
         SoundManager* first = SoundManager::Instance;
@@ -262,9 +261,9 @@ TEST(SoundSettings, ShippedTableListsEveryEffectWithADecodableClip) {
     const SoundSettings settings = SoundSettings::Load(assets, "sounds/sounds.csv");
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 
-    const std::set<std::string> expected = {"Button",     "Coin3D",      "Key",       "Trampoline",    "Rebound",
-                                            "Death",      "AIAttack",    "TapDunk",   "SimpleDunk",    "PerfectDunk",
-                                            "JaugeFill",  "CoinExplosion", "UnlockSkin"};
+    const std::set<std::string> expected = {"Button",    "Coin3D",        "Key",       "Trampoline", "Rebound",
+                                            "Death",     "AIAttack",      "TapDunk",   "SimpleDunk", "PerfectDunk",
+                                            "JaugeFill", "CoinExplosion", "UnlockSkin"};
     std::set<std::string> names;
     for (const SoundEffect& e : settings.Li_SoundEffects) {
         names.insert(e.s_SoundEffectName);
