@@ -1,5 +1,6 @@
 #pragma once
 // Plain leveled logging to standard error. Tests can swap the sink to read what was logged.
+#include <exception>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,9 @@ public:
     static Level GetLevel();
     // Replaces the standard-error sink; an empty sink restores it. Returns the previous sink.
     static Sink SetSink(Sink sink);
+    // The message of a caught exception, for a log line: what() of a std::exception, else a
+    // phrase saying it was none.
+    static std::string Describe(const std::exception_ptr& error);
 
     template <class... A>
     static void Debug(const A&... parts) {

@@ -20,16 +20,6 @@ std::string TypeName(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an exception that is not a std::exception";
-    }
-}
-
 // Keeps the frame depth right however a frame is left, so deferred destroys and purges go on
 // working after a fault that escapes a system.
 struct FrameScope {
@@ -119,7 +109,7 @@ void World::Fault(Component& c, const char* hookName, std::exception_ptr error) 
     // handler of an event raised meanwhile, failing too).
     if (c.faulted) return;
     c.faulted = true;
-    Log::Error(TypeName(typeid(c)), " on \"", c.owner->name, "\" failed in ", hookName, ": ", Describe(error),
+    Log::Error(TypeName(typeid(c)), " on \"", c.owner->name, "\" failed in ", hookName, ": ", Log::Describe(error),
                "; the component is switched off");
     scheduler.StopOwner(&c);
     if (c.isEnabled) {
@@ -372,7 +362,7 @@ void World::EachSystem(const char* phase, F&& call) {
         } catch (...) {
             // A hook called by the system itself (a contact callback) failed; the rest of that
             // system's work for this phase is lost, the frame goes on.
-            Log::Error(TypeName(typeid(s)), " failed in ", phase, ": ", Describe(std::current_exception()));
+            Log::Error(TypeName(typeid(s)), " failed in ", phase, ": ", Log::Describe(std::current_exception()));
         }
     }
 }

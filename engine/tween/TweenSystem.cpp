@@ -38,15 +38,8 @@ TweenSystem::TweenSystem(World& world) {
             world.Fault(*c, "a tween", std::move(error));
             return;
         }
-        std::string what = "an exception that is not a std::exception";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
         const GameObject* o = ObjectAt(world, target);
-        Log::Error("A tween", o ? " of \"" + o->name + "\"" : std::string(), " failed: ", what,
+        Log::Error("A tween", o ? " of \"" + o->name + "\"" : std::string(), " failed: ", Log::Describe(error),
                    "; the tween is stopped");
     });
 }
