@@ -1,5 +1,6 @@
 #include "engine/anim/PropertyRegistry.h"
 
+#include <sstream>
 #include <utility>
 
 #include "engine/core/Transform.h"
@@ -30,8 +31,10 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
         return {};
     }
     if (p->kind != kind) {
-        problem = "\"" + std::string(property) + "\" takes " + KindName(p->kind) + ", the track holds " +
-                  KindName(kind);
+        // Through a stream: GCC 12 inlines a chain of string appends here into a false -Wrestrict.
+        std::ostringstream message;
+        message << '"' << property << "\" takes " << KindName(p->kind) << ", the track holds " << KindName(kind);
+        problem = message.str();
         return {};
     }
     Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
