@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
@@ -123,6 +124,9 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     Plain<GameManager>(registry, "GameManager");
     Plain<TimeManager>(registry, "TimeManager");
     Plain<SC_UIManager>(registry, "SC_UIManager");
+
+    // ---- the characters: Player and Opponent register these fields before their own
+    registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events
