@@ -18,6 +18,7 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/Controller.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
@@ -124,6 +125,10 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     Plain<GameManager>(registry, "GameManager");
     Plain<TimeManager>(registry, "TimeManager");
     Plain<SC_UIManager>(registry, "SC_UIManager");
+    registry.Register<Controller>("Controller", [](Controller& c, FieldVisitor& f) {
+        f.Field("maxDistanceBtwStartAndDrag", c.maxDistanceBtwStartAndDrag);
+        f.Field("mainCamera", c.mainCamera);
+    });
 
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);

@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include "engine/core/World.h"
+#include "game/player/Controller.h"
 #include "game/save/SaveManager.h"
 #include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
@@ -15,8 +16,9 @@ void GameManager::Start() {
 
 void GameManager::StartGame() {
     OnGameStart.Raise();
-    // The touch controller takes a finger already on the screen as a new touch here once it
-    // exists; until then only the start pulse follows the event.
+    // After the listeners, so the controller's in-game reset runs first and a finger already on
+    // the screen then starts a touch the freshly started player hears.
+    Controller::ForceStartTouch();
     Haptic::HapticManager::CallHaptic(Haptic::HapticManager::HapticTypes::Selection);
 }
 
