@@ -3,17 +3,27 @@
 // the ragdoll and back, the mode action, the hoop trigger and the lifecycle subscriptions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
+#include "engine/data/AssetLibrary.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/ObjectBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/Basketter.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 
 using namespace engine;
@@ -385,6 +395,62 @@ TEST(Basketter, GameStartAndStopReachItUntilItIsDestroyed) {
     EXPECT_EQ(GameManager::OnGameStop.subscriberCount(), stopsBefore);
     GameManager::OnGameStart.Raise();
     GameManager::OnGameStop.Raise();
+}
+
+TEST(Basketter, ItsTuningComesFromTheCharacterObjectInTheDataAndItsBodyIsTheRig) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dd_basketter_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "templates");
+    std::ofstream(dir / "templates/runner.json") << R"({
+      "template": "CharacterRig", "name": "Runner",
+      "components": {"Basketter": {
+        "maxSpeed": 9, "accelerationTime": 0.4, "rotationSpeed": 3, "fallSpeed": 6, "diveLiftSpeed": 0.5,
+        "handPinMass": 4000, "dollForce": 300, "basketTag": "Hoop", "hoopPos": "Hips/Spine",
+        "dunkTransitionTime": 0.9, "slowMotionCurve": [[0, 1], [0.5, 0.3], [1, 1]], "runParticles": null}}
+    })";
+    World world;
+    RegisterCharacterRig(world, ShippedData());
+    ComponentRegistry registry;
+    GameConfig config;
+    config.assets = Assets(dir.string());
+    config.headless = true;
+    RegisterAllComponents(registry, config);
+    AssetLibrary assets(registry, Assets(dir.string()));
+    ObjectBuilder builder(world, registry, assets);
+    GameObject& runner = builder.Instantiate("templates/runner.json");
+    fs::remove_all(dir);
+
+    const Basketter* b = runner.GetComponent<Basketter>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->maxSpeed, 9.0f);
+    EXPECT_FLOAT_EQ(b->accelerationTime, 0.4f);
+    EXPECT_FLOAT_EQ(b->rotationSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(b->fallSpeed, 6.0f);
+    EXPECT_FLOAT_EQ(b->diveLiftSpeed, 0.5f);
+    EXPECT_FLOAT_EQ(b->handPinMass, 4000.0f);
+    EXPECT_FLOAT_EQ(b->dollForce, 300.0f);
+    EXPECT_EQ(b->basketTag, "Hoop");
+    EXPECT_FLOAT_EQ(b->dunkTransitionTime, 0.9f);
+    EXPECT_NEAR(b->slowMotionCurve.Evaluate(0.5f), 0.3f, 1e-4f);
+    ASSERT_NE(b->hoopPos.Get(), nullptr);
+    EXPECT_EQ(&b->hoopPos.Get()->transform(), runner.transform().Find("Hips")->Find("Spine"));
+    EXPECT_EQ(b->rig.Get(), runner.GetComponent<CharacterRig>()) << "the rig of its own object, unasked";
+    EXPECT_EQ(b->dunkLayerIndex, b->animator()->GetLayerIndex("Dunk")) << "layers found once the fields are read";
+
+    // What the data leaves out is what the shipped character tuning gives.
+    std::ifstream in(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json");
+    const nlohmann::json tuning = nlohmann::json::parse(in);
+    Basketter defaults;
+    for (const auto& [name, value] : {std::pair{"maxSpeed", defaults.maxSpeed},
+                                      {"accelerationTime", defaults.accelerationTime},
+                                      {"rotationSpeed", defaults.rotationSpeed},
+                                      {"fallSpeed", defaults.fallSpeed},
+                                      {"dunkTransitionTime", defaults.dunkTransitionTime},
+                                      {"dunkWaitInputTransitionTime", defaults.dunkWaitInputTransitionTime},
+                                      {"trampoTransitionTime", defaults.trampoTransitionTime},
+                                      {"shootTransitionTime", defaults.shootTransitionTime},
+                                      {"diveTransitionTime", defaults.diveTransitionTime}})
+        EXPECT_FLOAT_EQ(value, tuning.at(name).get<float>()) << name;
 }
 
 }  // namespace
