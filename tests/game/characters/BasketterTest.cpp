@@ -25,6 +25,7 @@
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -138,6 +139,23 @@ TEST(Basketter, RunsForwardOnTheFloorInTheRunningMode) {
     court.Frames(10);
     EXPECT_NEAR(b.transform().position().z, p.z, 1e-3f);
     EXPECT_EQ(b.deplacement, glm::vec3(0.0f));
+}
+
+TEST(Basketter, ASteadyRunningAndSteeringFrameAllocatesNothing) {
+    Court court;
+    Basketter& b = court.Spawn({0.0f, 0.0f, 2.0f});
+    b.SetModeInGame();
+    b.StartCoroutine(b.StartRunning());
+    b.direction = glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f));
+    // Past the ramp, and long enough for the dust to reach its steady count of particles.
+    court.Frames(120);
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 20; ++i) {
+                      b.direction = i % 2 ? glm::vec3(-1.0f, 0.0f, 1.0f) : glm::vec3(1.0f, 0.0f, 1.0f);
+                      court.Frames(1);
+                  }
+              }),
+              0);
 }
 
 TEST(Basketter, TurnsTowardTheDirectionWithTheSignOfItsSide) {
