@@ -46,12 +46,16 @@ public:
     float handPinMass = 5000.0f;       // kg of a pinned hand: heavy enough that the ragdoll cannot drag it
     float dollForce = 250.0f;          // newtons along the forward axis given to each bone as it falls
     std::string basketTag = "Basket";  // tag of the hoop's trigger that starts a dunk
-    engine::Handle<engine::GameObject> hoopPos;
-    float dunkTransitionTime = 1.0f;
-    float dunkWaitInputTransitionTime = 4.0f;
-    float trampoTransitionTime = 1.4f;
-    float shootTransitionTime = 1.1f;
-    float diveTransitionTime = 0.2f;
+    engine::Handle<engine::GameObject> hoopPos;  // the hoop that dunks and shots aim at
+    // The end-of-run sequences, in seconds of game time (data/characters/character_tuning.json
+    // says how the clips' events are timed against them).
+    float dunkTransitionTime = 1.0f;           // the ground dunk's jump
+    float dunkWaitInputTransitionTime = 4.0f;  // divides the time scale while the dunk gauge waits for the tap
+    float trampoTransitionTime = 1.4f;         // the trampoline dunk's jump
+    float shootTransitionTime = 1.1f;          // a shot ball's flight
+    float diveTransitionTime = 0.2f;           // the blend into the dive
+    // Time scale over the jump's normalised time 0..1; the characters' data gives the slow motion,
+    // without it the jump plays at full speed.
     engine::AnimationCurve slowMotionCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     engine::AnimationCurve slowMotionTrampoCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     engine::AnimationCurve slowMotionShotCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
