@@ -91,6 +91,15 @@ void Controller::DoActionInGame() {
                 fingerID = -1;
                 break;
             case TouchPhase::Began:
+                // The same finger pressed again without its release reaching us (a release lost
+                // outside the window): the old touch ends like a cancel and this one starts. A
+                // forced start that took this very touch earlier in the frame has started it.
+                if (touchStartFrame != world().time().frameCount) {
+                    CancelTouch();
+                    touchInput = touch;
+                    StartTouch();
+                }
+                break;
             case TouchPhase::Stationary: break;
         }
     }
@@ -111,9 +120,10 @@ void Controller::ForceStartTouch() {
 }
 
 glm::vec2 Controller::Normalise(glm::vec2 pixels) const {
-    const engine::Camera* camera = mainCamera ? mainCamera.Get() : engine::Camera::main(world());
+    // Every camera draws the whole screen, so without one set the screen's size is the same
+    // answer; no search for a main camera on every move.
     glm::vec2 size;
-    if (camera) {
+    if (const engine::Camera* camera = mainCamera.Get()) {
         size = {static_cast<float>(camera->pixelWidth()), static_cast<float>(camera->pixelHeight())};
     } else if (const engine::Renderer* renderer = world().GetSystem<engine::Renderer>()) {
         size = glm::vec2(renderer->drawableSize());
@@ -126,6 +136,7 @@ glm::vec2 Controller::Normalise(glm::vec2 pixels) const {
 }
 
 void Controller::StartTouch() {
+    touchStartFrame = world().time().frameCount;
     startMouseTime = static_cast<float>(world().time().timeSinceLevelLoad());
     startMousePos = Normalise(touchInput.position);
     SetUpStartMousePosition(startMousePos);

@@ -21,12 +21,14 @@
 // that lifts or is cancelled while the mode is void is forgotten then, without an event, and one
 // that is gone from the screen at a processed frame (the component was disabled meanwhile) is
 // forgotten there: a stale id would ignore every other finger and turn the next press of the same
-// id (the mouse is always finger 0) into moves without a start.
+// id (the mouse is always finger 0) into moves without a start. A press of the tracked finger
+// while it is still down (its release was lost) ends the old touch as a cancel and starts anew.
 //
 // Modes: in game (touches processed) from creation, after OnGameStart and after OnGameReset; void
 // (nothing processed) after OnGameStop. Entering the in-game mode clears the anchor and the
 // history but keeps the tracked finger. Nothing here allocates per frame.
 #include <array>
+#include <cstdint>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -59,7 +61,7 @@ public:
     // Leash between anchor and finger, in normalised screen units (a distance mixing fractions of
     // width and of height).
     float maxDistanceBtwStartAndDrag = 0.12f;
-    // The camera whose pixel size normalises positions; unset, the main camera, else the screen.
+    // The camera whose pixel size normalises positions; unset, the screen's size (the same).
     engine::Handle<engine::Camera> mainCamera;
 
     // ---- state
@@ -114,6 +116,9 @@ private:
     // While void: a tracked finger that lifts is forgotten silently (no event).
     void ForgetLiftedFinger();
     glm::vec2 Normalise(glm::vec2 pixels) const;
+
+    // The frame of the last StartTouch, so a touch is never started twice in one frame.
+    std::uint64_t touchStartFrame = ~std::uint64_t{0};
 
     static inline Controller* _instance = nullptr;
 };

@@ -9,7 +9,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GameManager.h"
@@ -233,6 +235,16 @@ TEST_F(ControllerTest, TheReleaseCarriesTheSwipeVector) {
     ui.world.time().timeScale = 1.0f;
 }
 
+TEST_F(ControllerTest, TheSetCameraNormalisesByItsPixelSize) {
+    engine::Camera& camera = ui.world.CreateGameObject("Camera").AddComponent<engine::Camera>();
+    controller.mainCamera = engine::MakeHandle(camera);
+    ui.renderer.SetDrawableSize({800, 400});  // a window resized to landscape
+    ui.input.Press(0, {200, 300});
+    Frame();
+    ASSERT_EQ(Events(), (std::vector<std::string>{"enter"}));
+    ExpectNear(heard[0].value, {0.25f, 0.75f, 0}, "fractions of the camera's pixels");
+}
+
 TEST_F(ControllerTest, ASecondFingerIsIgnoredUntilItBeginsAnewAndOneBeginningAsTheFirstEndsIsTaken) {
     ui.input.Press(0, At(0.2f, 0.2f));
     Frame();
@@ -395,11 +407,27 @@ TEST_F(ControllerTest, ACancelledTouchEndsWithoutASwipeAndIsNoLongerTracked) {
     Frame();
     EXPECT_EQ(Events(), (std::vector<std::string>{"enter"}));
     EXPECT_EQ(controller.fingerID, 1);
+
+    // Its release is lost and it presses again: the old touch ends without a swipe, a new one starts.
+    ui.input.Move(1, At(0.6f, 0.3f));
+    Frame();
+    heard.clear();
+    ui.input.Press(1, At(0.2f, 0.7f));
+    Frame();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"release", "enter"}));
+    if (heard.size() == 2) {
+        ExpectNear(heard[0].value, {0, 0, 0}, "the lost touch swipes nothing");
+        ExpectNear(heard[1].value, {0.2f, 0.7f, 0}, "the new anchor");
+    }
 }
 
 TEST(ControllerFrame, ASteadyDragAllocatesNothing) {
     engine::World world;
     engine::Input& input = world.AddSystem<engine::Input>();
+    // A main camera in the world must not cost a search per move.
+    engine::GameObject& cameraObject = world.CreateGameObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<engine::Camera>();
     Controller& controller = world.CreateGameObject("Controller").AddComponent<Controller>();
     int owner = 0;
     float sum = 0.0f;
