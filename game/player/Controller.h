@@ -59,8 +59,9 @@ public:
 
     // ---- scene data
     // Leash between anchor and finger, in normalised screen units (a distance mixing fractions of
-    // width and of height).
-    float maxDistanceBtwStartAndDrag = 0.12f;
+    // width and of height). The Gameplay scene gives it; 0 (the anchor glued to the finger) only
+    // until it does.
+    float maxDistanceBtwStartAndDrag = 0.0f;
     // The camera whose pixel size normalises positions; unset, the screen's size (the same).
     engine::Handle<engine::Camera> mainCamera;
 
