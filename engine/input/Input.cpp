@@ -39,7 +39,8 @@ void Input::BeginFrame(World&) {
 
     // A press and its release fed within one frame (a quick tap) must still show Began, so the
     // release waits for the next frame; so does anything that follows it.
-    std::vector<RawEvent> deferred;
+    std::vector<RawEvent>& deferred = deferredScratch;
+    deferred.clear();
     for (const RawEvent& e : pending) {
         Finger* f = FindFinger(e.fingerId);
         const bool endsNewTouch = (e.kind == Raw::Release || e.kind == Raw::Cancel) && f &&
@@ -79,7 +80,8 @@ void Input::BeginFrame(World&) {
                 break;
         }
     }
-    pending = std::move(deferred);
+    // The two buffers trade places, so feeding touches frame after frame allocates nothing.
+    pending.swap(deferred);
 
     current.clear();
     for (const Finger& f : fingers) {

@@ -73,7 +73,8 @@ private:
     Finger* FindFinger(int fingerId);
 
     std::vector<RawEvent> pending;
-    std::vector<Finger> fingers;  // live fingers, in the order they went down
+    std::vector<RawEvent> deferredScratch;  // BeginFrame's working list, kept for its capacity
+    std::vector<Finger> fingers;            // live fingers, in the order they went down
     std::vector<Touch> current;
     bool pendingKeys[static_cast<std::size_t>(Key::Count)] = {};
     bool keysDown[static_cast<std::size_t>(Key::Count)] = {};

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ TEST_F(InputTest, KeysAreDownForOneFrame) {
     EXPECT_FALSE(input.GetKeyDown(engine::Key::Escape));
     Frame();
     EXPECT_FALSE(input.anyKeyDown());
+}
+
+TEST_F(InputTest, FeedingADragFrameAfterFrameAllocatesNothing) {
+    // The window feeds a move every frame while a finger drags; reading it must not cost a
+    // heap allocation per frame once the buffers have their size.
+    input.Press(0, {100, 200});
+    Frame();
+    float y = 200.0f;
+    const auto dragFrame = [&] {
+        input.Move(0, {100.0f, y += 5.0f});
+        Frame();
+    };
+    for (int i = 0; i < 5; ++i) dragFrame();
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 30; ++i) dragFrame();
+              }),
+              0);
+    EXPECT_EQ(Phase(), TouchPhase::Moved);
 }
 
 }  // namespace
