@@ -15,6 +15,7 @@
 #include "engine/ui/UiComponents.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
@@ -130,6 +131,9 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
         f.Field("mainCamera", c.mainCamera);
     });
 
+    // ---- the level: built from the saved level number under the level container
+    registry.Register<LevelManager>("LevelManager", &LevelManager::VisitFields);
+
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
 
@@ -139,7 +143,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // added later take their place in this list; among equal orders objects keep the files'
     // order (see ObjectBuilder::StartOrder).
     int order = 0;
-    for (const char* type : {"SC_UIManager", "GameManager", "TimeManager"}) registry.SetStartOrder(type, ++order);
+    for (const char* type : {"SC_UIManager", "GameManager", "TimeManager", "LevelManager"})
+        registry.SetStartOrder(type, ++order);
 }
 
 void RegisterAllComponents(ComponentRegistry& registry, const GameConfig& config) {

@@ -1,0 +1,210 @@
+#include "game/flow/LevelManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "game/characters/Basketter.h"
+#include "game/flow/GameManager.h"
+#include "game/save/SaveManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/HapticManager.h"
+#include "game/ui/SC_UIManager.h"
+
+using Mode = SC_AbTestingManager::testing_modes;
+
+namespace {
+
+// The level number reached after winning level 3: the rating popup asks then, once the player
+// has seen the game but before the first bonus level.
+constexpr int kRatingPopupLevel = 4;
+
+engine::GameObject& Landmark(engine::GameObject& level, std::string_view name, const std::string& levelName) {
+    engine::Transform* found = level.transform().FindDeep(name);
+    return engine::Require(found ? &found->gameObject() : nullptr,
+                           "the level \"" + levelName + "\" needs an object named \"" + std::string(name) +
+                               "\": add it to the level file");
+}
+
+}  // namespace
+
+void LevelManager::VisitFields(LevelManager& l, engine::FieldVisitor& f) {
+    f.Field("cooldownComboTimer", l.cooldownComboTimer);
+    f.Field("gameContainerRef", l.gameContainerRef);
+    f.Field("listLevels", l.listLevels);
+    f.Field("listBonusLevels", l.listBonusLevels);
+    f.Field("tutoLevelDodge", l.tutoLevelDodge);
+    f.Field("tutoLevelFullDunk", l.tutoLevelFullDunk);
+    f.Field("perfectParticle", l.perfectParticle);
+    f.Field("canvas", l.canvas);
+    f.Field("prefabCirlceShot", l.prefabCirlceShot);
+    f.Field("minTimeBeforeSpawn", l.minTimeBeforeSpawn);
+    f.Field("maxTimeBeforeSpawn", l.maxTimeBeforeSpawn);
+}
+
+engine::Transform* LevelManager::GameContainer() {
+    if (!Instance) return nullptr;
+    engine::GameObject* container = Instance->gameContainerRef.Get();
+    return container ? &container->transform() : nullptr;
+}
+
+const engine::TemplateRef& LevelManager::ChooseTemplate(int levelNumber, Mode variant) const {
+    // Level numbers start at 1; a smaller one (a hand-edited save) plays as level 1 rather than
+    // indexing before the lists.
+    const int L = std::max(levelNumber, 1);
+    if (IsBonusLevelNumber(L)) {
+        engine::Assert(!listBonusLevels.empty(),
+                       "LevelManager needs at least one 'listBonusLevels' template: set it in the Gameplay scene file");
+        return listBonusLevels[static_cast<std::size_t>((L - 1) / kBonusPeriod) % listBonusLevels.size()];
+    }
+    engine::Assert(!listLevels.empty(),
+                   "LevelManager needs at least one 'listLevels' template: set it in the Gameplay scene file");
+    // The regular levels played before this one: bonus numbers are skipped.
+    const int regularOrdinal = (L - 1) - (L - 1) / kBonusPeriod;
+    const std::size_t index = static_cast<std::size_t>(regularOrdinal) % listLevels.size();
+    if (index == kTutorialIndex) {
+        switch (variant) {
+            case Mode::dodge:
+                engine::Assert(!tutoLevelDodge.empty(),
+                               "LevelManager needs a 'tutoLevelDodge' template: set it in the Gameplay scene file");
+                return tutoLevelDodge;
+            case Mode::fulldunk:
+            case Mode::fulldunkwithoutcrosspromo:
+            case Mode::fulldunkhard:
+                engine::Assert(!tutoLevelFullDunk.empty(),
+                               "LevelManager needs a 'tutoLevelFullDunk' template: set it in the Gameplay scene file");
+                return tutoLevelFullDunk;
+            case Mode::none:  // no variant chosen plays like `normal`
+            case Mode::normal:
+                break;
+        }
+    }
+    return listLevels[index];
+}
+
+bool LevelManager::KeepsKey(int levelNumber, int keysHeld, bool keyTakenOnLevel) {
+    // With a period of 3 the keys lie on levels 2, 5, 8, 11, ...: never on a bonus level.
+    return (levelNumber + 1) % GameManager::keys_rate == 0 && keysHeld < kMaxKeys && !keyTakenOnLevel;
+}
+
+void LevelManager::Awake() {
+    Instance = this;
+    const Mode variant = SC_AbTestingManager::testing_value;
+    dunkGameMode = variant == Mode::fulldunk || variant == Mode::fulldunkwithoutcrosspromo || variant == Mode::fulldunkhard;
+}
+
+void LevelManager::Start() {
+    Listen(GameManager::OnGameReset, &LevelManager::CreateCurrentLevel);
+    Listen(GameManager::OnGameStart, &LevelManager::OnGameStart);
+    Listen(SC_UIManager::OnUiEndGame, &LevelManager::SCUIManager_OnUiEndGame);
+    Listen(Basketter::OnDunkStart, &LevelManager::Player_OnDunkStart);
+    Listen(Basketter::OnShotStart, &LevelManager::Player_OnDunkStart);
+    CreateCurrentLevel();
+}
+
+void LevelManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    if (Basketter::levelBoundsSource == &LevelBounds) Basketter::levelBoundsSource = nullptr;
+    CooldownBonusAvoidOppenentCoco = {};
+}
+
+void LevelManager::DestroyPastLevel() {
+    engine::GameObject& container = engine::Require(
+        gameContainerRef.Get(), "LevelManager needs a 'gameContainerRef': set it in the Gameplay scene file");
+    // At once, so that the new level's lookups by name never find a piece of the old one.
+    engine::Transform& t = container.transform();
+    while (t.childCount() > 0) world().DestroyImmediate(t.GetChild(t.childCount() - 1)->gameObject());
+}
+
+void LevelManager::CreateCurrentLevel() {
+    SaveContainer::Progression& progression = SaveManager::saveContainer.progression;
+    currentLevel = progression.i_level;
+    DestroyPastLevel();
+    if (laterParts.showBonusText) laterParts.showBonusText(IsBonusLevelNumber(currentLevel));
+
+    const engine::TemplateRef& chosen = ChooseTemplate(currentLevel, SC_AbTestingManager::testing_value);
+    isBonusLevel = IsBonusLevelNumber(std::max(currentLevel, 1));
+    engine::GameObject& built = world().Instantiate(chosen.name, &gameContainerRef.Get()->transform());
+    level = engine::MakeHandle(built);
+
+    if (laterParts.findKey) {
+        if (engine::GameObject* key = laterParts.findKey(built);
+            key && !KeepsKey(currentLevel, progression.i_key, progression.b_keyGetOnlevel))
+            world().DestroyImmediate(*key);
+    }
+
+    engine::GameObject& player = Landmark(built, "Player", chosen.name);
+    engine::GameObject& dunkCamera = Landmark(built, "StartDunkCamera", chosen.name);
+    engine::GameObject& wall = Landmark(built, "LevelWall", chosen.name);
+    engine::GameObject& shots = Landmark(built, "Shot3Points", chosen.name);
+    startDunkCamera = engine::MakeHandle(dunkCamera.GetComponent<engine::Camera>());
+    if (laterParts.pointCameraRig) laterParts.pointCameraRig(player.transform(), startDunkCamera.Get());
+
+    const engine::BoxCollider& box = engine::Require(
+        wall.GetComponent<engine::BoxCollider>(),
+        "the \"LevelWall\" of the level \"" + chosen.name + "\" needs a BoxCollider: add it to the level file");
+    LevelBounds = box.bounds();
+    Basketter::levelBoundsSource = &LevelBounds;
+    shotsList = engine::MakeHandle(shots);
+
+    if (laterParts.resetListCoins) laterParts.resetListCoins();
+    OnLevelCreated.Raise();
+    comboCount = 0;
+    if (laterParts.collectTutosAndSkins) laterParts.collectTutosAndSkins(built);
+    ApplySkin();
+}
+
+void LevelManager::OnGameStart() { IsInGame = true; }
+
+void LevelManager::Player_OnDunkStart() {
+    // The combo stays as it is until the next build; no more shot circles in this level.
+    StopAllCoroutines();
+    CooldownBonusAvoidOppenentCoco = {};
+    if (laterParts.hideTutos) laterParts.hideTutos();
+}
+
+void LevelManager::SCUIManager_OnUiEndGame(bool isVictory) {
+    IsInGame = false;
+    if (isVictory) ProgressToNextLevel();
+}
+
+void LevelManager::ProgressToNextLevel() {
+    // Before the increment: the event names the level just won.
+    Analytics::AnalyticsManager::LevelProgressionEvent(Analytics::AnalyticsManager::ProgressionStatus::Complete);
+    int& levelNumber = SaveManager::saveContainer.progression.i_level;
+    ++levelNumber;
+    SaveManager::Save();
+    if (levelNumber == kRatingPopupLevel && laterParts.displayPopupNotation) laterParts.displayPopupNotation(true);
+}
+
+void LevelManager::AddCoins(int coinsNumber, bool displayOnUI) {
+    Haptic::HapticManager::CallHaptic(Haptic::HapticManager::HapticTypes::LightImpact);
+    if (displayOnUI) {
+        ++comboCount;
+        if (Instance) {
+            if (CooldownBonusAvoidOppenentCoco) Instance->StopCoroutine(CooldownBonusAvoidOppenentCoco);
+            CooldownBonusAvoidOppenentCoco = Instance->StartCoroutine(Instance->CloseComboAfterCooldown());
+        }
+        if (laterParts.showAddCoinText) laterParts.showAddCoinText(coinsNumber, comboCount - 1);
+    }
+    if (laterParts.addCollectedCoins) laterParts.addCollectedCoins(coinsNumber);
+}
+
+engine::Co LevelManager::CloseComboAfterCooldown() {
+    co_await engine::WaitForSeconds(cooldownComboTimer);
+    comboCount = 0;
+    CooldownBonusAvoidOppenentCoco = {};
+}
+
+void LevelManager::ApplySkin() {
+    if (laterParts.changeSkins) laterParts.changeSkins(SaveManager::saveContainer.customize.currentSkin);
+}
+
+void LevelManager::EnablePerfectParticle() {
+    if (engine::ParticleSystem* particle = perfectParticle.Get()) particle->Play();
+    if (engine::Canvas* c = canvas.Get()) c->worldCamera = startDunkCamera;
+}

@@ -1,0 +1,214 @@
+// The level manager: which template each level number plays under each variant, the key rule,
+// coin combos, and the level build from template files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/save/SaveManager.h"
+
+namespace fs = std::filesystem;
+using Mode = SC_AbTestingManager::testing_modes;
+
+namespace {
+
+std::vector<engine::TemplateRef> Names(const char* prefix, int count) {
+    std::vector<engine::TemplateRef> list;
+    for (int i = 0; i < count; ++i) list.push_back({prefix + std::to_string(i)});
+    return list;
+}
+
+// A level manager with `regular` regular templates "r0"... and `bonus` bonus templates "b0"...
+// and the two tutorials; the choice reads only these lists.
+struct Lists {
+    engine::World world;
+    LevelManager& manager;
+    Lists(int regular, int bonus) : manager(world.CreateGameObject("Level").AddComponent<LevelManager>()) {
+        manager.listLevels = Names("r", regular);
+        manager.listBonusLevels = Names("b", bonus);
+        manager.tutoLevelDodge = {"tutoDodge"};
+        manager.tutoLevelFullDunk = {"tutoFullDunk"};
+    }
+};
+
+struct ChoiceCase {
+    int regular;
+    int bonus;
+    int level;
+    Mode variant;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ChoiceCase& c) {
+    return os << "level " << c.level << " (" << c.regular << " regular, " << c.bonus << " bonus) under "
+              << SC_AbTestingManager::ModeName(c.variant);
+}
+
+constexpr Mode kNone = Mode::none;
+constexpr Mode kNormal = Mode::normal;
+constexpr Mode kDodge = Mode::dodge;
+constexpr Mode kFull = Mode::fulldunk;
+constexpr Mode kFullNoPromo = Mode::fulldunkwithoutcrosspromo;
+constexpr Mode kFullHard = Mode::fulldunkhard;
+
+class TemplateChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(TemplateChoice, PlaysTheExpectedTemplate) {
+    const ChoiceCase& c = GetParam();
+    Lists lists(c.regular, c.bonus);
+    EXPECT_EQ(lists.manager.ChooseTemplate(c.level, c.variant).name, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelManager, TemplateChoice,
+    ::testing::Values(
+        // The first regular levels play the list in order; the third is the tutorial slot.
+        ChoiceCase{11, 2, 1, kNormal, "r0"}, ChoiceCase{11, 2, 2, kNormal, "r1"}, ChoiceCase{11, 2, 3, kNormal, "r2"},
+        ChoiceCase{11, 2, 3, kDodge, "tutoDodge"}, ChoiceCase{11, 2, 3, kFull, "tutoFullDunk"},
+        ChoiceCase{11, 2, 3, kFullNoPromo, "tutoFullDunk"}, ChoiceCase{11, 2, 3, kFullHard, "tutoFullDunk"},
+        ChoiceCase{11, 2, 3, kNone, "r2"},  // no variant plays like `normal`
+        ChoiceCase{11, 2, 4, kDodge, "r3"}, ChoiceCase{11, 2, 5, kFull, "r4"},
+        // Bonus levels every sixth level, in turn, wrapping around; never a tutorial.
+        ChoiceCase{11, 2, 6, kNormal, "b0"}, ChoiceCase{11, 2, 6, kDodge, "b0"}, ChoiceCase{11, 2, 12, kFull, "b1"},
+        ChoiceCase{11, 2, 18, kNormal, "b0"}, ChoiceCase{11, 2, 24, kNormal, "b1"}, ChoiceCase{11, 3, 18, kNormal, "b2"},
+        ChoiceCase{11, 1, 12, kNormal, "b0"},
+        // Bonus numbers are skipped in the regular order.
+        ChoiceCase{11, 2, 7, kNormal, "r5"}, ChoiceCase{11, 2, 11, kNormal, "r9"}, ChoiceCase{11, 2, 13, kNormal, "r10"},
+        // Wrap-around: level 14 starts the list again, and the tutorial slot returns at level 16.
+        ChoiceCase{11, 2, 14, kNormal, "r0"}, ChoiceCase{11, 2, 15, kDodge, "r1"}, ChoiceCase{11, 2, 16, kNormal, "r2"},
+        ChoiceCase{11, 2, 16, kNone, "r2"}, ChoiceCase{11, 2, 16, kDodge, "tutoDodge"},
+        ChoiceCase{11, 2, 16, kFullHard, "tutoFullDunk"}, ChoiceCase{11, 2, 17, kDodge, "r3"},
+        // 11 regular levels take 13 level numbers (two bonus numbers among them): the third
+        // round's tutorial is level 29 (ordinal 24).
+        ChoiceCase{11, 2, 29, kDodge, "tutoDodge"}, ChoiceCase{11, 2, 28, kDodge, "r1"},
+        ChoiceCase{11, 2, 1000, kNormal, "r8"},  // ordinal 999 - 166 = 833, 833 mod 11 = 8
+        // Ten regular templates: level 13 wraps to the first; the tutorial slot at 3 and 15.
+        ChoiceCase{10, 2, 13, kNormal, "r0"}, ChoiceCase{10, 2, 3, kFull, "tutoFullDunk"},
+        ChoiceCase{10, 2, 15, kDodge, "tutoDodge"}, ChoiceCase{10, 2, 15, kNormal, "r2"},
+        ChoiceCase{10, 2, 14, kDodge, "r1"},
+        // A short list wraps early: three templates put the slot on levels 3 and 7 (ordinal 5).
+        ChoiceCase{3, 2, 7, kDodge, "tutoDodge"}, ChoiceCase{3, 2, 4, kDodge, "r0"},
+        // With one or two templates the index never reaches the slot.
+        ChoiceCase{1, 1, 3, kDodge, "r0"}, ChoiceCase{2, 1, 3, kFull, "r0"}, ChoiceCase{2, 1, 4, kFull, "r1"},
+        // A level number below 1 (a hand-edited save) plays level 1.
+        ChoiceCase{11, 2, 0, kNormal, "r0"}, ChoiceCase{11, 2, -7, kDodge, "r0"}));
+
+TEST(LevelManager, AnEmptyListIsAFaultThatNamesTheField) {
+    engine::Log::Sink previous = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+    Lists noBonus(11, 0);
+    EXPECT_NO_THROW(noBonus.manager.ChooseTemplate(5, kNormal)) << "a regular level needs no bonus list";
+    try {
+        noBonus.manager.ChooseTemplate(6, kNormal);
+        ADD_FAILURE() << "no bonus template";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("listBonusLevels"), std::string::npos) << e.what();
+    }
+    Lists noRegular(0, 2);
+    EXPECT_THROW(noRegular.manager.ChooseTemplate(1, kNormal), std::exception);
+    engine::Log::SetSink(previous);
+}
+
+struct KeyCase {
+    int level;
+    int keysHeld;
+    bool taken;
+    bool keeps;
+};
+
+TEST(LevelManager, KeyRule) {
+    const KeyCase cases[] = {
+        {2, 0, false, true},  {5, 2, false, true},  {8, 1, false, true},  {11, 0, false, true},
+        {1, 0, false, false}, {3, 0, false, false}, {4, 0, false, false},  // not due
+        {6, 0, false, false}, {12, 0, false, false},                       // bonus levels are never due
+        {2, 3, false, false}, {5, 3, false, false},                        // three keys held
+        {2, 0, true, false},  {5, 1, true, false},                         // already taken on this level
+        {2, 4, false, false},                                              // more than three (a damaged save)
+    };
+    for (const KeyCase& c : cases)
+        EXPECT_EQ(LevelManager::KeepsKey(c.level, c.keysHeld, c.taken), c.keeps)
+            << "level " << c.level << ", " << c.keysHeld << " keys, taken " << c.taken;
+}
+
+// The four landmarks every level holds, built by code.
+engine::GameObject& Court(engine::World& world, engine::Transform* parent) {
+    engine::GameObject& root = world.CreateGameObject("Court", parent);
+    world.CreateGameObject("Player", &root.transform());
+    world.CreateGameObject("StartDunkCamera", &root.transform()).AddComponent<engine::Camera>();
+    world.CreateGameObject("LevelWall", &root.transform()).AddComponent<engine::BoxCollider>(glm::vec3(8, 4, 40));
+    world.CreateGameObject("Shot3Points", &root.transform());
+    return root;
+}
+
+// Coins picked up over game time, with the floating texts and the end screen's count recorded.
+class Combo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SaveManager::NewContainer();
+        world.RegisterTemplate("court", &Court);
+        engine::GameObject& container = world.CreateGameObject("GameContainer");
+        manager = &world.CreateGameObject("Level").AddComponent<LevelManager>();
+        manager->gameContainerRef = engine::MakeHandle(container);
+        manager->listLevels = {{"court"}};
+        manager->listBonusLevels = {{"court"}};
+        manager->cooldownComboTimer = 1.0f;
+        LevelManager::comboCount = 0;
+        LevelManager::laterParts.showAddCoinText = [this](int coins, int index) { shown.push_back({coins, index}); };
+        LevelManager::laterParts.addCollectedCoins = [this](int coins) { collected += coins; };
+        Run(0.01f);  // Start builds the level, which closes any combo
+        ASSERT_NE(manager->level.Get(), nullptr);
+    }
+    void TearDown() override { LevelManager::laterParts = {}; }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 100.0f + 0.5f); i < n; ++i) world.Tick(0.01f);
+    }
+
+    engine::World world;
+    LevelManager* manager = nullptr;
+    std::vector<std::pair<int, int>> shown;
+    int collected = 0;
+};
+
+TEST_F(Combo, ShownCoinsWithinTheWindowCountUpAndTheWindowCloses) {
+    LevelManager::AddCoins(1, true);
+    Run(0.5f);
+    LevelManager::AddCoins(1, true);
+    Run(0.9f);  // 0.9 s after the second: still open
+    LevelManager::AddCoins(2, true);
+    Run(1.5f);
+    EXPECT_EQ(LevelManager::comboCount, 0) << "closed a window after the last shown coin";
+    LevelManager::AddCoins(1, true);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 2}, {1, 0}}));
+    EXPECT_EQ(collected, 5);
+}
+
+TEST_F(Combo, CoinsNotShownNeitherExtendNorCloseIt) {
+    LevelManager::AddCoins(1, true);
+    Run(0.6f);
+    LevelManager::AddCoins(1, false);
+    EXPECT_EQ(LevelManager::comboCount, 1);
+    Run(0.6f);  // 1.2 s after the shown coin, 0.6 s after the hidden one
+    LevelManager::AddCoins(1, true);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {1, 0}}));
+    EXPECT_EQ(collected, 3) << "every coin counts on the end screen";
+}
+
+TEST_F(Combo, ADunkFreezesTheCountUntilTheNextBuild) {
+    LevelManager::AddCoins(1, true);
+    LevelManager::AddCoins(1, true);
+    manager->Player_OnDunkStart();
+    Run(3.0f);
+    EXPECT_EQ(LevelManager::comboCount, 2);
+    LevelManager::AddCoins(1, true);
+    EXPECT_EQ(shown.back(), std::make_pair(1, 2));
+}
+
+}  // namespace
