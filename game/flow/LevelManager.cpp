@@ -79,8 +79,7 @@ const engine::TemplateRef& LevelManager::ChooseTemplate(int levelNumber, Mode va
                                "LevelManager needs a 'tutoLevelFullDunk' template: set it in the Gameplay scene file");
                 return tutoLevelFullDunk;
             case Mode::none:  // no variant chosen plays like `normal`
-            case Mode::normal:
-                break;
+            case Mode::normal: break;
         }
     }
     return listLevels[index];
@@ -94,7 +93,8 @@ bool LevelManager::KeepsKey(int levelNumber, int keysHeld, bool keyTakenOnLevel)
 void LevelManager::Awake() {
     Instance = this;
     const Mode variant = SC_AbTestingManager::testing_value;
-    dunkGameMode = variant == Mode::fulldunk || variant == Mode::fulldunkwithoutcrosspromo || variant == Mode::fulldunkhard;
+    dunkGameMode = variant == Mode::fulldunk || variant == Mode::fulldunkwithoutcrosspromo ||
+                   variant == Mode::fulldunkhard;
 }
 
 void LevelManager::Start() {

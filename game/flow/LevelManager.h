@@ -69,7 +69,7 @@ public:
     static inline LaterParts laterParts;
 
     // ---- tuning (scene data)
-    float cooldownComboTimer = 1.0f;  // seconds a coin combo stays open after a shown coin
+    float cooldownComboTimer = 1.0f;                      // seconds a coin combo stays open after a shown coin
     engine::Handle<engine::GameObject> gameContainerRef;  // the level container
     std::vector<engine::TemplateRef> listLevels;          // regular levels in play order; never empty
     std::vector<engine::TemplateRef> listBonusLevels;     // bonus levels in play order; never empty
@@ -84,9 +84,9 @@ public:
     // ---- state
     bool dunkGameMode = false;  // the variant is one of the dunk-only ones; fixed at creation
     int currentLevel = 1;
-    engine::Handle<engine::GameObject> shotsList;        // the built level's "Shot3Points"
-    engine::Handle<engine::Camera> startDunkCamera;      // the built level's "StartDunkCamera"
-    engine::Handle<engine::GameObject> level;            // the built level's root
+    engine::Handle<engine::GameObject> shotsList;    // the built level's "Shot3Points"
+    engine::Handle<engine::Camera> startDunkCamera;  // the built level's "StartDunkCamera"
+    engine::Handle<engine::GameObject> level;        // the built level's root
 
     static void VisitFields(LevelManager& l, engine::FieldVisitor& f);
 

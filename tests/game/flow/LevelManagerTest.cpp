@@ -5,16 +5,28 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/characters/Basketter.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
+#include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/ui/SC_UIManager.h"
+#include "tests/support/DataSession.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using Mode = SC_AbTestingManager::testing_modes;
@@ -79,10 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{11, 2, 4, kDodge, "r3"}, ChoiceCase{11, 2, 5, kFull, "r4"},
         // Bonus levels every sixth level, in turn, wrapping around; never a tutorial.
         ChoiceCase{11, 2, 6, kNormal, "b0"}, ChoiceCase{11, 2, 6, kDodge, "b0"}, ChoiceCase{11, 2, 12, kFull, "b1"},
-        ChoiceCase{11, 2, 18, kNormal, "b0"}, ChoiceCase{11, 2, 24, kNormal, "b1"}, ChoiceCase{11, 3, 18, kNormal, "b2"},
-        ChoiceCase{11, 1, 12, kNormal, "b0"},
+        ChoiceCase{11, 2, 18, kNormal, "b0"}, ChoiceCase{11, 2, 24, kNormal, "b1"},
+        ChoiceCase{11, 3, 18, kNormal, "b2"}, ChoiceCase{11, 1, 12, kNormal, "b0"},
         // Bonus numbers are skipped in the regular order.
-        ChoiceCase{11, 2, 7, kNormal, "r5"}, ChoiceCase{11, 2, 11, kNormal, "r9"}, ChoiceCase{11, 2, 13, kNormal, "r10"},
+        ChoiceCase{11, 2, 7, kNormal, "r5"}, ChoiceCase{11, 2, 11, kNormal, "r9"},
+        ChoiceCase{11, 2, 13, kNormal, "r10"},
         // Wrap-around: level 14 starts the list again, and the tutorial slot returns at level 16.
         ChoiceCase{11, 2, 14, kNormal, "r0"}, ChoiceCase{11, 2, 15, kDodge, "r1"}, ChoiceCase{11, 2, 16, kNormal, "r2"},
         ChoiceCase{11, 2, 16, kNone, "r2"}, ChoiceCase{11, 2, 16, kDodge, "tutoDodge"},
@@ -126,12 +139,12 @@ struct KeyCase {
 
 TEST(LevelManager, KeyRule) {
     const KeyCase cases[] = {
-        {2, 0, false, true},  {5, 2, false, true},  {8, 1, false, true},  {11, 0, false, true},
-        {1, 0, false, false}, {3, 0, false, false}, {4, 0, false, false},  // not due
-        {6, 0, false, false}, {12, 0, false, false},                       // bonus levels are never due
-        {2, 3, false, false}, {5, 3, false, false},                        // three keys held
-        {2, 0, true, false},  {5, 1, true, false},                         // already taken on this level
-        {2, 4, false, false},                                              // more than three (a damaged save)
+        {2, 0, false, true},  {5, 2, false, true},   {8, 1, false, true},  {11, 0, false, true},
+        {1, 0, false, false}, {3, 0, false, false},  {4, 0, false, false},  // not due
+        {6, 0, false, false}, {12, 0, false, false},                        // bonus levels are never due
+        {2, 3, false, false}, {5, 3, false, false},                         // three keys held
+        {2, 0, true, false},  {5, 1, true, false},                          // already taken on this level
+        {2, 4, false, false},                                               // more than three (a damaged save)
     };
     for (const KeyCase& c : cases)
         EXPECT_EQ(LevelManager::KeepsKey(c.level, c.keysHeld, c.taken), c.keeps)
@@ -209,6 +222,188 @@ TEST_F(Combo, ADunkFreezesTheCountUntilTheNextBuild) {
     EXPECT_EQ(LevelManager::comboCount, 2);
     LevelManager::AddCoins(1, true);
     EXPECT_EQ(shown.back(), std::make_pair(1, 2));
+}
+
+// ---- the level build, from template files --------------------------------------------------------
+
+// Level files written by the test, the level manager built from data through the game's
+// registry, and what the build calls on the later parts recorded.
+class LevelBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "levels");
+        SaveManager::dataFolder = dir;
+        SaveManager::NewContainer();
+        SaveManager::saveContainer.gdpr_accepted = true;
+        SC_AbTestingManager::testing_value = Mode::normal;
+        for (const char* name : {"Level1", "Level2", "Level3", "Bonus1"}) WriteLevel(name, true);
+        WriteLevel("Dodge", true);
+        WriteLevel("NoWall", false);
+        config.headless = true;
+        session = std::make_unique<testsupport::DataSession>(
+            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); }, dir);
+
+        auto recording = std::make_unique<publisher::RecordingAnalytics>();
+        analytics = recording.get();
+        session->world.CreateGameObject("Services").AddComponent<Analytics::AnalyticsManager>(std::move(recording));
+
+        LevelManager::laterParts.showBonusText = [this](bool bonus) { calls.push_back(bonus ? "bonus" : "regular"); };
+        LevelManager::laterParts.findKey = [](engine::GameObject& level) -> engine::GameObject* {
+            engine::Transform* key = level.transform().FindDeep("Key");
+            return key ? &key->gameObject() : nullptr;
+        };
+        LevelManager::laterParts.pointCameraRig = [this](engine::Transform& player, engine::Camera* camera) {
+            rigTarget = &player;
+            rigCamera = camera;
+        };
+        LevelManager::laterParts.displayPopupNotation = [this](bool) { calls.push_back("rating"); };
+        LevelManager::laterParts.changeSkins = [this](int skin) { calls.push_back("skin " + std::to_string(skin)); };
+        LevelManager::OnLevelCreated.Subscribe([this] { calls.push_back("created"); }, this);
+    }
+    void TearDown() override {
+        LevelManager::OnLevelCreated.UnsubscribeOwner(this);
+        LevelManager::laterParts = {};
+        session.reset();
+        SC_AbTestingManager::testing_value = Mode::none;
+        fs::remove_all(dir);
+    }
+
+    // A court 8 wide and 40 long, its wall box centred 20 ahead of the level's origin, with a key
+    // and two shot spots. The root is named after the file so that a test can tell levels apart.
+    void WriteLevel(const std::string& name, bool withWall) const {
+        const std::string wall = withWall ? R"({"name": "LevelWall", "position": [0, 1, 20],
+                          "components": {"BoxCollider": {"isTrigger": true, "size": [8, 2, 40]}}},)"
+                                          : "";
+        std::ofstream(dir / "levels" / (name + ".json")) << R"({"name": ")" << name << R"(", "children": [
+            {"name": "Player", "position": [0, 0, 1]},
+            {"name": "StartDunkCamera", "components": {"Camera": {}}},
+            )" << wall << R"(
+            {"name": "Shot3Points", "children": [{"name": "Spot1"}, {"name": "Spot2"}]},
+            {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12]}]}]})";
+    }
+
+    // The manager as the Gameplay scene gives it, the container beside it.
+    LevelManager& BuildManager(const std::string& regular = R"(["levels/Level1.json", "levels/Level2.json",
+                                                                "levels/Level3.json"])") {
+        engine::GameObject& root = session->Build(engine::Json::parse(R"({"name": "Flow",
+            "children": [{"name": "GameContainer", "position": [0, 0, 100]}],
+            "components": {"LevelManager": {"gameContainerRef": "Flow/GameContainer", "cooldownComboTimer": 0.8,
+                "listLevels": )" + regular + R"(, "listBonusLevels": ["levels/Bonus1.json"],
+                "tutoLevelDodge": "levels/Dodge.json", "tutoLevelFullDunk": "levels/Dodge.json"}}})"));
+        container = &root.transform().Find("GameContainer")->gameObject();
+        LevelManager& manager = *root.GetComponent<LevelManager>();
+        session->world.Tick(1.0f / 60.0f);  // Start builds the level
+        return manager;
+    }
+
+    // The names of the container's children: the levels it holds.
+    std::vector<std::string> Built() const {
+        std::vector<std::string> names;
+        for (engine::Transform* t : container->transform().children()) names.push_back(t->gameObject().name);
+        return names;
+    }
+
+    fs::path dir = fs::temp_directory_path() / ("dunkdash-levels-" + std::to_string(::getpid()) + "-" +
+                                                testing::UnitTest::GetInstance()->current_test_info()->name());
+    GameConfig config;
+    std::unique_ptr<testsupport::DataSession> session;
+    publisher::RecordingAnalytics* analytics = nullptr;
+    engine::GameObject* container = nullptr;
+    std::vector<std::string> calls;
+    engine::Transform* rigTarget = nullptr;
+    engine::Camera* rigCamera = nullptr;
+};
+
+TEST_F(LevelBuild, TheSavedLevelIsBuiltUnderTheContainerWithItsLandmarks) {
+    SaveManager::saveContainer.customize.currentSkin = 4;
+    LevelManager& manager = BuildManager();
+    EXPECT_FLOAT_EQ(manager.cooldownComboTimer, 0.8f) << "the scene's tuning";
+    ASSERT_EQ(Built(), std::vector<std::string>{"Level1"});
+    engine::GameObject& level = *manager.level.Get();
+    EXPECT_FALSE(LevelManager::isBonusLevel);
+    EXPECT_EQ(calls, (std::vector<std::string>{"regular", "created", "skin 4"})) << "in the build's order";
+    EXPECT_EQ(rigTarget, level.transform().Find("Player"));
+    ASSERT_NE(rigCamera, nullptr);
+    EXPECT_EQ(&rigCamera->gameObject(), &level.transform().Find("StartDunkCamera")->gameObject());
+    EXPECT_EQ(manager.shotsList.Get(), &level.transform().Find("Shot3Points")->gameObject());
+    EXPECT_EQ(LevelManager::GameContainer(), &container->transform());
+    // The wall's box in world space: the container stands 100 down the court.
+    EXPECT_EQ(LevelManager::LevelBounds.center, glm::vec3(0, 1, 120));
+    EXPECT_EQ(LevelManager::LevelBounds.extents, glm::vec3(4, 1, 20));
+    EXPECT_EQ(Basketter::levelBoundsSource, &LevelManager::LevelBounds) << "the characters clamp to it";
+    EXPECT_EQ(level.transform().FindDeep("Key"), nullptr) << "level 1 holds no key";
+}
+
+TEST_F(LevelBuild, AWinAdvancesTheLevelAndTheResetBuildsTheNextALossRebuildsTheSame) {
+    LevelManager& manager = BuildManager();
+    engine::Handle<engine::GameObject> first = manager.level;
+    SC_UIManager::OnUiEndGame.Raise(false);
+    EXPECT_EQ(SaveManager::saveContainer.progression.i_level, 1);
+    GameManager::OnGameReset.Raise();
+    EXPECT_EQ(first.Get(), nullptr) << "the old level is gone at once";
+    EXPECT_EQ(Built(), std::vector<std::string>{"Level1"}) << "a fresh copy of the same level";
+
+    SC_UIManager::OnUiEndGame.Raise(true);
+    EXPECT_EQ(SaveManager::saveContainer.progression.i_level, 2);
+    EXPECT_EQ(SaveContainer::Load(SaveManager::SavePath())->progression.i_level, 2) << "saved";
+    EXPECT_EQ(analytics->events.back(), (publisher::RecordingAnalytics::Event{"progression", "Complete", "Level1"}))
+        << "the event names the level just won";
+    EXPECT_EQ(Built(), std::vector<std::string>{"Level1"}) << "the level stays until the reset";
+    GameManager::OnGameReset.Raise();
+    EXPECT_EQ(Built(), std::vector<std::string>{"Level2"});
+    EXPECT_NE(manager.level.Get()->transform().FindDeep("Key"), nullptr) << "level 2 keeps its key";
+    EXPECT_EQ(LevelManager::LevelBounds.center, glm::vec3(0, 1, 120));
+}
+
+TEST_F(LevelBuild, TheKeyStaysOnlyWhenDueNotHeldThreeTimesAndNotTaken) {
+    struct Case {
+        int level;
+        int keys;
+        bool taken;
+        bool kept;
+    };
+    for (const Case c : {Case{2, 0, false, true}, Case{5, 2, false, true}, Case{2, 3, false, false},
+                         Case{2, 0, true, false}, Case{3, 0, false, false}, Case{6, 0, false, false}}) {
+        SaveManager::saveContainer.progression.i_level = c.level;
+        SaveManager::saveContainer.progression.i_key = c.keys;
+        SaveManager::saveContainer.progression.b_keyGetOnlevel = c.taken;
+        if (!LevelManager::Instance) BuildManager();
+        GameManager::OnGameReset.Raise();
+        EXPECT_EQ(LevelManager::Instance->level.Get()->transform().FindDeep("Key") != nullptr, c.kept)
+            << "level " << c.level << ", " << c.keys << " keys, taken " << c.taken;
+    }
+}
+
+TEST_F(LevelBuild, BonusAndTutorialLevelsComeFromTheirLists) {
+    SaveManager::saveContainer.progression.i_level = 6;
+    LevelManager& manager = BuildManager();
+    EXPECT_EQ(Built(), std::vector<std::string>{"Bonus1"});
+    EXPECT_TRUE(LevelManager::isBonusLevel);
+    EXPECT_EQ(calls.front(), "bonus");
+    SaveManager::saveContainer.progression.i_level = 3;
+    SC_AbTestingManager::testing_value = Mode::dodge;
+    manager.CreateCurrentLevel();
+    EXPECT_EQ(Built(), std::vector<std::string>{"Dodge"});
+    EXPECT_FALSE(LevelManager::isBonusLevel);
+}
+
+TEST_F(LevelBuild, TheRatingPopupAsksOnReachingLevelFourOnly) {
+    LevelManager& manager = BuildManager();
+    for (int won = 1; won <= 5; ++won) {
+        calls.clear();
+        manager.ProgressToNextLevel();
+        EXPECT_EQ(calls, won == 3 ? std::vector<std::string>{"rating"} : std::vector<std::string>{})
+            << "reaching level " << won + 1;
+    }
+}
+
+TEST_F(LevelBuild, ALevelWithoutItsWallIsNamedWithTheObjectMissing) {
+    test_support::LogCapture log;
+    BuildManager(R"(["levels/NoWall.json"])");
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors.front().find("levels/NoWall.json"), std::string::npos) << log.errors.front();
+    EXPECT_NE(log.errors.front().find("\"LevelWall\""), std::string::npos) << log.errors.front();
 }
 
 }  // namespace
