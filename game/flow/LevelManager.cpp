@@ -158,7 +158,27 @@ void LevelManager::CreateCurrentLevel() {
     ApplySkin();
 }
 
-void LevelManager::OnGameStart() { IsInGame = true; }
+void LevelManager::OnGameStart() {
+    IsInGame = true;
+    if (!dunkGameMode) StartWaitAndGenerateRandomShotCircle();
+}
+
+void LevelManager::StartWaitAndGenerateRandomShotCircle() {
+    const engine::GameObject* spots = shotsList.Get();
+    if (!spots || spots->transform().childCount() == 0) return;
+    // A wait already running (a revive starts play again) goes on beside the new one.
+    StartCoroutine(WaitAndGenerateRandomShotCircle());
+}
+
+engine::Co LevelManager::WaitAndGenerateRandomShotCircle() {
+    co_await engine::WaitForSeconds(world().random().Range(minTimeBeforeSpawn, maxTimeBeforeSpawn));
+    engine::GameObject* spots = shotsList.Get();
+    if (!spots || spots->transform().childCount() == 0 || prefabCirlceShot.empty()) co_return;
+    const int count = static_cast<int>(spots->transform().childCount());
+    // Spots 0 to count - 2: the last spot receives a circle only when it is the only one.
+    const int spot = count == 1 ? 0 : world().random().Range(0, count - 1);
+    world().Instantiate(prefabCirlceShot.name, spots->transform().GetChild(static_cast<std::size_t>(spot)));
+}
 
 void LevelManager::Player_OnDunkStart() {
     // The combo stays as it is until the next build; no more shot circles in this level.

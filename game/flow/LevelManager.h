@@ -107,6 +107,8 @@ public:
     void CreateCurrentLevel();
     void DestroyPastLevel();
     void OnGameStart();
+    // One shot circle per start of play, on a random spot of "Shot3Points", after a random wait.
+    void StartWaitAndGenerateRandomShotCircle();
     void Player_OnDunkStart();
     void SCUIManager_OnUiEndGame(bool isVictory);
     void ProgressToNextLevel();
@@ -120,4 +122,5 @@ public:
 
 private:
     engine::Co CloseComboAfterCooldown();
+    engine::Co WaitAndGenerateRandomShotCircle();
 };

@@ -240,6 +240,8 @@ protected:
         for (const char* name : {"Level1", "Level2", "Level3", "Bonus1"}) WriteLevel(name, true);
         WriteLevel("Dodge", true);
         WriteLevel("NoWall", false);
+        fs::create_directories(dir / "props");
+        std::ofstream(dir / "props" / "circle.json") << R"({"name": "ShotCircle"})";
         config.headless = true;
         session = std::make_unique<testsupport::DataSession>(
             [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); }, dir);
@@ -290,7 +292,8 @@ protected:
             "children": [{"name": "GameContainer", "position": [0, 0, 100]}],
             "components": {"LevelManager": {"gameContainerRef": "Flow/GameContainer", "cooldownComboTimer": 0.8,
                 "listLevels": )" + regular + R"(, "listBonusLevels": ["levels/Bonus1.json"],
-                "tutoLevelDodge": "levels/Dodge.json", "tutoLevelFullDunk": "levels/Dodge.json"}}})"));
+                "tutoLevelDodge": "levels/Dodge.json", "tutoLevelFullDunk": "levels/Dodge.json",
+                "prefabCirlceShot": "props/circle.json", "minTimeBeforeSpawn": 1, "maxTimeBeforeSpawn": 2}}})"));
         container = &root.transform().Find("GameContainer")->gameObject();
         LevelManager& manager = *root.GetComponent<LevelManager>();
         session->world.Tick(1.0f / 60.0f);  // Start builds the level
@@ -396,6 +399,45 @@ TEST_F(LevelBuild, TheRatingPopupAsksOnReachingLevelFourOnly) {
         EXPECT_EQ(calls, won == 3 ? std::vector<std::string>{"rating"} : std::vector<std::string>{})
             << "reaching level " << won + 1;
     }
+}
+
+// Circles placed on each of the level's shot spots, in spot order.
+std::vector<int> CirclesPerSpot(const LevelManager& manager) {
+    std::vector<int> counts;
+    for (engine::Transform* spot : manager.shotsList.Get()->transform().children())
+        counts.push_back(static_cast<int>(spot->childCount()));
+    return counts;
+}
+
+TEST_F(LevelBuild, EachStartOfPlayPlacesOneShotCircleAfterTheWaitNeverOnTheLastOfSeveralSpots) {
+    LevelManager& manager = BuildManager();
+    for (int start = 1; start <= 8; ++start) {
+        GameManager::OnGameStart.Raise();
+        for (int i = 0; i < 55; ++i) session->world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{start - 1, 0})) << "not before the shortest wait";
+        for (int i = 0; i < 70; ++i) session->world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{start, 0})) << "after the longest wait";
+    }
+    EXPECT_TRUE(LevelManager::IsInGame);
+    SC_UIManager::OnUiEndGame.Raise(false);
+    EXPECT_FALSE(LevelManager::IsInGame);
+}
+
+TEST_F(LevelBuild, NoShotCircleInDunkModeOrOnceTheDunkHasBegun) {
+    LevelManager& manager = BuildManager();
+    GameManager::OnGameStart.Raise();
+    for (int i = 0; i < 30; ++i) session->world.Tick(1.0f / 60.0f);
+    Basketter::OnDunkStart.Raise();
+    for (int i = 0; i < 180; ++i) session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{0, 0})) << "the dunk cancels the wait";
+    session->world.DestroyImmediate(manager.gameObject());
+
+    SC_AbTestingManager::testing_value = Mode::fulldunkhard;
+    LevelManager& dunkOnly = BuildManager();
+    EXPECT_TRUE(dunkOnly.dunkGameMode);
+    GameManager::OnGameStart.Raise();
+    for (int i = 0; i < 180; ++i) session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(CirclesPerSpot(dunkOnly), (std::vector<int>{0, 0}));
 }
 
 TEST_F(LevelBuild, ALevelWithoutItsWallIsNamedWithTheObjectMissing) {
