@@ -92,6 +92,8 @@ bool LevelManager::KeepsKey(int levelNumber, int keysHeld, bool keyTakenOnLevel)
 
 void LevelManager::Awake() {
     Instance = this;
+    // A new Gameplay scene starts out of play, whatever the previous one was doing.
+    IsInGame = false;
     const Mode variant = SC_AbTestingManager::testing_value;
     dunkGameMode = variant == Mode::fulldunk || variant == Mode::fulldunkwithoutcrosspromo ||
                    variant == Mode::fulldunkhard;

@@ -410,7 +410,9 @@ std::vector<int> CirclesPerSpot(const LevelManager& manager) {
 }
 
 TEST_F(LevelBuild, EachStartOfPlayPlacesOneShotCircleAfterTheWaitNeverOnTheLastOfSeveralSpots) {
+    LevelManager::IsInGame = true;  // left over from a scene that was replaced mid-level
     LevelManager& manager = BuildManager();
+    EXPECT_FALSE(LevelManager::IsInGame) << "out of play at load";
     for (int start = 1; start <= 8; ++start) {
         GameManager::OnGameStart.Raise();
         for (int i = 0; i < 55; ++i) session->world.Tick(1.0f / 60.0f);
