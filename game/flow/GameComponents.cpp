@@ -20,6 +20,7 @@
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
 #include "game/player/Controller.h"
+#include "game/player/Player.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
@@ -136,6 +137,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
 
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
+    registry.Register<Player>("Player", &Player::VisitFields);
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events

@@ -22,6 +22,17 @@ public:
     // Ends the running level: the end of a dunk or shot, or a death that is not revived.
     void EndGame(bool won);
 
+    // The game waits for the player to start a level: true from creation and again at each
+    // level's end, false 0.2 s of real time after each start (so the tap that started the level
+    // is still under the prompt, whatever the time scale). The player's double tap and flip read it.
+    bool IsPressStartDisplayed() const { return pressStartDisplayed; }
+
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    void UiStartGame();
+    void UiEndGame(bool won);
+
+    bool pressStartDisplayed = true;
 };

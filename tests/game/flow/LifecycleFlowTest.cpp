@@ -91,11 +91,12 @@ TEST_F(FlowTest, UiEventsBecomeLifecycleEventsAndAWinClearsTheKeyFlagAfterTheRes
     EXPECT_EQ(world.time().targetFrameRate, 60);
 
     // A manager replaced by a scene load hears nothing more, with no unsubscribing of its own.
+    const auto listeners = SC_UIManager::OnUiStartGame.subscriberCount();
     world.DestroyImmediate(*world.Find("GameManager"));
     SC_UIManager::OnUiStartGame.Raise();
     SC_UIManager::OnCollectMid.Raise(true);
     EXPECT_EQ(heard.size(), 5u);
-    EXPECT_FALSE(SC_UIManager::OnUiStartGame.hasSubscribers());
+    EXPECT_EQ(SC_UIManager::OnUiStartGame.subscriberCount(), listeners - 1) << "only the screen manager hears it";
 
     GameManager::OnGameStart.UnsubscribeOwner(&owner);
     GameManager::OnGameStop.UnsubscribeOwner(&owner);

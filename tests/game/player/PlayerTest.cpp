@@ -1,0 +1,340 @@
+// The player's character on the rig in a real world with the touch controller, the screen manager
+// and GameManager, fed injected touches frame by frame: steering by drag, the run's start and stop,
+// a touch a widget took, the double tap and the flip by variant, death on an opponent's trigger
+// and the revive by the space key, and the shot-circle and trampoline reactions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/audio/RecordingHaptics.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Assets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/characters/CharacterRig.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/player/Controller.h"
+#include "game/player/Player.h"
+#include "game/services/HapticManager.h"
+#include "game/ui/SC_UIManager.h"
+#include "tests/engine/ui/UiScene.h"
+
+using namespace engine;
+using Mode = SC_AbTestingManager::testing_modes;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+const Assets& ShippedData() {
+    static const Assets assets(std::string(DD_SOURCE_DIR) + "/data");
+    return assets;
+}
+
+// Counts the final animations and the trampoline bounce, which the sequences will fill.
+class CountingPlayer : public Player {
+public:
+    int dunks = 0, shots = 0, trampolines = 0;
+    glm::vec3 trampolineAt{0.0f};
+    void StartDunk() override {
+        ++dunks;
+        SetOnDunk(true);
+        Player::StartDunk();
+    }
+    void StartShootingAnimation() override {
+        ++shots;
+        Player::StartShootingAnimation();
+    }
+    void JumpOnTrampo(glm::vec3 at) override {
+        ++trampolines;
+        trampolineAt = at;
+    }
+};
+
+// A square screen of 1000 pixels, a floor, the managers a level runs with, and the player at
+// (0, 0, 2) facing +z with its two markers.
+class PlayerTest : public ::testing::Test {
+protected:
+    uitest::UiScene ui{{1000, 1000}};
+    RecordingHaptics* haptics = nullptr;
+    Controller* controller = nullptr;
+    CountingPlayer* player = nullptr;
+    GameObject* arrow = nullptr;
+    GameObject* circle = nullptr;
+    std::vector<bool> ends;  // OnUiEndGame's outcomes
+    int endAnimations = 0, trampoDunks = 0;
+    int owner = 0;
+    Mode savedMode = SC_AbTestingManager::testing_value;
+    Log::Sink previousSink;
+
+    void SetUp() override {
+        previousSink = Log::SetSink([](Log::Level, std::string_view) {});
+        RegisterCharacterRig(ui.world, ShippedData());
+        GameObject& floor = ui.world.CreateGameObject("Floor");
+        floor.tag = "Floor";
+        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+        floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
+
+        GameObject& managers = ui.world.CreateGameObject("Managers");
+        auto recorder = std::make_unique<RecordingHaptics>();
+        haptics = recorder.get();
+        managers.AddComponent<Haptic::HapticManager>(std::move(recorder));
+        managers.AddComponent<SC_UIManager>();
+        managers.AddComponent<GameManager>();
+        controller = &ui.world.CreateGameObject("Controller").AddComponent<Controller>();
+        controller->maxDistanceBtwStartAndDrag = 2.0f;  // no re-anchoring: the anchor stays put
+
+        GameObject& root = ui.world.Instantiate(CharacterRig::TemplateName);
+        root.transform().localPosition = {0.0f, 0.0f, 2.0f};
+        root.SetActive(false);
+        arrow = &ui.world.CreateGameObject("ArrowUnder", &root.transform());
+        circle = &ui.world.CreateGameObject("CircleUnder", &root.transform());
+        player = &root.AddComponent<CountingPlayer>();
+        player->arrowUnder = MakeHandle(*arrow);
+        player->circleUnder = MakeHandle(*circle);
+        root.SetActive(true);
+
+        SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
+        Player::OnEndAnimationStarted.Subscribe([this] { ++endAnimations; }, &owner);
+        Player::OnTrampoDunkStart.Subscribe([this] { ++trampoDunks; }, &owner);
+        Frame();
+    }
+    void TearDown() override {
+        SC_UIManager::OnUiEndGame.UnsubscribeOwner(&owner);
+        Player::OnEndAnimationStarted.UnsubscribeOwner(&owner);
+        Player::OnTrampoDunkStart.UnsubscribeOwner(&owner);
+        SC_AbTestingManager::testing_value = savedMode;
+        Log::SetSink(previousSink);
+    }
+
+    static glm::vec2 At(float x, float y) { return {x * 1000.0f, y * 1000.0f}; }
+    void Frame() { ui.world.Tick(kFrame); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // The level starts as the start screen starts it; then the prompt's 0.2 s pass.
+    void StartLevel(bool waitForPrompt = true) {
+        SC_UIManager::OnUiStartGame.Raise();
+        Frame();
+        if (waitForPrompt) Frames(15);
+    }
+    bool Running() const { return player->animator()->GetBool("isRunning"); }
+    void ExpectDirection(glm::vec3 expected, const std::string& what) const {
+        EXPECT_NEAR(player->direction.x, expected.x, 1e-4f) << what;
+        EXPECT_NEAR(player->direction.y, expected.y, 1e-4f) << what;
+        EXPECT_NEAR(player->direction.z, expected.z, 1e-4f) << what;
+    }
+    // An opponent's body trigger at a world position.
+    Collider& Opponent(glm::vec3 at) {
+        GameObject& o = ui.world.CreateGameObject("Defender");
+        o.tag = "Opponent";
+        o.transform().localPosition = at;
+        Collider& c = o.AddComponent<BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f));
+        c.isTrigger = true;
+        return c;
+    }
+};
+
+TEST_F(PlayerTest, SteeringFollowsTheDragOnlyWhileALevelRunsAndTheReleaseStopsTheRun) {
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    ui.input.Move(0, At(0.8f, 0.5f));
+    Frame();
+    ExpectDirection({0, 0, 1}, "before the level starts the player does not listen");
+    EXPECT_FALSE(Running());
+    ui.input.Release(0, At(0.8f, 0.5f));
+    Frame();
+
+    StartLevel();
+    EXPECT_TRUE(player->isAlive);
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    EXPECT_FALSE(Running()) << "a touch alone does not run";
+    // Held on course for this move, so that the arrow (a child) is seen as the drag set it.
+    const float gain = player->rotationSpeed;
+    player->rotationSpeed = 0.0f;
+    ui.input.Move(0, At(0.8f, 0.5f));
+    Frame();
+    ExpectDirection({1, 0, 0}, "screen right is world +x");
+    EXPECT_TRUE(Running());
+    // The arrow points along the heading: laid flat, its +y axis (the model's tip) lies along
+    // the direction.
+    const glm::vec3 tip = arrow->transform().up();
+    EXPECT_GT(glm::dot(tip, glm::vec3(1, 0, 0)), 0.999f) << tip.x << " " << tip.y << " " << tip.z;
+    player->rotationSpeed = gain;
+
+    ui.input.Move(0, At(0.5f, 0.9f));
+    Frame();
+    ExpectDirection({0, 0, 1}, "screen up is world +z, from the anchor, not the last move");
+    ui.input.Move(0, At(0.2f, 0.2f));
+    Frame();
+    ExpectDirection(glm::normalize(glm::vec3(-1, 0, -1)), "normalised");
+    Frames(30);
+    EXPECT_FLOAT_EQ(player->speed, player->maxSpeed);
+
+    ui.input.Release(0, At(0.2f, 0.2f));
+    Frame();
+    EXPECT_FALSE(Running());
+    Frames(30);
+    EXPECT_FLOAT_EQ(player->speed, 0.0f) << "the release ramps the run down";
+}
+
+TEST_F(PlayerTest, ATouchAWidgetTookNeitherSteersNorRuns) {
+    GameObject& button = ui.Widget("Button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}});
+    button.AddComponent<Image>();
+    button.AddComponent<Button>();
+    StartLevel();
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    ui.input.Move(0, At(0.9f, 0.5f));
+    Frame();
+    ASSERT_TRUE(controller->isTouchTaken());
+    ExpectDirection({0, 0, 1}, "the button's finger does not steer");
+    EXPECT_FALSE(Running());
+    ui.input.Release(0, At(0.9f, 0.5f));
+    Frame();
+
+    // The next finger, on the court, steers again.
+    ui.input.Press(0, At(0.2f, 0.2f));
+    Frame();
+    ui.input.Move(0, At(0.5f, 0.2f));
+    Frame();
+    ExpectDirection({1, 0, 0}, "a free touch");
+    EXPECT_TRUE(Running());
+}
+
+struct DoubleTapCase {
+    const char* name;
+    Mode mode;
+    int gapFrames;          // between the two touch starts, at 60 frames a second
+    bool firstUnderPrompt;  // the first tap is the one the prompt was still shown for
+    bool withBall;
+    bool dunks;
+};
+
+class PlayerDoubleTap : public PlayerTest, public ::testing::WithParamInterface<DoubleTapCase> {};
+
+TEST_P(PlayerDoubleTap, DunksOnlyInTheDunkOnlyVariantsWithinTheIntervalAndWithTheBall) {
+    const DoubleTapCase& c = GetParam();
+    SC_AbTestingManager::testing_value = c.mode;
+    StartLevel(!c.firstUnderPrompt);
+    player->hasBall = c.withBall;
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    ui.input.Release(0, At(0.5f, 0.5f));
+    Frame();
+    Frames(c.gapFrames - 2);
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    EXPECT_EQ(player->dunks, c.dunks ? 1 : 0);
+    EXPECT_EQ(endAnimations, c.dunks ? 1 : 0);
+    if (c.dunks) {
+        EXPECT_FALSE(player->isAlive);
+        EXPECT_FALSE(arrow->activeSelf());
+        EXPECT_FALSE(circle->activeSelf());
+        // The player no longer listens: a third tap and a drag do nothing.
+        ui.input.Release(0, At(0.5f, 0.5f));
+        Frame();
+        ui.input.Press(0, At(0.5f, 0.5f));
+        Frame();
+        ui.input.Move(0, At(0.9f, 0.5f));
+        Frame();
+        EXPECT_EQ(player->dunks, 1);
+        ExpectDirection({0, 0, 1}, "after the dunk began");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByVariant, PlayerDoubleTap,
+                         ::testing::Values(DoubleTapCase{"fulldunk", Mode::fulldunk, 24, false, true, true},
+                                           DoubleTapCase{"fulldunkwithoutcrosspromo", Mode::fulldunkwithoutcrosspromo,
+                                                         24, false, true, true},
+                                           DoubleTapCase{"fulldunkhard", Mode::fulldunkhard, 24, false, true, true},
+                                           DoubleTapCase{"too_slow", Mode::fulldunk, 36, false, true, false},
+                                           DoubleTapCase{"first_tap_under_the_prompt", Mode::fulldunk, 24, true, true,
+                                                         false},
+                                           DoubleTapCase{"without_the_ball", Mode::fulldunk, 24, false, false, false},
+                                           DoubleTapCase{"normal", Mode::normal, 24, false, true, false},
+                                           DoubleTapCase{"dodge", Mode::dodge, 24, false, true, false},
+                                           DoubleTapCase{"none", Mode::none, 24, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerFlipRule, ThresholdsOfDurationAndSwipeLength) {
+    struct Case {
+        float duration, length;
+        bool flips;
+    };
+    for (const Case c : {Case{0.2f, 0.15f, true},
+                         {0.2f, 0.09f, false},
+                         {0.24f, 0.1f, true},
+                         {0.3f, 0.15f, false},
+                         {0.4f, 0.15f, false},
+                         {0.4f, 0.2f, true},
+                         {0.5f, 0.3f, false},
+                         {0.6f, 0.3f, true},
+                         {0.6f, 0.24f, false},
+                         {2.0f, 0.25f, true}}) {
+        EXPECT_EQ(Player::IsFlipSwipe(c.duration, c.length), c.flips) << c.duration << " s, " << c.length;
+    }
+}
+
+struct FlipCase {
+    const char* name;
+    Mode mode;
+    bool underPrompt;
+    int touchFrames;  // how long the finger stays down
+    float swipe;      // the swipe's length, along screen right
+    bool flips;
+};
+
+class PlayerFlip : public PlayerTest, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(PlayerFlip, ASwipeReleaseFlipsOnlyInDodgeOnceThePromptIsGone) {
+    const FlipCase& c = GetParam();
+    SC_AbTestingManager::testing_value = c.mode;
+    StartLevel(!c.underPrompt);
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    Frames(c.touchFrames);
+    // The release as the controller hands it out: a touch of touchFrames frames, the swipe vector.
+    ASSERT_NEAR(ui.world.time().timeSinceLevelLoad() - Controller::startMouseTime, c.touchFrames * kFrame, 1e-3);
+    player->Controller_OnTouchRelease({c.swipe, 0.0f, 0.0f});
+    EXPECT_EQ(player->_is_jumping, c.flips);
+    if (!c.flips) {
+        EXPECT_FALSE(Running()) << "no flip: the run stops";
+        return;
+    }
+    ExpectDirection({1, 0, 0}, "the flip goes along the swipe");
+    EXPECT_GT(glm::dot(player->transform().forward(), glm::vec3(1, 0, 0)), 0.999f) << "turned to face it";
+    const float y0 = player->transform().position().y;
+    Frames(10);
+    EXPECT_GT(player->transform().position().y, y0 + 0.5f) << "the flip rises";
+
+    // Touches during the flip are ignored.
+    player->Controller_OnTouchEnter({0.5f, 0.5f, 0.0f});
+    player->Controller_OnTouchDrag({0.5f, 0.9f, 0.0f});
+    ExpectDirection({1, 0, 0}, "a drag during the flip");
+    EXPECT_TRUE(player->_is_jumping) << "a touch does not cancel the flip";
+    Frames(40);
+    EXPECT_FALSE(player->_is_jumping) << "the flip lasts 0.8 s";
+    EXPECT_FLOAT_EQ(player->speed, 0.0f) << "the player stands until the next touch";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByVariant, PlayerFlip,
+                         ::testing::Values(FlipCase{"quick_short", Mode::dodge, false, 12, 0.15f, true},
+                                           FlipCase{"medium_short", Mode::dodge, false, 24, 0.15f, false},
+                                           FlipCase{"long_far", Mode::dodge, false, 36, 0.3f, true},
+                                           FlipCase{"under_the_prompt", Mode::dodge, true, 6, 0.5f, false},
+                                           FlipCase{"cancelled_touch_zero_swipe", Mode::dodge, false, 6, 0.0f, false},
+                                           FlipCase{"normal", Mode::normal, false, 12, 0.5f, false},
+                                           FlipCase{"fulldunk", Mode::fulldunk, false, 12, 0.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
