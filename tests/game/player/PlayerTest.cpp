@@ -13,8 +13,10 @@
 
 #include "engine/audio/RecordingHaptics.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -209,6 +211,106 @@ TEST_F(PlayerTest, ATouchAWidgetTookNeitherSteersNorRuns) {
     Frame();
     ExpectDirection({1, 0, 0}, "a free touch");
     EXPECT_TRUE(Running());
+}
+
+TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
+    Collider& opponent = Opponent({0.0f, 1.0f, 4.5f});
+    StartLevel();
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    ui.input.Move(0, At(0.5f, 0.9f));
+    for (int i = 0; i < 120 && player->isAlive; ++i) Frame();
+    ASSERT_FALSE(player->isAlive) << "the run along +z reaches the opponent's trigger";
+    EXPECT_TRUE(player->rig->isRagdoll());
+    EXPECT_FALSE(player->hasBall);
+    EXPECT_FALSE(player->DoAction) << "no mode action on a dead player";
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_FALSE(circle->activeSelf());
+    EXPECT_FALSE(player->rig->handsPinned());
+    for (Transform* hand : player->rig->listHand) {
+        const Rigidbody* body = hand->gameObject().GetComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isKinematic);
+        EXPECT_TRUE(body->useGravity);
+        EXPECT_FLOAT_EQ(body->mass, 1.0f);
+    }
+    EXPECT_EQ(haptics->types(), (std::vector<HapticType>{HapticType::Selection, HapticType::MediumImpact}))
+        << "the level start's pulse, then the death's";
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "no revive screen yet: the level ends lost at once";
+
+    // The dead player hears no touch.
+    ui.input.Move(0, At(0.9f, 0.5f));
+    Frame();
+    ExpectDirection({0, 0, 1}, "a drag after death");
+    ui.input.Release(0, At(0.9f, 0.5f));
+    Frame();
+
+    // Gone as the revive will knock it out, else the revived body would touch it again.
+    ui.world.DestroyImmediate(opponent.gameObject());
+    ui.input.PressKey(Key::Space);
+    Frame();
+    EXPECT_TRUE(player->isAlive);
+    EXPECT_TRUE(player->isRevive);
+    EXPECT_FALSE(player->rig->isRagdoll());
+    EXPECT_TRUE(player->hasBall);
+    EXPECT_TRUE(arrow->activeSelf());
+    EXPECT_TRUE(circle->activeSelf());
+    ui.input.Press(0, At(0.5f, 0.5f));
+    Frame();
+    ui.input.Move(0, At(0.8f, 0.5f));
+    Frame();
+    ExpectDirection({1, 0, 0}, "revived, the player steers again");
+    ui.input.Release(0, At(0.8f, 0.5f));
+    Frame();
+
+    // A second space press while alive does not subscribe the handlers twice.
+    ASSERT_EQ(Controller::onTouchDrag.subscriberCount(), 1u);
+    ui.input.PressKey(Key::Space);
+    Frame();
+    EXPECT_EQ(Controller::onTouchDrag.subscriberCount(), 1u);
+    EXPECT_EQ(Controller::onTouchEnter.subscriberCount(), 1u);
+}
+
+TEST_F(PlayerTest, AShotCircleStartsTheShotOnItsCentreAndATrampolineTheBounce) {
+    StartLevel();
+    GameObject& trampoline = ui.world.CreateGameObject("Trampoline");
+    trampoline.tag = "Trampoline";
+    trampoline.transform().localPosition = {1.0f, 0.2f, 6.0f};
+    Collider& pad = trampoline.AddComponent<BoxCollider>(glm::vec3(1.0f));
+    player->OnTriggerEnter(pad);
+    EXPECT_EQ(player->trampolines, 1);
+    EXPECT_EQ(player->trampolineAt, glm::vec3(1.0f, 0.2f, 6.0f));
+    EXPECT_TRUE(player->isAlive) << "the bounce is not yet the final animation";
+
+    GameObject& coin = ui.world.CreateGameObject("Coin");
+    coin.tag = "Coin";
+    player->OnTriggerEnter(coin.AddComponent<BoxCollider>(glm::vec3(1.0f)));
+    EXPECT_EQ(player->shots + player->trampolines + endAnimations, 1) << "another tag does nothing";
+
+    GameObject& spot = ui.world.CreateGameObject("ShotCircle");
+    spot.tag = "Shot";
+    spot.transform().localPosition = {1.5f, 3.0f, 5.0f};
+    Collider& ring = spot.AddComponent<BoxCollider>(glm::vec3(1.0f));
+    const float height = player->transform().position().y;
+    player->OnTriggerEnter(ring);
+    EXPECT_EQ(player->shots, 1);
+    EXPECT_EQ(endAnimations, 1);
+    EXPECT_EQ(trampoDunks, 0);
+    EXPECT_FALSE(player->isAlive);
+    EXPECT_FALSE(arrow->activeSelf());
+    const glm::vec3 at = player->transform().position();
+    EXPECT_FLOAT_EQ(at.x, 1.5f);
+    EXPECT_FLOAT_EQ(at.z, 5.0f);
+    EXPECT_FLOAT_EQ(at.y, height) << "onto the circle's centre on the ground plane, its own height kept";
+
+    // The trampoline dunk raises both events, the end animation's first.
+    std::vector<std::string> order;
+    Player::OnEndAnimationStarted.Subscribe([&] { order.push_back("end"); }, &order);
+    Player::OnTrampoDunkStart.Subscribe([&] { order.push_back("trampo"); }, &order);
+    player->StartTrampoDunk();
+    Player::OnEndAnimationStarted.UnsubscribeOwner(&order);
+    Player::OnTrampoDunkStart.UnsubscribeOwner(&order);
+    EXPECT_EQ(order, (std::vector<std::string>{"end", "trampo"}));
 }
 
 struct DoubleTapCase {
