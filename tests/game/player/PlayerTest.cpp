@@ -215,7 +215,12 @@ TEST_F(PlayerTest, ATouchAWidgetTookNeitherSteersNorRuns) {
 
 TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
     Collider& opponent = Opponent({0.0f, 1.0f, 4.5f});
+    // Another character of the level, running far away.
+    GameObject& defender = ui.world.Instantiate(CharacterRig::TemplateName);
+    defender.transform().localPosition = {8.0f, 0.0f, 10.0f};
+    Basketter& runner = defender.AddComponent<Basketter>();
     StartLevel();
+    runner.StartCoroutine(runner.StartRunning());
     ui.input.Press(0, At(0.5f, 0.5f));
     Frame();
     ui.input.Move(0, At(0.5f, 0.9f));
@@ -237,6 +242,7 @@ TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
     EXPECT_EQ(haptics->types(), (std::vector<HapticType>{HapticType::Selection, HapticType::MediumImpact}))
         << "the level start's pulse, then the death's";
     EXPECT_EQ(ends, std::vector<bool>{false}) << "no revive screen yet: the level ends lost at once";
+    EXPECT_FALSE(runner.animator()->GetBool("isRunning")) << "every opponent stops running";
 
     // The dead player hears no touch.
     ui.input.Move(0, At(0.9f, 0.5f));
