@@ -359,6 +359,35 @@ TEST_F(LevelBuild, AWinAdvancesTheLevelAndTheResetBuildsTheNextALossRebuildsTheS
     EXPECT_EQ(LevelManager::LevelBounds.center, glm::vec3(0, 1, 120));
 }
 
+// Raises the reset from inside a frame, as the end screen's collect sequence does, and looks at
+// the level right after: a piece of the old level still alive would be found first by name.
+class ResetMidFrame : public engine::Component {
+public:
+    LevelManager* manager = nullptr;
+    engine::Handle<engine::GameObject> oldLevel;
+    bool oldGoneAtOnce = false;
+    bool newPlayerFound = false;
+    void Update() override {
+        if (!oldLevel) return;
+        GameManager::OnGameReset.Raise();
+        oldGoneAtOnce = oldLevel.Get() == nullptr;
+        engine::GameObject* level = manager->level.Get();
+        newPlayerFound = level && world().Find("Player") == &level->transform().Find("Player")->gameObject();
+        oldLevel = {};
+    }
+};
+
+TEST_F(LevelBuild, AResetInsideAFrameRemovesTheOldLevelBeforeTheNewOneIsLookedUp) {
+    LevelManager& manager = BuildManager();
+    ResetMidFrame& reset = session->world.CreateGameObject("Reset").AddComponent<ResetMidFrame>();
+    reset.manager = &manager;
+    session->world.Tick(1.0f / 60.0f);  // the new component starts
+    reset.oldLevel = manager.level;
+    session->world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(reset.oldGoneAtOnce) << "a deferred destroy would leave the old level until the frame's end";
+    EXPECT_TRUE(reset.newPlayerFound) << "the old level's \"Player\" would still be found by name";
+}
+
 TEST_F(LevelBuild, TheKeyStaysOnlyWhenDueNotHeldThreeTimesAndNotTaken) {
     struct Case {
         int level;
