@@ -97,7 +97,6 @@ private:
     std::function<void()> CheckFor(const std::string& file) {
         const fs::path path(file);
         const std::string ext = path.extension().string();
-        const std::string name = path.filename().string();
         if (ext == ".json") return [this, file] { CheckJson(file); };
         if (ext == ".png") {
             return [this, file] { engine::Texture::Load(assets.Resolve(file).string()); };
