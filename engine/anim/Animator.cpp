@@ -36,6 +36,45 @@ void AddClip(const AnimationClip& clip, float localTime, float share, Scratch& s
     }
 }
 
+// The same for the clip's property tracks; a bool cannot be blended, so the state with the larger
+// share gives its value.
+template <class Scratch>
+void AddTracks(const AnimationClip& clip, float localTime, float share, Scratch& s) {
+    for (const PropertyTrack& track : clip.tracks) {
+        const auto b = static_cast<std::size_t>(track.binding);
+        const glm::vec4 v = track.Sample(localTime);
+        const float before = s.valueCover[b];
+        const float total = before + share;
+        if (before <= 0.0f) {
+            s.sampleValue[b] = v;
+        } else if (track.kind == PropertyKind::Bool) {
+            if (share > before) s.sampleValue[b] = v;
+        } else {
+            s.sampleValue[b] = Math::LerpUnclamped(s.sampleValue[b], v, share / total);
+        }
+        s.valueCover[b] = total;
+    }
+}
+
+// Calls `add(clip, localTime, share)` for the layer's states that play a clip: the fading-out
+// state first with the share the fade has left it, then the fading-in one with the fade fraction.
+template <class Layer, class Add>
+void ForLayerClips(const AnimatorController& controller, const AnimatorLayer& data, const Layer& layer,
+                   const Add& add) {
+    auto clipOf = [&](const auto& playback, float share) {
+        const int clip = data.states[static_cast<std::size_t>(playback.state)].clip;
+        if (clip < 0 || share <= 0.0f) return;
+        const AnimationClip& c = controller.clips[static_cast<std::size_t>(clip)];
+        add(c, c.LocalTime(playback.time), share);
+    };
+    float fade = 1.0f;
+    if (layer.previous.state >= 0) {
+        fade = layer.fadeDuration > 0.0f ? Math::Clamp01(layer.fadeElapsed / layer.fadeDuration) : 1.0f;
+        clipOf(layer.previous, 1.0f - fade);
+    }
+    clipOf(layer.current, fade);
+}
+
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
@@ -300,18 +339,8 @@ void Animator::WritePose() {
         s.samplePosition.assign(count, glm::vec3(0.0f));
         s.rotationCover.assign(count, 0.0f);
         s.positionCover.assign(count, 0.0f);
-        auto add = [&](const Playback& p, float share) {
-            const int clip = controllerData->layers[l].states[static_cast<std::size_t>(p.state)].clip;
-            if (clip < 0 || share <= 0.0f) return;
-            const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
-            AddClip(c, c.LocalTime(p.time), share, s);
-        };
-        float fade = 1.0f;
-        if (layer.previous.state >= 0) {
-            fade = layer.fadeDuration > 0.0f ? Math::Clamp01(layer.fadeElapsed / layer.fadeDuration) : 1.0f;
-            add(layer.previous, 1.0f - fade);
-        }
-        add(layer.current, fade);
+        ForLayerClips(*controllerData, controllerData->layers[l], layer,
+                      [&](const AnimationClip& c, float localTime, float share) { AddClip(c, localTime, share, s); });
         const std::vector<char>& mask = masks[l];
         for (std::size_t b = 0; b < count; ++b) {
             if (!mask[b]) continue;
@@ -339,33 +368,8 @@ void Animator::WriteProperties() {
         if (layer.weight <= 0.0f) continue;
         s.sampleValue.assign(count, glm::vec4(0.0f));
         s.valueCover.assign(count, 0.0f);
-        // The fading-out state first, the fading-in one over it, as for the bones.
-        auto add = [&](const Playback& p, float share) {
-            const int clip = controllerData->layers[l].states[static_cast<std::size_t>(p.state)].clip;
-            if (clip < 0 || share <= 0.0f) return;
-            const AnimationClip& c = controllerData->clips[static_cast<std::size_t>(clip)];
-            const float localTime = c.LocalTime(p.time);
-            for (const PropertyTrack& track : c.tracks) {
-                const auto b = static_cast<std::size_t>(track.binding);
-                const glm::vec4 v = track.Sample(localTime);
-                const float before = s.valueCover[b];
-                const float total = before + share;
-                if (before <= 0.0f) {
-                    s.sampleValue[b] = v;
-                } else if (track.kind == PropertyKind::Bool) {
-                    if (share > before) s.sampleValue[b] = v;  // the state with the larger share
-                } else {
-                    s.sampleValue[b] = Math::LerpUnclamped(s.sampleValue[b], v, share / total);
-                }
-                s.valueCover[b] = total;
-            }
-        };
-        float fade = 1.0f;
-        if (layer.previous.state >= 0) {
-            fade = layer.fadeDuration > 0.0f ? Math::Clamp01(layer.fadeElapsed / layer.fadeDuration) : 1.0f;
-            add(layer.previous, 1.0f - fade);
-        }
-        add(layer.current, fade);
+        ForLayerClips(*controllerData, controllerData->layers[l], layer,
+                      [&](const AnimationClip& c, float localTime, float share) { AddTracks(c, localTime, share, s); });
         for (std::size_t b = 0; b < count; ++b) {
             if (s.valueCover[b] <= 0.0f) continue;
             const float w = layer.weight * std::min(1.0f, s.valueCover[b]);
