@@ -31,7 +31,7 @@ void EventSystem::SortCanvases() {
     }
 }
 
-void EventSystem::Forget(Selectable& widget) {
+void EventSystem::Forget(const Component& widget) {
     for (Pointer& p : pointers) {
         if (p.pressed == &widget) p.pressed = nullptr;
         if (p.dragged == &widget) {
@@ -43,17 +43,8 @@ void EventSystem::Forget(Selectable& widget) {
 
 void EventSystem::ObjectDestroyed(World&, GameObject& object) {
     std::erase_if(canvases, [&](const Canvas* c) { return &c->gameObject() == &object; });
-    for (Selectable* s : object.GetComponents<Selectable>()) Forget(*s);
-    // Components already marked destroyed are not listed any more; drop what points into the object.
-    for (Pointer& p : pointers) {
-        for (const auto& c : object.components()) {
-            if (p.pressed == c.get()) p.pressed = nullptr;
-            if (p.dragged == c.get()) {
-                p.dragged = nullptr;
-                p.dragging = false;
-            }
-        }
-    }
+    // Every component, not GetComponents: those already marked destroyed are not listed there.
+    for (const auto& c : object.components()) Forget(*c);
 }
 
 EventSystem::Hit EventSystem::Raycast(World& world, glm::vec2 pixels) {

@@ -13,6 +13,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/System.h"
 #include "engine/ui/Canvas.h"
 
@@ -29,8 +30,9 @@ public:
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
-    // Drops every touch held by `widget` (switched off or destroyed).
-    void Forget(Selectable& widget);
+    // Drops every touch held by `widget` (switched off or destroyed); a component that is no
+    // widget holds none.
+    void Forget(const Component& widget);
 
     // The graphic a touch at `pixels` lands on, and the widget that handles it (null for a plain
     // graphic, which still takes the touch). Both null when the touch reaches the game.
