@@ -8,21 +8,24 @@
 
 namespace engine {
 
+namespace {
+
+// A canvas's own rectangle is the screen, centred on it, whatever its fields say.
+UiRect CanvasRect(const Canvas& canvas) {
+    const glm::vec2 size = canvas.size();
+    return {-size * 0.5f, size};
+}
+
+}  // namespace
+
 UiRect RectTransform::RectOf(const GameObject& object) {
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
-        const glm::vec2 size = canvas->size();
-        return {-size * 0.5f, size};
-    }
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) return CanvasRect(*canvas);
     if (const RectTransform* r = object.GetComponent<RectTransform>()) return r->rect();
     return {};
 }
 
 UiRect RectTransform::rect() const {
-    // A canvas's own rectangle is the screen, whatever its fields say.
-    if (const Canvas* canvas = GetComponent<Canvas>()) {
-        const glm::vec2 s = canvas->size();
-        return {-s * 0.5f, s};
-    }
+    if (const Canvas* canvas = GetComponent<Canvas>()) return CanvasRect(*canvas);
     glm::vec2 parentSize(0.0f);
     if (const Transform* parent = transform().parent()) parentSize = RectOf(parent->gameObject()).size;
     const glm::vec2 s = parentSize * (anchorMax - anchorMin) + sizeDelta;
