@@ -29,13 +29,6 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> clip) {
     clipList.push_back(std::move(clip));
 }
 
-const AnimationClip* Animation::GetClip(std::string_view name) const {
-    for (const auto& c : clipList) {
-        if (c->name == name) return c.get();
-    }
-    return nullptr;
-}
-
 bool Animation::Play(std::string_view name) {
     auto it = std::find_if(clipList.begin(), clipList.end(), [name](const auto& c) { return c->name == name; });
     if (it == clipList.end()) {

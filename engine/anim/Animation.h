@@ -43,7 +43,6 @@ public:
 
     // A clip of the same name replaces the earlier one (a playing one plays on with the old data).
     void AddClip(std::shared_ptr<const AnimationClip> clip);
-    const AnimationClip* GetClip(std::string_view name) const;
     const std::vector<std::shared_ptr<const AnimationClip>>& clips() const { return clipList; }
 
     // Starts the clip from its beginning (again, when it is the one playing); false, with a
