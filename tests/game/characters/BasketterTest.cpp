@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/AssetLibrary.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/ObjectBuilder.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Assets.h"
@@ -26,6 +23,8 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/DataSession.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 
@@ -419,23 +418,19 @@ TEST(Basketter, ItsTuningComesFromTheCharacterObjectInTheDataAndItsBodyIsTheRig)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("dd_basketter_" + std::to_string(::getpid()));
     fs::create_directories(dir / "templates");
-    std::ofstream(dir / "templates/runner.json") << R"({
+    testfiles::WriteFile(dir / "templates/runner.json", R"({
       "template": "CharacterRig", "name": "Runner",
       "components": {"Basketter": {
         "maxSpeed": 9, "accelerationTime": 0.4, "rotationSpeed": 3, "fallSpeed": 6, "diveLiftSpeed": 0.5,
         "handPinMass": 4000, "dollForce": 300, "basketTag": "Hoop", "hoopPos": "Hips/Spine",
         "dunkTransitionTime": 0.9, "slowMotionCurve": [[0, 1], [0.5, 0.3], [1, 1]], "runParticles": null}}
-    })";
-    World world;
-    RegisterCharacterRig(world, ShippedData());
-    ComponentRegistry registry;
+    })");
     GameConfig config;
     config.assets = Assets(dir.string());
     config.headless = true;
-    RegisterAllComponents(registry, config);
-    AssetLibrary assets(registry, Assets(dir.string()));
-    ObjectBuilder builder(world, registry, assets);
-    GameObject& runner = builder.Instantiate("templates/runner.json");
+    testsupport::DataSession data([&](ComponentRegistry& registry) { RegisterAllComponents(registry, config); }, dir);
+    RegisterCharacterRig(data.world, ShippedData());
+    GameObject& runner = data.builder->Instantiate("templates/runner.json");
     fs::remove_all(dir);
 
     const Basketter* b = runner.GetComponent<Basketter>();
@@ -456,8 +451,8 @@ TEST(Basketter, ItsTuningComesFromTheCharacterObjectInTheDataAndItsBodyIsTheRig)
     EXPECT_EQ(b->dunkLayerIndex, b->animator()->GetLayerIndex("Dunk")) << "layers found once the fields are read";
 
     // What the data leaves out is what the shipped character tuning gives.
-    std::ifstream in(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json");
-    const nlohmann::json tuning = nlohmann::json::parse(in);
+    const nlohmann::json tuning = nlohmann::json::parse(
+        testfiles::ReadFile(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json"));
     Basketter defaults;
     for (const auto& [name, value] : {std::pair{"maxSpeed", defaults.maxSpeed},
                                       {"accelerationTime", defaults.accelerationTime},

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -15,7 +14,9 @@
 #include "game/save/SaveManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/Files.h"
 #include "tests/support/JsonSubset.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +24,14 @@ namespace {
 
 struct ShippedScenes : ::testing::Test {
     void SetUp() override {
-        previousSink = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
         config.dataFolder = fs::temp_directory_path() / ("dunkdash-scenes-" + std::to_string(::getpid()));
         fs::remove_all(config.dataFolder);
         fs::create_directories(config.dataFolder);
         config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
         config.headless = true;
     }
-    void TearDown() override {
-        engine::Log::SetSink(previousSink);
-        fs::remove_all(config.dataFolder);
-    }
-    engine::Log::Sink previousSink;
+    void TearDown() override { fs::remove_all(config.dataFolder); }
+    test_support::LogCapture quiet;
     GameConfig config;
 };
 
@@ -58,7 +55,7 @@ TEST_F(ShippedScenes, BootBuildsTheServicesAndLoadsGameplayWithUi) {
 TEST_F(ShippedScenes, BrokenSceneFileStopsTheBootBeforeTheSave) {
     const fs::path copy = config.dataFolder / "assets";
     fs::copy(std::string(DD_SOURCE_DIR) + "/data", copy, fs::copy_options::recursive);
-    std::ofstream(copy / "scenes/UI.json", std::ios::trunc) << R"({"objects": [{"name": "SC_UIManager", )";
+    testfiles::WriteFile(copy / "scenes/UI.json", R"({"objects": [{"name": "SC_UIManager", )");
     config.assets = engine::Assets(copy);
     std::vector<std::string> logged;
     engine::Log::SetSink([&](engine::Log::Level level, std::string_view m) {

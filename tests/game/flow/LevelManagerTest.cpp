@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{11, 2, 0, kNormal, "r0"}, ChoiceCase{11, 2, -7, kDodge, "r0"}));
 
 TEST(LevelManager, AnEmptyListIsAFaultThatNamesTheField) {
-    engine::Log::Sink previous = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+    test_support::LogCapture quiet;
     Lists noBonus(11, 0);
     EXPECT_NO_THROW(noBonus.manager.ChooseTemplate(5, kNormal)) << "a regular level needs no bonus list";
     try {
@@ -127,7 +127,6 @@ TEST(LevelManager, AnEmptyListIsAFaultThatNamesTheField) {
     }
     Lists noRegular(0, 2);
     EXPECT_THROW(noRegular.manager.ChooseTemplate(1, kNormal), std::exception);
-    engine::Log::SetSink(previous);
 }
 
 struct KeyCase {

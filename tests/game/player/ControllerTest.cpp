@@ -10,7 +10,6 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Handle.h"
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -19,6 +18,7 @@
 #include "game/ui/SC_UIManager.h"
 #include "tests/engine/ui/UiScene.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ protected:
     int owner = 0;
 
     void SetUp() override {
-        previousSink = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
         Controller::onTouchEnter.Subscribe([this](glm::vec3 v) { heard.push_back({"enter", v}); }, &owner);
         Controller::onTouchDrag.Subscribe([this](glm::vec3 v) { heard.push_back({"drag", v}); }, &owner);
         Controller::onTouchRelease.Subscribe([this](glm::vec3 v) { heard.push_back({"release", v}); }, &owner);
@@ -50,7 +49,6 @@ protected:
         Controller::onTouchDrag.UnsubscribeOwner(&owner);
         Controller::onTouchRelease.UnsubscribeOwner(&owner);
         Controller::OnStartPosChanged.UnsubscribeOwner(&owner);
-        engine::Log::SetSink(previousSink);
     }
 
     // Normalised screen position to pixels.
@@ -71,7 +69,7 @@ protected:
         return none;
     }
 
-    engine::Log::Sink previousSink;
+    test_support::LogCapture quiet;
 };
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, const std::string& what) {

@@ -12,7 +12,6 @@
 #include <glm/vec3.hpp>
 
 #include "engine/audio/RecordingHaptics.h"
-#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
@@ -28,6 +27,7 @@
 #include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/engine/ui/UiScene.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 using Mode = SC_AbTestingManager::testing_modes;
@@ -75,10 +75,9 @@ protected:
     int endAnimations = 0, trampoDunks = 0;
     int owner = 0;
     Mode savedMode = SC_AbTestingManager::testing_value;
-    Log::Sink previousSink;
+    test_support::LogCapture quiet;
 
     void SetUp() override {
-        previousSink = Log::SetSink([](Log::Level, std::string_view) {});
         RegisterCharacterRig(ui.world, ShippedData());
         GameObject& floor = ui.world.CreateGameObject("Floor");
         floor.tag = "Floor";
@@ -114,7 +113,6 @@ protected:
         Player::OnEndAnimationStarted.UnsubscribeOwner(&owner);
         Player::OnTrampoDunkStart.UnsubscribeOwner(&owner);
         SC_AbTestingManager::testing_value = savedMode;
-        Log::SetSink(previousSink);
     }
 
     static glm::vec2 At(float x, float y) { return {x * 1000.0f, y * 1000.0f}; }
