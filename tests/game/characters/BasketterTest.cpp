@@ -25,17 +25,14 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
+#include "tests/support/ShippedData.h"
 
 using namespace engine;
+using test_support::ShippedData;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-const Assets& ShippedData() {
-    static const Assets assets(std::string(DD_SOURCE_DIR) + "/data");
-    return assets;
-}
 
 // Counts the dunks the hoop trigger starts, and begins one the way the dunk sequence will.
 class DunkCounter : public Basketter {

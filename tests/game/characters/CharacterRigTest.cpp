@@ -17,17 +17,14 @@
 #include "engine/platform/Assets.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CharacterRig.h"
+#include "tests/support/ShippedData.h"
 
 using namespace engine;
+using test_support::ShippedData;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-const Assets& ShippedData() {
-    static const Assets assets(std::string(DD_SOURCE_DIR) + "/data");
-    return assets;
-}
 
 // Hears every clip event of the rig's animator, with the game time it came at.
 class EventLog : public Component, public AnimationEventReceiver {

@@ -28,18 +28,15 @@
 #include "game/ui/SC_UIManager.h"
 #include "tests/engine/ui/UiScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShippedData.h"
 
 using namespace engine;
+using test_support::ShippedData;
 using Mode = SC_AbTestingManager::testing_modes;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-const Assets& ShippedData() {
-    static const Assets assets(std::string(DD_SOURCE_DIR) + "/data");
-    return assets;
-}
 
 // Counts the final animations and the trampoline bounce, which the sequences will fill.
 class CountingPlayer : public Player {
