@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/DataSession.h"
+#include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -240,7 +241,7 @@ protected:
         WriteLevel("Dodge", true);
         WriteLevel("NoWall", false);
         fs::create_directories(dir / "props");
-        std::ofstream(dir / "props" / "circle.json") << R"({"name": "ShotCircle"})";
+        testfiles::WriteFile(dir / "props" / "circle.json", R"({"name": "ShotCircle"})");
         config.headless = true;
         session = std::make_unique<testsupport::DataSession>(
             [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); }, dir);
@@ -276,12 +277,12 @@ protected:
         const std::string wall = withWall ? R"({"name": "LevelWall", "position": [0, 1, 20],
                           "components": {"BoxCollider": {"isTrigger": true, "size": [8, 2, 40]}}},)"
                                           : "";
-        std::ofstream(dir / "levels" / (name + ".json")) << R"({"name": ")" << name << R"(", "children": [
+        testfiles::WriteFile(dir / "levels" / (name + ".json"), R"({"name": ")" + name + R"(", "children": [
             {"name": "Player", "position": [0, 0, 1]},
             {"name": "StartDunkCamera", "components": {"Camera": {}}},
-            )" << wall << R"(
+            )" + wall + R"(
             {"name": "Shot3Points", "children": [{"name": "Spot1"}, {"name": "Spot2"}]},
-            {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12]}]}]})";
+            {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12]}]}]})");
     }
 
     // The manager as the Gameplay scene gives it, the container beside it.
