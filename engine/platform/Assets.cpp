@@ -33,8 +33,10 @@ bool Assets::Exists(std::string_view relative) const {
     }
 }
 
-std::string Assets::ReadText(std::string_view relative) const {
-    FileStore::ReadResult read = FileStore().ReadRegular(Resolve(relative), kMaxFileSize);
+std::string Assets::ReadText(std::string_view relative) const { return ReadFile(Resolve(relative)); }
+
+std::string Assets::ReadFile(const std::filesystem::path& path) {
+    FileStore::ReadResult read = FileStore().ReadRegular(path, kMaxFileSize);
     if (read.outcome != FileStore::ReadResult::Outcome::Read) throw AssetError(read.message);
     return std::move(read.bytes);
 }

@@ -30,6 +30,9 @@ public:
     // The whole file. Only a regular file of at most kMaxFileSize bytes is read: a FIFO or a device
     // in the data folder is refused at once instead of blocking or reading for good.
     std::string ReadText(std::string_view relative) const;
+    // The same bounded read of a file named by a full path (an asset loaded outside the root);
+    // throws AssetError naming the file and what is wrong.
+    static std::string ReadFile(const std::filesystem::path& path);
     // Far above any shipped file (the largest sound is under a megabyte), small enough that a
     // wrong file is refused before it takes the memory of a phone.
     static constexpr std::size_t kMaxFileSize = 64u << 20;

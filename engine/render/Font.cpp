@@ -12,7 +12,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
-#include "engine/platform/FileStore.h"
 
 namespace engine {
 
@@ -115,11 +114,10 @@ Font::~Font() {
 void Font::Fail(std::string_view what) const { throw AssetError(sourcePath + ": " + std::string(what)); }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path) {
-    FileStore::ReadResult read = FileStore().ReadRegular(path, Assets::kMaxFileSize);
-    if (read.outcome != FileStore::ReadResult::Outcome::Read) throw AssetError(read.message);
+    const std::string bytes = Assets::ReadFile(path);
     std::shared_ptr<Font> font(new Font());
     font->sourcePath = path;
-    font->Bake(std::vector<unsigned char>(read.bytes.begin(), read.bytes.end()));
+    font->Bake(std::vector<unsigned char>(bytes.begin(), bytes.end()));
     return font;
 }
 

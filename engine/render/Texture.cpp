@@ -7,18 +7,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
-#include "engine/platform/FileStore.h"
 
 namespace engine {
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     // Read through the bounded reader first: stb would block on a FIFO and read a device forever.
-    const FileStore::ReadResult read = FileStore().ReadRegular(path, Assets::kMaxFileSize);
-    if (read.outcome != FileStore::ReadResult::Outcome::Read) throw AssetError(read.message);
+    const std::string bytes = Assets::ReadFile(path);
     int w = 0, h = 0, channels = 0;
     // The size fits an int: the bounded read stops far below INT_MAX.
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
-                                          static_cast<int>(read.bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         throw AssetError(path + ": not a readable PNG image (" + (why ? why : "unknown error") + ")");
