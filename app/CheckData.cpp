@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "game/characters/CharacterRig.h"
 #include "game/flow/GameScenes.h"
+#include "game/flow/LevelRules.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/services/NamesGenerator.h"
 #include "game/services/SC_LanguageManager.h"
@@ -83,6 +84,7 @@ private:
                 line = full + ": " + line;
             problems.push_back(std::move(line));
         };
+        current = &problems;
         engine::Log::Sink previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view message) {
             if (level >= engine::Log::Level::Warning) named(std::string(message));
         });
@@ -92,6 +94,7 @@ private:
             named(e.what());
         }
         engine::Log::SetSink(previous);
+        current = nullptr;
     }
 
     std::function<void()> CheckFor(const std::string& file) {
@@ -149,7 +152,11 @@ private:
         } else if (data.is_object() && data.contains("objects")) {
             engine::SceneLoader loader(scenes.builder());
             loader.RegisterScene(file, file);
-            loader.BuildNow({file}, &holder.transform());
+            engine::GameObject& scene = world.CreateGameObject(file, &holder.transform());
+            loader.BuildNow({file}, &scene.transform());
+            // The levels a scene lists, by the rules the game's start applies to them.
+            for (std::string& p : LevelRules::CheckScene(scenes.builder(), scene, assets.Resolve(file).string()))
+                current->push_back(std::move(p));
         } else if (IsTemplate(data)) {
             scenes.builder().Instantiate(file, &holder.transform());
         }
@@ -162,6 +169,8 @@ private:
     engine::World world;
     GameScenes& scenes = world.AddSystem<GameScenes>(world, config);
     engine::GameObject& holder = world.CreateGameObject("Checked");
+    // Where the check under way puts the problems it finds itself rather than throws or logs.
+    std::vector<std::string>* current = nullptr;
 };
 
 }  // namespace

@@ -26,8 +26,9 @@ public:
 
     GameScenes(engine::World& world, const GameConfig& config);
 
-    // Reads the scene files and registers them on the world; false, with one line per problem
-    // added to `problems`, when one cannot be read.
+    // Reads the scene files and registers them on the world, with the character rig's recipe;
+    // false, with one line per problem added to `problems`, when one cannot be read or a level
+    // the Gameplay scene lists breaks a rule of LevelRules.
     bool RegisterScenes(std::vector<std::string>& problems);
 
     engine::ComponentRegistry& registry() { return types; }
@@ -38,6 +39,7 @@ public:
     static GameScenes* Of(const engine::World& world) { return world.GetSystem<GameScenes>(); }
 
 private:
+    engine::World& home;
     engine::ComponentRegistry types;
     engine::AssetLibrary library;
     engine::ObjectBuilder objects;
