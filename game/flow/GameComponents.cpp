@@ -19,8 +19,11 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/Coin.h"
 #include "game/player/Controller.h"
+#include "game/player/Key.h"
 #include "game/player/Player.h"
+#include "game/player/Tuto.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
@@ -138,6 +141,11 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
     registry.Register<Player>("Player", &Player::VisitFields);
+
+    // ---- the level's props
+    registry.Register<Coin>("Coin", &Coin::VisitFields);
+    registry.Register<Key>("Key", &Key::VisitFields);
+    Plain<Tuto>(registry, "Tuto");
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events

@@ -1,0 +1,5 @@
+#include "game/player/Tuto.h"
+
+#include "engine/core/GameObject.h"
+
+void Tuto::Hide() { gameObject().SetActive(false); }
