@@ -13,6 +13,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -137,6 +139,10 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
 
     // ---- the level: built from the saved level number under the level container
     registry.Register<LevelManager>("LevelManager", &LevelManager::VisitFields);
+
+    // ---- the camera rig, and the plain follow camera
+    registry.Register<CameraUtiles>("CameraUtiles", &CameraUtiles::VisitFields);
+    registry.Register<CameraController>("CameraController", &CameraController::VisitFields);
 
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
 #include "game/save/SaveManager.h"
@@ -144,7 +145,10 @@ void LevelManager::CreateCurrentLevel() {
     engine::GameObject& wall = Landmark(built, "LevelWall", chosen.name);
     engine::GameObject& shots = Landmark(built, "Shot3Points", chosen.name);
     startDunkCamera = engine::MakeHandle(dunkCamera.GetComponent<engine::Camera>());
-    if (laterParts.pointCameraRig) laterParts.pointCameraRig(player.transform(), startDunkCamera.Get());
+    if (CameraUtiles* rig = CameraUtiles::Instance) {
+        rig->SetTarget(&player.transform());
+        rig->startDunkCamera = startDunkCamera;
+    }
 
     const engine::BoxCollider& box = engine::Require(
         wall.GetComponent<engine::BoxCollider>(),

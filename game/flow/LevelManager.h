@@ -54,8 +54,6 @@ public:
         std::function<void(bool)> showBonusText;  // the start screen's bonus line (StartScreen.ShowBonusText)
         // The level's first key (a `Key` component), or null; the key rule destroys it when not due.
         std::function<engine::GameObject*(engine::GameObject& level)> findKey;
-        // Points the camera rig at the player and gives it the dunk start camera.
-        std::function<void(engine::Transform& player, engine::Camera* startDunkCamera)> pointCameraRig;
         std::function<void()> resetListCoins;  // Coin.ResetListCoins
         // Collects the level's `Tuto` hints and `PlayerSkin`s (called after each build).
         std::function<void(engine::GameObject& level)> collectTutosAndSkins;

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
@@ -249,15 +250,12 @@ protected:
         auto recording = std::make_unique<publisher::RecordingAnalytics>();
         analytics = recording.get();
         session->world.CreateGameObject("Services").AddComponent<Analytics::AnalyticsManager>(std::move(recording));
+        rig = &session->world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
 
         LevelManager::laterParts.showBonusText = [this](bool bonus) { calls.push_back(bonus ? "bonus" : "regular"); };
         LevelManager::laterParts.findKey = [](engine::GameObject& level) -> engine::GameObject* {
             engine::Transform* key = level.transform().FindDeep("Key");
             return key ? &key->gameObject() : nullptr;
-        };
-        LevelManager::laterParts.pointCameraRig = [this](engine::Transform& player, engine::Camera* camera) {
-            rigTarget = &player;
-            rigCamera = camera;
         };
         LevelManager::laterParts.displayPopupNotation = [this](bool) { calls.push_back("rating"); };
         LevelManager::laterParts.changeSkins = [this](int skin) { calls.push_back("skin " + std::to_string(skin)); };
@@ -314,8 +312,7 @@ protected:
     publisher::RecordingAnalytics* analytics = nullptr;
     engine::GameObject* container = nullptr;
     std::vector<std::string> calls;
-    engine::Transform* rigTarget = nullptr;
-    engine::Camera* rigCamera = nullptr;
+    CameraUtiles* rig = nullptr;
 };
 
 TEST_F(LevelBuild, TheSavedLevelIsBuiltUnderTheContainerWithItsLandmarks) {
@@ -326,9 +323,9 @@ TEST_F(LevelBuild, TheSavedLevelIsBuiltUnderTheContainerWithItsLandmarks) {
     engine::GameObject& level = *manager.level.Get();
     EXPECT_FALSE(LevelManager::isBonusLevel);
     EXPECT_EQ(calls, (std::vector<std::string>{"regular", "created", "skin 4"})) << "in the build's order";
-    EXPECT_EQ(rigTarget, level.transform().Find("Player"));
-    ASSERT_NE(rigCamera, nullptr);
-    EXPECT_EQ(&rigCamera->gameObject(), &level.transform().Find("StartDunkCamera")->gameObject());
+    EXPECT_EQ(rig->Target(), level.transform().Find("Player")) << "the camera rig follows the level's player";
+    ASSERT_NE(rig->startDunkCamera.Get(), nullptr);
+    EXPECT_EQ(&rig->startDunkCamera->gameObject(), &level.transform().Find("StartDunkCamera")->gameObject());
     EXPECT_EQ(manager.shotsList.Get(), &level.transform().Find("Shot3Points")->gameObject());
     EXPECT_EQ(LevelManager::GameContainer(), &container->transform());
     // The wall's box in world space: the container stands 100 down the court.
