@@ -102,10 +102,8 @@ void CameraUtiles::DoActionInGame() {
     if (!target || !camera) return;
     focusedPosition = Goal(*target);
     // Only x is kept inside the level: the camera still rises and falls with a jump.
-    if (focusedPosition.x > maxX)
-        focusedPosition.x = maxX;
-    else if (focusedPosition.x < minX)
-        focusedPosition.x = minX;
+    if (focusedPosition.x > maxX) focusedPosition.x = maxX;
+    else if (focusedPosition.x < minX) focusedPosition.x = minX;
     const glm::vec3 position = camera->transform().position();
     const float d = glm::distance(position, focusedPosition);
     currentToTargetDistance = d;

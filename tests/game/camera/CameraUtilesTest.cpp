@@ -146,10 +146,10 @@ struct LagCase {
 
 TEST_F(CameraRig, TheLagCoversTheFractionDistanceOverMaxDistanceOfTheGapAndArrivesBeyondIt) {
     const LagCase cases[] = {
-        {{15.0f, 0.0f, 0.0f}, 1.0f},   // beyond maxDistance: there in one frame
-        {{10.0f, 0.0f, 0.0f}, 1.0f},   // at maxDistance
-        {{-5.0f, 0.0f, 0.0f}, 0.5f},   // half maxDistance: half the gap
-        {{3.0f, 4.0f, 0.0f}, 0.5f},    // the same in x and y together (5 away)
+        {{15.0f, 0.0f, 0.0f}, 1.0f},  // beyond maxDistance: there in one frame
+        {{10.0f, 0.0f, 0.0f}, 1.0f},  // at maxDistance
+        {{-5.0f, 0.0f, 0.0f}, 0.5f},  // half maxDistance: half the gap
+        {{3.0f, 4.0f, 0.0f}, 0.5f},   // the same in x and y together (5 away)
         {{2.0f, 0.0f, 0.0f}, 0.2f},
     };
     BuildLevel();
