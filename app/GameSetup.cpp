@@ -58,6 +58,8 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
         }
     }
     config.headless = headless;
+    config.levelOverride = options.level;
+    config.keepSaveFile = !options.screenshot.empty() || options.level > 0;
     return config;
 }
 

@@ -40,6 +40,7 @@ std::string Usage() {
            "  --screenshot FILE    render --frames frames (default 60), write FILE as PNG, exit\n"
            "  --window WxH         window size in pixels (default 540x960)\n"
            "  --variant NAME       force an A/B variant without touching the save\n"
+           "  --level N            play level N (from 1); nothing is saved during the run\n"
            "  --ads MODE           rewarded videos: watched, closed or none\n"
            "  --lang NAME          language of the texts (English, French, ...)\n"
            "  --demo NAME          run an engine demo headless (ragdoll)\n"
@@ -69,13 +70,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.physicsDebug = true;
         } else if (a == "--check-data") {
             o.checkData = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window") {
+        } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window" || a == "--level") {
             if (!value(v)) return r;
             bool ok = false;
             if (a == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
             if (a == "--seed") ok = o.seedGiven = ParseNumber(v, o.seed);
             if (a == "--frame-time") ok = ParseNumber(v, o.frameTime) && o.frameTime > 0.0f && o.frameTime <= 1.0f;
             if (a == "--window") ok = ParseSize(v, o.windowWidth, o.windowHeight);
+            if (a == "--level") ok = ParseNumber(v, o.level) && o.level >= 1;
             if (!ok) {
                 r.error = "invalid value for " + a + ": " + v;
                 return r;

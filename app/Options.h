@@ -25,6 +25,7 @@ struct Options {
     std::string demo;           // a headless engine demo by name
     bool physicsDebug = false;  // start with the colliders drawn (F4 toggles them)
     bool checkData = false;     // load every shipped data file, report the problems and exit
+    int level = 0;              // play this level number (from 1) and write no save; 0: the save's level
 };
 
 struct ParseResult {

@@ -68,6 +68,18 @@ TEST_F(BootTest, ForcedVariantIsReportedWithoutTouchingTheSave) {
     EXPECT_EQ(ReadFile(dir / "Save.s"), saved);
 }
 
+// A level chosen on the command line is played from the player's save, which stays byte for
+// byte as it was, even on a first launch (which would otherwise write it at once).
+TEST_F(BootTest, AChosenLevelLeavesTheSaveAsItWas) {
+    ASSERT_EQ(Run("--level 4"), 0) << errors;
+    EXPECT_FALSE(fs::exists(dir / "Save.s")) << "written on a first launch";
+    ASSERT_EQ(Run(), 0) << errors;
+    const std::string saved = ReadFile(dir / "Save.s");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(Run("--level 12"), 0) << errors;
+    EXPECT_EQ(ReadFile(dir / "Save.s"), saved);
+}
+
 TEST_F(BootTest, BadOptionsAndFoldersFailWithAReason) {
     struct Case {
         std::string options;

@@ -48,6 +48,9 @@ TEST(Options, NumbersAreReadWholeOrRefused) {
         {{"--window", "720x1280"}, true},
         {{"--window", "720x"}, false},
         {{"--window", "0x5"}, false},
+        {{"--level", "12"}, true},
+        {{"--level", "0"}, false},  // levels count from 1
+        {{"--level", "3a"}, false},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseOptions(c.args);

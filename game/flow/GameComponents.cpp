@@ -79,8 +79,10 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     const GameConfig* c = &config;
 
     // ---- the boot scene
-    registry.Register<SaveManager>(
-        "SaveManager", {}, [c](GameObject& o) -> SaveManager& { return o.AddComponent<SaveManager>(c->dataFolder); });
+    registry.Register<SaveManager>("SaveManager", {}, [c](GameObject& o) -> SaveManager& {
+        return o.AddComponent<SaveManager>(c->dataFolder, engine::FileSystem::Posix(),
+                                           SaveManager::RunOptions{c->keepSaveFile, c->levelOverride});
+    });
     registry.Register<SC_AbTestingManager>("SC_AbTestingManager", {}, [c](GameObject& o) -> SC_AbTestingManager& {
         std::optional<SC_AbTestingManager::testing_modes> forced;
         if (!c->variantOverride.empty()) forced = SC_AbTestingManager::ParseMode(c->variantOverride);

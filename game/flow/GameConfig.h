@@ -14,4 +14,8 @@ struct GameConfig {
     publisher::AdsMode adsMode = publisher::AdsMode::Watched;  // --ads: the rewarded videos' outcome
     std::string languageOverride;                              // --lang: a language name, else the system language
     bool headless = false;                                     // no window, no sound device
+    // The save file is read but never written this run: a screenshot, or a level chosen on the
+    // command line, must leave the player's progress as it was.
+    bool keepSaveFile = false;
+    int levelOverride = 0;  // --level: the level number played instead of the save's; 0: the save's
 };

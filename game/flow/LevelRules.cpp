@@ -10,12 +10,11 @@
 #include "engine/render/Camera.h"
 #include "game/characters/CharacterRig.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/Key.h"
 #include "game/player/Player.h"
 
 namespace {
 
-// The registered type the level build looks for when it applies the key rule.
-constexpr std::string_view kKeyType = "Key";
 constexpr std::string_view kBallTag = "Ball";
 
 // Every object of the tree under `root` (not `root` itself), active or not, parents first.
@@ -30,8 +29,7 @@ void ForEachBelow(const engine::Transform& root, F&& f) {
 
 }  // namespace
 
-std::vector<std::string> LevelRules::CheckLevel(const engine::GameObject& level,
-                                                const engine::ComponentRegistry& registry, const std::string& file) {
+std::vector<std::string> LevelRules::CheckLevel(const engine::GameObject& level, const std::string& file) {
     std::vector<std::string> problems;
     const auto fault = [&](std::string_view object, std::string_view what) {
         problems.push_back(file + ": \"" + std::string(object) + "\": " + std::string(what));
@@ -63,8 +61,9 @@ std::vector<std::string> LevelRules::CheckLevel(const engine::GameObject& level,
         } else if (!box->isTrigger) {
             // A solid box around the court would hold the characters and the ball inside its
             // walls, or push them out of it, instead of only giving the clamp its limits.
-            fault("LevelWall", "its BoxCollider must be a trigger (\"isTrigger\": true): it bounds the court, "
-                               "nothing may collide with it");
+            fault("LevelWall",
+                  "its BoxCollider must be a trigger (\"isTrigger\": true): it bounds the court, "
+                  "nothing may collide with it");
         }
     }
 
@@ -75,8 +74,7 @@ std::vector<std::string> LevelRules::CheckLevel(const engine::GameObject& level,
         if (o.CompareTag(kBallTag)) ++balls;
         for (const auto& c : o.components()) {
             if (dynamic_cast<const Player*>(c.get())) ++players;
-            const engine::ComponentRegistry::ComponentType* type = registry.TypeOf(*c);
-            if (type && type->name == kKeyType && ++keys == 2) secondKey = &o;
+            if (dynamic_cast<const Key*>(c.get()) && ++keys == 2) secondKey = &o;
         }
     });
     if (players != 1)
@@ -114,11 +112,11 @@ std::vector<std::string> LevelRules::CheckScene(engine::ObjectBuilder& builder, 
     }
     engine::World& world = builder.world();
     for (const std::string& name : templates) {
-        const std::string file =
-            name.ends_with(".json") ? builder.assets().assets().Resolve(name).string() : std::string(name);
+        const std::string file = name.ends_with(".json") ? builder.assets().assets().Resolve(name).string()
+                                                         : std::string(name);
         try {
             engine::GameObject& level = builder.Instantiate(name, &scene.transform());
-            for (std::string& p : CheckLevel(level, builder.registry(), file)) problems.push_back(std::move(p));
+            for (std::string& p : CheckLevel(level, file)) problems.push_back(std::move(p));
             world.DestroyImmediate(level);
         } catch (const std::exception& e) {
             // A file's own faults name it with the place; anything else is said of the file.

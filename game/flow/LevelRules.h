@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/ObjectBuilder.h"
 
 class LevelManager;
@@ -23,8 +22,7 @@ class LevelRules {
 public:
     // The problems of `level`, a copy of the template `file` names, one line each:
     // "<file>: \"<object>\": <what is wrong>".
-    static std::vector<std::string> CheckLevel(const engine::GameObject& level, const engine::ComponentRegistry& registry,
-                                               const std::string& file);
+    static std::vector<std::string> CheckLevel(const engine::GameObject& level, const std::string& file);
 
     // Every level manager under `scene` (a built scene, asleep): its lists, then each template it
     // names, built asleep under `scene` by `builder`, checked and destroyed again. `sceneFile`
@@ -33,5 +31,6 @@ public:
                                                const std::string& sceneFile);
 
 private:
-    static void CheckLists(const LevelManager& manager, const std::string& sceneFile, std::vector<std::string>& problems);
+    static void CheckLists(const LevelManager& manager, const std::string& sceneFile,
+                           std::vector<std::string>& problems);
 };

@@ -9,8 +9,8 @@
 #include "engine/platform/Platform.h"
 #include "game/save/SaveNotice.h"
 
-SaveManager::SaveManager(std::filesystem::path folder, engine::FileSystem& fileSystem)
-    : configuredFolder(std::move(folder)), configuredFileSystem(&fileSystem) {}
+SaveManager::SaveManager(std::filesystem::path folder, engine::FileSystem& fileSystem, RunOptions options)
+    : configuredFolder(std::move(folder)), configuredFileSystem(&fileSystem), run(options) {}
 
 void SaveManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
@@ -18,7 +18,11 @@ void SaveManager::Awake() {
     SaveContainer::AbTesting::SeedRandom(world().random().NextUInt());
     dataFolder = configuredFolder;
     files = engine::FileStore(*configuredFileSystem);
+    // A chosen level is never written back: it would replace the player's own level number.
+    keepFile = run.keepFile || run.level > 0;
     LoadOrCreate();
+    if (run.level > 0) saveContainer.progression.i_level = run.level;
+    if (keepFile) engine::Log::Info("This run leaves ", SavePath().string(), " as it is: nothing is saved");
     // The log is not where a player looks: a save that is not written must be said on screen.
     if (!notSavedBecause.empty()) gameObject().AddComponent<SaveNotice>(notSavedBecause);
 }
@@ -34,8 +38,11 @@ void SaveManager::LoadOrCreate() {
     using Outcome = engine::FileStore::ReadResult::Outcome;
     notSavedBecause.clear();
     const std::filesystem::path file = SavePath();
-    for (const std::filesystem::path& leftover : files.RemoveLeftovers(file)) {
-        engine::Log::Info("Removed ", leftover.string(), ", left by a save that an earlier run did not finish");
+    // A run that keeps the file touches nothing in the folder, leftovers included.
+    if (!keepFile) {
+        for (const std::filesystem::path& leftover : files.RemoveLeftovers(file)) {
+            engine::Log::Info("Removed ", leftover.string(), ", left by a save that an earlier run did not finish");
+        }
     }
 
     engine::FileStore::ReadResult read = files.ReadRegular(file, SaveContainer::kMaxFileSize);
@@ -69,6 +76,7 @@ void SaveManager::LoadOrCreate() {
 
     engine::Log::Error(corrupt);
     NewContainer();
+    if (keepFile) return;  // not moved aside either: this run writes nothing
     std::string reason;
     if (const auto aside = files.KeepAside(file, reason)) {
         engine::Log::Warning("Kept the unreadable save file ", file.string(), " as ", aside->string(),
@@ -124,6 +132,7 @@ void SaveManager::ConvertAndRepair(SaveContainer& container) {
 
 bool SaveManager::Save() {
     const std::filesystem::path file = SavePath();
+    if (keepFile) return false;
     if (!notSavedBecause.empty()) {
         engine::Log::Error("Not writing ", file.string(), ": the file there could not be read and is kept as it is");
         return false;

@@ -9,11 +9,19 @@
 #include "engine/platform/FileSystem.h"
 #include "game/save/SaveContainer.h"
 
+// What the command line asks of one run's save.
+struct SaveRunOptions {
+    bool keepFile = false;  // read the file but never write it (a screenshot, a chosen level)
+    int level = 0;          // play this level number instead of the saved one; 0: the saved one
+};
+
 class SaveManager : public engine::Component {
 public:
+    using RunOptions = SaveRunOptions;
+
     // `fileSystem` is the machine's own except in tests that record or fail the file calls.
-    explicit SaveManager(std::filesystem::path dataFolder,
-                         engine::FileSystem& fileSystem = engine::FileSystem::Posix());
+    explicit SaveManager(std::filesystem::path dataFolder, engine::FileSystem& fileSystem = engine::FileSystem::Posix(),
+                         RunOptions run = {});
 
     // The single container. Every subsystem edits it in place; Save() makes changes persistent.
     static inline SaveContainer saveContainer;
@@ -26,6 +34,9 @@ public:
     // be read (no permission, a folder, a disk error) or could not be moved aside, and writing
     // would replace the player's only copy. Set by the load, for the whole session.
     static inline std::string notSavedBecause;
+    // Set by the load for a run that only looks (RunOptions::keepFile): the game plays as usual
+    // and Save() writes nothing, quietly, so the player's file stays byte for byte as it was.
+    static inline bool keepFile = false;
 
     static std::filesystem::path SavePath() { return dataFolder / s_Filename; }
 
@@ -47,4 +58,5 @@ public:
 private:
     std::filesystem::path configuredFolder;
     engine::FileSystem* configuredFileSystem;
+    RunOptions run;
 };

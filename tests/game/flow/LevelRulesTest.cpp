@@ -69,11 +69,12 @@ struct LevelRulesTest : ::testing::Test {
 
     std::vector<std::string> Check(const Json& level) {
         const Json list = Json::array({level});
-        engine::GameObject& built =
-            data.world.Instantiate([&](engine::World&, engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject& built = data.world.Instantiate(
+            [&](engine::World&, engine::Transform* parent) -> engine::GameObject& {
                 return *data.builder->BuildObjects({{&list, "levels/Test.json", "/objects"}}, parent).front().front();
-            }, &holder.transform());
-        return LevelRules::CheckLevel(built, data.registry, "levels/Test.json");
+            },
+            &holder.transform());
+        return LevelRules::CheckLevel(built, "levels/Test.json");
     }
 };
 
@@ -85,30 +86,55 @@ TEST_F(LevelRulesTest, ALevelWithEverythingItNeedsHasNoProblem) {
 TEST_F(LevelRulesTest, EachBrokenRuleIsNamedWithTheFileAndTheObject) {
     const RuleCase cases[] = {
         {"no wall", [](Json& l) { Remove(l, "LevelWall"); }, {"\"LevelWall\": missing"}},
-        {"a solid wall", [](Json& l) { Child(l, "LevelWall")["components"]["BoxCollider"]["isTrigger"] = false; },
+        {"a solid wall",
+         [](Json& l) { Child(l, "LevelWall")["components"]["BoxCollider"]["isTrigger"] = false; },
          {"\"LevelWall\": its BoxCollider must be a trigger"}},
         {"a wall with no box",
-         [](Json& l) { Child(l, "LevelWall")["components"] = {{"SphereCollider", {{"isTrigger", true}}}}; },
+         [](Json& l) {
+             Child(l, "LevelWall")["components"] = {{"SphereCollider", {{"isTrigger", true}}}};
+         },
          {"\"LevelWall\": has no BoxCollider"}},
         {"no dunk camera", [](Json& l) { Remove(l, "StartDunkCamera"); }, {"\"StartDunkCamera\": missing"}},
-        {"a dunk camera with no camera", [](Json& l) { Child(l, "StartDunkCamera").erase("components"); },
+        {"a dunk camera with no camera",
+         [](Json& l) { Child(l, "StartDunkCamera").erase("components"); },
          {"\"StartDunkCamera\": has no Camera"}},
-        {"a shot camera with no camera", [](Json& l) { Child(l, "ShotCamera").erase("components"); },
+        {"a shot camera with no camera",
+         [](Json& l) { Child(l, "ShotCamera").erase("components"); },
          {"\"ShotCamera\": has no Camera"}},
         {"no hoop", [](Json& l) { Remove(l, "Hoop"); }, {"\"Hoop\": missing"}},
         {"no shot spots", [](Json& l) { Remove(l, "Shot3Points"); }, {"\"Shot3Points\": missing"}},
         // The defender's own focus does not stand in for the player's.
-        {"no focus in the player", [](Json& l) { Child(l, "Player")["children"][0].erase("children"); },
+        {"no focus in the player",
+         [](Json& l) { Child(l, "Player")["children"][0].erase("children"); },
          {"\"PlayerDunkFocus\": missing inside \"Player\""}},
-        {"no player", [](Json& l) { Remove(l, "Player"); },
+        {"no player",
+         [](Json& l) { Remove(l, "Player"); },
          {"\"Player\": missing", "\"Player\": 0 Player components", "\"Ball\": 0 objects tagged"}},
-        {"a player object without the component", [](Json& l) { Child(l, "Player").erase("components"); },
+        {"a player object without the component",
+         [](Json& l) { Child(l, "Player").erase("components"); },
          {"\"Player\": has no Player component", "\"Player\": 0 Player components"}},
-        {"two players", [](Json& l) { Child(l, "Defender")["components"] = {{"Player", Json::object()}}; },
+        {"two players",
+         [](Json& l) {
+             Child(l, "Defender")["components"] = {{"Player", Json::object()}};
+         },
          {"\"Player\": 2 Player components"}},
-        {"no ball", [](Json& l) { Child(l, "Player")["children"][1]["tag"] = "Untagged"; },
+        {"no ball",
+         [](Json& l) { Child(l, "Player")["children"][1]["tag"] = "Untagged"; },
          {"\"Ball\": 0 objects tagged \"Ball\""}},
         {"two balls", [](Json& l) { Child(l, "Hoop")["tag"] = "Ball"; }, {"\"Ball\": 2 objects tagged \"Ball\""}},
+        // One key is what a level may hold; the build examines only the first it finds.
+        {"one key",
+         [](Json& l) {
+             l["children"].push_back({{"name", "Key"}, {"components", {{"Key", Json::object()}}}});
+         },
+         {}},
+        {"two keys",
+         [](Json& l) {
+             l["children"].push_back({{"name", "Key"}, {"components", {{"Key", Json::object()}}}});
+             l["children"].push_back(
+                 {{"name", "Spare"}, {"children", {{{"name", "KeyToo"}, {"components", {{"Key", Json::object()}}}}}}});
+         },
+         {"\"KeyToo\": a second key"}},
     };
     for (const RuleCase& c : cases) {
         Json level = ValidLevel();

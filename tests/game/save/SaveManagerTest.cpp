@@ -58,15 +58,16 @@ protected:
         // Later tests must not reach this test's recorder through the class-wide file work.
         SaveManager::files = engine::FileStore();
         SaveManager::notSavedBecause.clear();
+        SaveManager::keepFile = false;
         engine::Log::SetSink(previousSink);
         fs::remove_all(folder);
     }
 
     // Creating the component in a world runs its load, as the boot scene does.
-    void Boot(engine::FileSystem& fileSystem = engine::FileSystem::Posix()) {
+    void Boot(engine::FileSystem& fileSystem = engine::FileSystem::Posix(), SaveManager::RunOptions run = {}) {
         world = std::make_unique<engine::World>(1234u);
         saveObject = &world->CreateGameObject("SaveManager");
-        saveObject->AddComponent<SaveManager>(folder, fileSystem);
+        saveObject->AddComponent<SaveManager>(folder, fileSystem, run);
     }
 
     std::vector<std::string> FolderEntries() const {
@@ -394,4 +395,39 @@ TEST_F(SaveManagerTest, TheLeftoversOfASaveCutShortAreRemovedAtTheNextBoot) {
     EXPECT_EQ(ReadFile(folder / "Save.s.corrupt-1"), "kept from an earlier launch");
     EXPECT_NE(logged.find((folder / "Save.s.k3Jx9Q").string()), std::string::npos) << logged;
     EXPECT_EQ(SaveManager::saveContainer.progression.i_level, 7);
+}
+
+// A run that only looks (a screenshot, a level chosen on the command line) plays from the file
+// but leaves the folder exactly as it found it: no write, no leftover removed, no damaged file
+// moved aside; a chosen level is played without becoming the saved one.
+TEST_F(SaveManagerTest, ARunThatKeepsTheFileLeavesTheFolderAsItWas) {
+    Boot();
+    SaveManager::saveContainer.progression.i_level = 7;
+    ASSERT_TRUE(SaveManager::Save());
+    WriteFile(folder / "Save.s.k3Jx9Q", "<SaveContainer><progression><i_le");
+    const std::string saved = ReadFile(folder / "Save.s");
+    const std::vector<std::string> entries = FolderEntries();
+
+    const struct {
+        SaveManager::RunOptions run;
+        int level;
+    } cases[] = {{{true, 0}, 7}, {{false, 3}, 3}, {{true, 12}, 12}};
+    for (const auto& c : cases) {
+        Boot(engine::FileSystem::Posix(), c.run);
+        EXPECT_EQ(SaveManager::saveContainer.progression.i_level, c.level) << c.run.keepFile << " " << c.run.level;
+        SaveManager::saveContainer.progression.i_level += 1;  // a won level
+        EXPECT_FALSE(SaveManager::Save());
+        EXPECT_EQ(ReadFile(folder / "Save.s"), saved);
+        EXPECT_EQ(FolderEntries(), entries);
+    }
+
+    WriteFile(folder / "Save.s", "<SaveContainer><progression>");  // damaged
+    Boot(engine::FileSystem::Posix(), {true, 0});
+    EXPECT_EQ(SaveManager::saveContainer.progression.i_level, 1) << "a new container";
+    EXPECT_EQ(ReadFile(folder / "Save.s"), "<SaveContainer><progression>");
+    EXPECT_EQ(FolderEntries(), entries);
+
+    // The next ordinary run writes again.
+    Boot();
+    EXPECT_TRUE(SaveManager::Save());
 }
