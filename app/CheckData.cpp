@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "app/GameSetup.h"
 #include "engine/anim/AnimComponents.h"
@@ -52,6 +53,7 @@ public:
         try {
             RegisterCharacterRig(world, LoadCharacterRigData(assets));
         } catch (const engine::AssetError&) {
+            rigMissing = "missing template \"" + std::string(CharacterRig::TemplateName) + "\"";
         }
     }
 
@@ -79,6 +81,8 @@ private:
     void Capture(const std::string& file, const std::function<void()>& check, std::vector<std::string>& problems) {
         const std::string full = assets.Resolve(file).string();
         auto named = [&](std::string line) {
+            // The characters built on a broken rig say so once, in the rig's own line.
+            if (!rigMissing.empty() && line.find(rigMissing) != std::string::npos) return;
             if (line.find(file) == std::string::npos &&
                 line.find(fs::path(file).filename().string()) == std::string::npos)
                 line = full + ": " + line;
@@ -171,6 +175,7 @@ private:
     engine::GameObject& holder = world.CreateGameObject("Checked");
     // Where the check under way puts the problems it finds itself rather than throws or logs.
     std::vector<std::string>* current = nullptr;
+    std::string rigMissing;  // the fault of a template that nests the rig, when the rig cannot be read
 };
 
 }  // namespace

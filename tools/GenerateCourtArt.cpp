@@ -19,9 +19,9 @@
 #include <functional>
 #include <string>
 
+#include <stb_image_write.h>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <stb_image_write.h>
 
 #include "engine/render/ProceduralTextures.h"
 
@@ -135,7 +135,8 @@ std::shared_ptr<Texture> Crowd() {
     const glm::vec3 shirts[] = {{0.85f, 0.15f, 0.15f}, {0.15f, 0.35f, 0.85f}, {0.95f, 0.80f, 0.15f},
                                 {0.92f, 0.92f, 0.92f}, {0.20f, 0.65f, 0.30f}, {0.55f, 0.25f, 0.70f},
                                 {0.95f, 0.50f, 0.10f}, {0.12f, 0.12f, 0.14f}};
-    const glm::vec3 skins[] = {{0.96f, 0.80f, 0.66f}, {0.78f, 0.57f, 0.42f}, {0.48f, 0.32f, 0.22f}, {0.88f, 0.68f, 0.52f}};
+    const glm::vec3 skins[] = {
+        {0.96f, 0.80f, 0.66f}, {0.78f, 0.57f, 0.42f}, {0.48f, 0.32f, 0.22f}, {0.88f, 0.68f, 0.52f}};
     const glm::vec3 seat(0.28f, 0.30f, 0.36f), step(0.18f, 0.19f, 0.23f);
     return ProceduralTextures::Paint("crowd", n, n, [&](int x, int y) {
         const int col = x / cw, row = y / ch;
@@ -221,8 +222,9 @@ bool Write(const std::filesystem::path& folder, const char* file, const Texture&
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf("usage: GenerateCourtArt [data folder]\nWrites the court and character pictures into "
-                    "<data folder>/textures/.\n");
+        std::printf(
+            "usage: GenerateCourtArt [data folder]\nWrites the court and character pictures into "
+            "<data folder>/textures/.\n");
         return argc > 2 ? 2 : 0;
     }
     const std::filesystem::path folder = std::filesystem::path(argc == 2 ? argv[1] : "data") / "textures";
