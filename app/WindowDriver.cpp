@@ -43,6 +43,7 @@ std::optional<engine::Key> MapKey(SDL_Keycode key) {
         case SDLK_RIGHT: return engine::Key::Right;
         case SDLK_UP: return engine::Key::Up;
         case SDLK_DOWN: return engine::Key::Down;
+        case SDLK_r: return engine::Key::R;
         default: return std::nullopt;
     }
 }

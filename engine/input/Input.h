@@ -32,7 +32,7 @@ struct Touch {
 };
 
 // The keys the game and its debug tools use; the device layer maps its own codes onto these.
-enum class Key : std::uint8_t { Escape, Space, Return, Back, F3, Left, Right, Up, Down, Count };
+enum class Key : std::uint8_t { Escape, Space, Return, Back, F3, Left, Right, Up, Down, R, Count };
 
 class Input : public System {
 public:

@@ -38,6 +38,7 @@
 #include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenStandIn.h"
 
 using engine::ComponentRegistry;
 using engine::FieldVisitor;
@@ -134,6 +135,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     Plain<GameManager>(registry, "GameManager");
     Plain<TimeManager>(registry, "TimeManager");
     Plain<SC_UIManager>(registry, "SC_UIManager");
+    Plain<ScreenStandIn>(registry, "ScreenStandIn");
     registry.Register<Controller>("Controller", [](Controller& c, FieldVisitor& f) {
         f.Field("maxDistanceBtwStartAndDrag", c.maxDistanceBtwStartAndDrag);
         f.Field("mainCamera", c.mainCamera);

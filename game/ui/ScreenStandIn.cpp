@@ -1,0 +1,40 @@
+#include "game/ui/ScreenStandIn.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/SC_UIManager.h"
+
+void ScreenStandIn::Start() {
+    Listen(SC_UIManager::OnUiEndGame, &ScreenStandIn::SCUIManager_OnUiEndGame);
+    Listen(GameManager::OnGameReset, &ScreenStandIn::GameManager_OnGameReset);
+}
+
+void ScreenStandIn::SCUIManager_OnUiEndGame(bool isVictory) {
+    levelEnded = true;
+    lastLevelWon = isVictory;
+}
+
+void ScreenStandIn::GameManager_OnGameReset() {
+    waitingForStart = true;
+    levelEnded = false;
+}
+
+void ScreenStandIn::Update() {
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    if (!input) return;
+    if (waitingForStart) {
+        for (const engine::Touch& touch : input->touches()) {
+            // A touch a widget took is the widget's (a button of the interface), not a start.
+            if (touch.phase != engine::TouchPhase::Began || touch.taken) continue;
+            waitingForStart = false;
+            // The finger stays down: the level start makes it the controller's touch, so the
+            // same press that starts the level runs the player.
+            SC_UIManager::OnUiStartGame.Raise();
+            return;
+        }
+    } else if (levelEnded && input->GetKeyDown(engine::Key::R)) {
+        levelEnded = false;
+        SC_UIManager::OnCollectMid.Raise(lastLevelWon);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Stands in for the start and end screens until they exist, so that a tester can play level
+// after level: the first touch on a built level starts it through SC_UIManager.OnUiStartGame,
+// the event the start screen raises after its tap, and once the level has ended the R key runs
+// the collect path through SC_UIManager.OnCollectMid, as the end screen's collection does while
+// the screen is black (GameManager resets, the level is rebuilt: the next one after a win).
+//
+// The start screen and the end screen replace this component: remove it from the UI scene when
+// they raise those events themselves.
+#include "engine/core/Component.h"
+
+class ScreenStandIn : public engine::Component {
+public:
+    // ---- state
+    bool waitingForStart = true;  // a level is built and has not started
+    bool levelEnded = false;      // the level has ended and waits for R
+    bool lastLevelWon = false;
+
+    void SCUIManager_OnUiEndGame(bool isVictory);
+    void GameManager_OnGameReset();
+
+    void Start() override;
+    void Update() override;
+};

@@ -1,0 +1,84 @@
+// The stand-in for the start and end screens: the first touch of a built level starts it once, R
+// plays on only after the level has ended (with the outcome the collection needs), and the
+// rebuilt level waits for a touch again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenStandIn.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct ScreenStandInTest : ::testing::Test {
+    engine::World world;
+    engine::Input& input = world.AddSystem<engine::Input>();
+    SC_UIManager& manager = world.CreateGameObject("SC_UIManager").AddComponent<SC_UIManager>();
+    GameManager& game = world.CreateGameObject("GameManager").AddComponent<GameManager>();
+    ScreenStandIn& standIn = world.CreateGameObject("ScreenStandIn").AddComponent<ScreenStandIn>();
+    int starts = 0, resets = 0;
+    std::vector<bool> collected;
+
+    void SetUp() override {
+        SC_UIManager::OnUiStartGame.Subscribe([this] { ++starts; }, this);
+        SC_UIManager::OnCollectMid.Subscribe([this](bool won) { collected.push_back(won); }, this);
+        GameManager::OnGameReset.Subscribe([this] { ++resets; }, this);
+        Frames(1);
+    }
+    void TearDown() override {
+        SC_UIManager::OnUiStartGame.UnsubscribeOwner(this);
+        SC_UIManager::OnCollectMid.UnsubscribeOwner(this);
+        GameManager::OnGameReset.UnsubscribeOwner(this);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    }
+    void Tap(int finger = 0) {
+        input.Press(finger, {100, 200});
+        Frames(1);
+        input.Release(finger, {100, 200});
+        Frames(1);
+    }
+    void PressR() {
+        input.PressKey(engine::Key::R);
+        Frames(1);
+    }
+};
+
+TEST_F(ScreenStandInTest, TheFirstTouchStartsTheLevelOnceAndRPlaysOnAfterItsEnd) {
+    PressR();
+    EXPECT_TRUE(collected.empty()) << "nothing to collect before a level has ended";
+    input.Press(0, {100, 200});
+    Frames(1);
+    EXPECT_EQ(starts, 1);
+    input.Move(0, {120, 260});
+    Frames(3);
+    input.Release(0, {120, 260});
+    Tap(1);
+    EXPECT_EQ(starts, 1) << "a running level is not started again";
+    PressR();
+    EXPECT_TRUE(collected.empty()) << "R while the level runs";
+
+    manager.EndGame(true);
+    Tap();
+    EXPECT_EQ(starts, 1) << "an ended level is not started by a touch";
+    PressR();
+    EXPECT_EQ(collected, std::vector<bool>{true});
+    EXPECT_EQ(resets, 1) << "the collection resets the game";
+    PressR();
+    EXPECT_EQ(collected.size(), 1u) << "one collection per ended level";
+
+    // The rebuilt level waits for its touch; a lost level is collected as lost.
+    Tap();
+    EXPECT_EQ(starts, 2);
+    manager.EndGame(false);
+    PressR();
+    EXPECT_EQ(collected, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
