@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRenderSettings.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -112,6 +113,14 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Light>("Light", [](Light& l, FieldVisitor& f) {
         f.Colour("color", l.color);
         f.Field("intensity", l.intensity);
+    });
+    registry.Register<SceneRenderSettings>("SceneRenderSettings", [](SceneRenderSettings& r, FieldVisitor& f) {
+        RenderSettings& s = r.settings;
+        f.Field("fog", s.fog);
+        f.Colour("fogColor", s.fogColor);
+        f.Field("fogStartDistance", s.fogStartDistance);
+        f.Field("fogEndDistance", s.fogEndDistance);
+        f.Colour("ambientLight", s.ambientLight);
     });
     registry.Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& p, FieldVisitor& f) {
         f.Group("main", [&p](FieldVisitor& g) {

@@ -1,6 +1,7 @@
 #pragma once
 // The render components as the data files name them (MeshRenderer, Camera, Light,
-// ParticleSystem) and the shared assets they hold:
+// SceneRenderSettings for a scene's fog and ambient light, ParticleSystem) and the shared assets
+// they hold:
 //   Material  a JSON file of its fields ("materials/ball.json"), shared by every renderer naming it
 //   Texture   a PNG file ("CountryFlags/FR.png")
 //   Mesh      "primitive:Cube", "primitive:Sphere", "primitive:Capsule", "primitive:Cylinder",

@@ -1,6 +1,6 @@
 #pragma once
 // Scene-wide lighting and fog, held by the world's Renderer (`Renderer::renderSettings`): the scene
-// that starts sets what it needs (the gameplay scene sets fog from 80 to 130 units).
+// that starts sets what it needs, in code or with a SceneRenderSettings component in its file.
 #include <glm/vec4.hpp>
 
 namespace engine {

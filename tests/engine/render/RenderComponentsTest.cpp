@@ -11,6 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderSettings.h"
 #include "engine/render/Texture.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/JsonSubset.h"
@@ -87,6 +89,27 @@ TEST(RenderComponents, EveryFieldFromDataAndBack) {
             << e.what();
         EXPECT_NE(std::string(e.what()).find("bad.json: /shape: unknown name \"Cone\""), std::string::npos) << e.what();
     }
+}
+
+TEST(RenderComponents, ASceneFileSetsTheFogAndAmbientLightOfItsWorld) {
+    RenderData files;
+    testsupport::DataSession data(RegisterRenderComponents, files.dir);
+    const Json node = Json::parse(R"({"name": "Lighting", "components": {"SceneRenderSettings": {
+        "fog": true, "fogColor": [0.1, 0.2, 0.3, 1], "fogStartDistance": 40, "fogEndDistance": 90,
+        "ambientLight": [0.5, 0.4, 0.3, 1]}}})");
+    GameObject& lighting = data.Build(node);
+    const RenderSettings& settings = Renderer::Of(data.world).renderSettings;
+    EXPECT_TRUE(settings.fog);
+    EXPECT_EQ(settings.fogColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_FLOAT_EQ(settings.fogStartDistance, 40.0f);
+    EXPECT_FLOAT_EQ(settings.fogEndDistance, 90.0f);
+    EXPECT_EQ(settings.ambientLight, glm::vec4(0.5f, 0.4f, 0.3f, 1.0f));
+    EXPECT_TRUE(testsupport::JsonContains(node, data.Write(lighting)));
+
+    // A second scene's settings, once enabled, replace the first's.
+    data.Build(Json::parse(R"({"name": "Clear", "components": {"SceneRenderSettings": {"fog": false}}})"));
+    EXPECT_FALSE(Renderer::Of(data.world).renderSettings.fog);
+    EXPECT_EQ(Renderer::Of(data.world).renderSettings.fogStartDistance, RenderSettings{}.fogStartDistance);
 }
 
 }  // namespace
