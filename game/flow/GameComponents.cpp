@@ -16,6 +16,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/PlayerSkin.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Loader.h"
@@ -151,6 +152,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
     registry.Register<Player>("Player", &Player::VisitFields);
+    registry.Register<PlayerSkin>("PlayerSkin", &PlayerSkin::VisitFields);
 
     // ---- the level's props
     registry.Register<Coin>("Coin", &Coin::VisitFields);

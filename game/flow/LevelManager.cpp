@@ -11,6 +11,8 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Coin.h"
+#include "game/player/Key.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
@@ -134,11 +136,10 @@ void LevelManager::CreateCurrentLevel() {
     engine::GameObject& built = world().Instantiate(chosen.name, &gameContainerRef.Get()->transform());
     level = engine::MakeHandle(built);
 
-    if (laterParts.findKey) {
-        if (engine::GameObject* key = laterParts.findKey(built);
-            key && !KeepsKey(currentLevel, progression.i_key, progression.b_keyGetOnlevel))
-            world().DestroyImmediate(*key);
-    }
+    // Only the first key counts: a level holds at most one.
+    if (Key* key = world().FindObjectOfType<Key>();
+        key && !KeepsKey(currentLevel, progression.i_key, progression.b_keyGetOnlevel))
+        world().DestroyImmediate(key->gameObject());
 
     engine::GameObject& player = Landmark(built, "Player", chosen.name);
     engine::GameObject& dunkCamera = Landmark(built, "StartDunkCamera", chosen.name);
@@ -157,10 +158,13 @@ void LevelManager::CreateCurrentLevel() {
     Basketter::levelBoundsSource = &LevelBounds;
     shotsList = engine::MakeHandle(shots);
 
-    if (laterParts.resetListCoins) laterParts.resetListCoins();
+    Coin::ResetListCoins(world());
     OnLevelCreated.Raise();
     comboCount = 0;
-    if (laterParts.collectTutosAndSkins) laterParts.collectTutosAndSkins(built);
+    tutos.clear();
+    for (Tuto* tuto : world().FindObjectsOfType<Tuto>()) tutos.push_back(engine::MakeHandle(*tuto));
+    playersSkin.clear();
+    for (PlayerSkin* skin : world().FindObjectsOfType<PlayerSkin>()) playersSkin.push_back(engine::MakeHandle(*skin));
     ApplySkin();
 }
 
@@ -190,7 +194,9 @@ void LevelManager::Player_OnDunkStart() {
     // The combo stays as it is until the next build; no more shot circles in this level.
     StopAllCoroutines();
     CooldownBonusAvoidOppenentCoco = {};
-    if (laterParts.hideTutos) laterParts.hideTutos();
+    for (const engine::Handle<Tuto>& tuto : tutos) {
+        if (Tuto* t = tuto.Get()) t->Hide();
+    }
 }
 
 void LevelManager::SCUIManager_OnUiEndGame(bool isVictory) {
@@ -227,7 +233,10 @@ engine::Co LevelManager::CloseComboAfterCooldown() {
 }
 
 void LevelManager::ApplySkin() {
-    if (laterParts.changeSkins) laterParts.changeSkins(SaveManager::saveContainer.customize.currentSkin);
+    const int skin = SaveManager::saveContainer.customize.currentSkin;
+    for (const engine::Handle<PlayerSkin>& playerSkin : playersSkin) {
+        if (PlayerSkin* s = playerSkin.Get()) s->ChangeSkin(skin);
+    }
 }
 
 void LevelManager::EnablePerfectParticle() {

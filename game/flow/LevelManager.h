@@ -22,7 +22,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "game/characters/PlayerSkin.h"
 #include "game/flow/SC_AbTestingManager.h"
+#include "game/player/Tuto.h"
 
 class LevelManager : public engine::Component {
 public:
@@ -52,13 +54,6 @@ public:
     // empty until its owner's class exists and sets it; an empty one is skipped.
     struct LaterParts {
         std::function<void(bool)> showBonusText;  // the start screen's bonus line (StartScreen.ShowBonusText)
-        // The level's first key (a `Key` component), or null; the key rule destroys it when not due.
-        std::function<engine::GameObject*(engine::GameObject& level)> findKey;
-        std::function<void()> resetListCoins;  // Coin.ResetListCoins
-        // Collects the level's `Tuto` hints and `PlayerSkin`s (called after each build).
-        std::function<void(engine::GameObject& level)> collectTutosAndSkins;
-        std::function<void(int currentSkin)> changeSkins;  // ChangeSkin on every PlayerSkin collected
-        std::function<void()> hideTutos;                   // every Tuto collected
         // The floating "+{0}" text: the coins and the index of the coin in its combo.
         std::function<void(int coins, int comboIndex)> showAddCoinText;  // SC_UIManager.ShowAddCoinText
         std::function<void(int coins)> addCollectedCoins;                // the end screen's i_CollectedCoins
@@ -85,6 +80,10 @@ public:
     engine::Handle<engine::GameObject> shotsList;    // the built level's "Shot3Points"
     engine::Handle<engine::Camera> startDunkCamera;  // the built level's "StartDunkCamera"
     engine::Handle<engine::GameObject> level;        // the built level's root
+
+    // The built level's tutorial hints and skinnable characters, collected after each build.
+    std::vector<engine::Handle<Tuto>> tutos;
+    std::vector<engine::Handle<PlayerSkin>> playersSkin;
 
     static void VisitFields(LevelManager& l, engine::FieldVisitor& f);
 

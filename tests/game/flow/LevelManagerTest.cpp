@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/PlayerSkin.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -241,6 +242,9 @@ protected:
         for (const char* name : {"Level1", "Level2", "Level3", "Bonus1"}) WriteLevel(name, true);
         WriteLevel("Dodge", true);
         WriteLevel("NoWall", false);
+        fs::create_directories(dir / "materials");
+        testfiles::WriteFile(dir / "materials" / "jersey.json", R"({"name": "Jersey"})");
+        fs::copy_file(fs::path(DD_SOURCE_DIR) / "data" / "ui" / "ring.png", dir / "jersey.png");
         fs::create_directories(dir / "props");
         testfiles::WriteFile(dir / "props" / "circle.json", R"({"name": "ShotCircle"})");
         config.headless = true;
@@ -253,12 +257,7 @@ protected:
         rig = &session->world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
 
         LevelManager::laterParts.showBonusText = [this](bool bonus) { calls.push_back(bonus ? "bonus" : "regular"); };
-        LevelManager::laterParts.findKey = [](engine::GameObject& level) -> engine::GameObject* {
-            engine::Transform* key = level.transform().FindDeep("Key");
-            return key ? &key->gameObject() : nullptr;
-        };
         LevelManager::laterParts.displayPopupNotation = [this](bool) { calls.push_back("rating"); };
-        LevelManager::laterParts.changeSkins = [this](int skin) { calls.push_back("skin " + std::to_string(skin)); };
         LevelManager::OnLevelCreated.Subscribe([this] { calls.push_back("created"); }, this);
     }
     void TearDown() override {
@@ -276,11 +275,14 @@ protected:
                           "components": {"BoxCollider": {"isTrigger": true, "size": [8, 2, 40]}}},)"
                                           : "";
         testfiles::WriteFile(dir / "levels" / (name + ".json"), R"({"name": ")" + name + R"(", "children": [
-            {"name": "Player", "position": [0, 0, 1]},
+            {"name": "Player", "position": [0, 0, 1], "children": [{"name": "Jersey"}],
+             "components": {"PlayerSkin": {"jerseyObject": "Player/Jersey", "jerseyMaterial": "materials/jersey.json",
+                 "jerseyTextures": ["jersey.png", "jersey.png", "jersey.png", "jersey.png"]}}},
             {"name": "StartDunkCamera", "components": {"Camera": {}}},
             )" + wall + R"(
             {"name": "Shot3Points", "children": [{"name": "Spot1"}, {"name": "Spot2"}]},
-            {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12]}]}]})");
+            {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12], "components": {"Key": {}}},
+                                           {"name": "Hint", "components": {"Tuto": {}}}]}]})");
     }
 
     // The manager as the Gameplay scene gives it, the container beside it.
@@ -322,7 +324,11 @@ TEST_F(LevelBuild, TheSavedLevelIsBuiltUnderTheContainerWithItsLandmarks) {
     ASSERT_EQ(Built(), std::vector<std::string>{"Level1"});
     engine::GameObject& level = *manager.level.Get();
     EXPECT_FALSE(LevelManager::isBonusLevel);
-    EXPECT_EQ(calls, (std::vector<std::string>{"regular", "created", "skin 4"})) << "in the build's order";
+    EXPECT_EQ(calls, (std::vector<std::string>{"regular", "created"})) << "in the build's order";
+    ASSERT_EQ(manager.playersSkin.size(), 1u);
+    const PlayerSkin& skin = *manager.playersSkin.front().Get();
+    EXPECT_TRUE(skin.jerseyObject.Get()->activeSelf()) << "the saved skin is applied to the level's characters";
+    EXPECT_EQ(skin.jerseyMaterial->texture, skin.jerseyTextures[3]);
     EXPECT_EQ(rig->Target(), level.transform().Find("Player")) << "the camera rig follows the level's player";
     ASSERT_NE(rig->startDunkCamera.Get(), nullptr);
     EXPECT_EQ(&rig->startDunkCamera->gameObject(), &level.transform().Find("StartDunkCamera")->gameObject());
@@ -466,6 +472,19 @@ TEST_F(LevelBuild, NoShotCircleInDunkModeOrOnceTheDunkHasBegun) {
     GameManager::OnGameStart.Raise();
     for (int i = 0; i < 180; ++i) session->world.Tick(1.0f / 60.0f);
     EXPECT_EQ(CirclesPerSpot(dunkOnly), (std::vector<int>{0, 0}));
+}
+
+TEST_F(LevelBuild, TheDunkOrTheShotHidesTheHintsOfTheBuiltLevelOnly) {
+    LevelManager& manager = BuildManager();
+    ASSERT_EQ(manager.tutos.size(), 1u);
+    engine::Handle<Tuto> firstHint = manager.tutos.front();
+    GameManager::OnGameReset.Raise();
+    ASSERT_EQ(manager.tutos.size(), 1u) << "the hints of the old level are gone with it";
+    EXPECT_EQ(firstHint.Get(), nullptr);
+    engine::GameObject& hint = manager.tutos.front().Get()->gameObject();
+    EXPECT_TRUE(hint.activeSelf());
+    Basketter::OnShotStart.Raise();
+    EXPECT_FALSE(hint.activeSelf());
 }
 
 TEST_F(LevelBuild, ALevelWithoutItsWallIsNamedWithTheObjectMissing) {
