@@ -97,9 +97,9 @@ TEST_F(CheckDataTest, TheGameStopsOnABrokenSceneAndLeavesTheSave) {
     ASSERT_FALSE(saved.empty());
 
     std::string scene = ReadFile(data / "scenes/UI.json");
-    const std::string type = "\"SC_UIManager\": {}";
+    const std::string type = "\"SC_UIManager\": {";
     ASSERT_NE(scene.find(type), std::string::npos);
-    scene.replace(scene.find(type), type.size(), "\"SC_UIManager\": {\"speed\": 2}");
+    scene.replace(scene.find(type), type.size(), "\"SC_UIManager\": {\"speed\": 2, ");
     WriteFile(data / "scenes/UI.json", scene);
     EXPECT_EQ(WEXITSTATUS(std::system(game.c_str())), 1);
     const std::string err = ReadFile(dir / "err");

@@ -1,12 +1,16 @@
 // Draws the interface's generated pictures as PNGs:
 //   GenerateUiArt [data folder]     (default: data)
-// writes <data folder>/ui/ring.png: a white ring on transparent, 128 x 128, for progress rings
-// filled radially (the gift timer). The output is deterministic.
+// writes into <data folder>/ui/
+//   ring.png  a white ring on transparent, 128 x 128, for progress rings filled radially (the gift timer)
+//   coin.png  the engine's coin, 64 x 64, the inline coin of the labels as a picture of its own (the
+//             floating coin text's icon), so both coins look the same
+// The output is deterministic.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <stb_image_write.h>
 
@@ -28,7 +32,7 @@ std::shared_ptr<engine::Texture> Ring() {
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf("usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png.\n");
+        std::printf("usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png and coin.png.\n");
         return argc > 2 ? 2 : 0;
     }
     const std::filesystem::path folder = std::filesystem::path(argc == 2 ? argv[1] : "data") / "ui";
@@ -39,12 +43,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     stbi_write_png_compression_level = 9;
-    const auto ring = Ring();
-    const std::string path = (folder / "ring.png").string();
-    if (!stbi_write_png(path.c_str(), ring->width, ring->height, 4, ring->pixels.data(), ring->width * 4)) {
-        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-        return 1;
+    const std::pair<const char*, std::shared_ptr<engine::Texture>> pictures[] = {
+        {"ring.png", Ring()}, {"coin.png", engine::ProceduralTextures::Coin()}};
+    for (const auto& [name, picture] : pictures) {
+        const std::string path = (folder / name).string();
+        if (!stbi_write_png(path.c_str(), picture->width, picture->height, 4, picture->pixels.data(),
+                            picture->width * 4)) {
+            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s written\n", path.c_str());
     }
-    std::printf("%s written\n", path.c_str());
     return 0;
 }

@@ -8,10 +8,12 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Haptics.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraUtiles.h"
@@ -38,8 +40,12 @@
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/SC_EndScreen.h"
+#include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/SC_UI_Screen.h"
 #include "game/ui/ScreenStandIn.h"
+#include "game/ui/StartScreen.h"
 
 using engine::ComponentRegistry;
 using engine::FieldVisitor;
@@ -68,6 +74,15 @@ std::string ReadTable(const engine::Assets& assets, const char* name) {
 std::string Language(const GameConfig& config) {
     return config.languageOverride.empty() ? engine::Platform::SystemLanguage() : config.languageOverride;
 }
+
+// The label a data-made SC_LanguageClient writes to: kept inside its setter so that the scene's
+// writer can name the label again.
+struct LabelSetter {
+    engine::Handle<engine::Text> label;
+    void operator()(const std::string& text) const {
+        if (engine::Text* t = label.Get()) t->text = text;
+    }
+};
 
 // Registered with no fields: the type has no tuning of its own in the data.
 template <class T>
@@ -135,7 +150,27 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // ---- gameplay and interface
     Plain<GameManager>(registry, "GameManager");
     Plain<TimeManager>(registry, "TimeManager");
-    Plain<SC_UIManager>(registry, "SC_UIManager");
+    registry.Register<SC_UIManager>("SC_UIManager", &SC_UIManager::VisitFields);
+    registry.RegisterMethod<SC_UIManager>("ShowScreen", &SC_UIManager::ShowScreen);
+    registry.RegisterMethod<SC_UIManager>("HideScreen", &SC_UIManager::HideScreen);
+    registry.Register<SC_UI_Screen>("SC_UI_Screen", &SC_UI_Screen::VisitFields);
+    registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
+    registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
+    registry.Register<SC_SettingScreen>("SC_SettingScreen", &SC_SettingScreen::VisitFields);
+    registry.Register<SC_LanguageClient>("SC_LanguageClient", [](SC_LanguageClient& c, FieldVisitor& f) {
+        f.Property<engine::Handle<engine::Text>>(
+            "_txt",
+            [&c] {
+                const LabelSetter* label = c._txt.target<LabelSetter>();
+                return label ? label->label : engine::Handle<engine::Text>{};
+            },
+            // No label leaves the setter empty, so that the client says so when it starts.
+            [&c](engine::Handle<engine::Text> label) {
+                c._txt = label ? SC_LanguageClient::TextSetter(LabelSetter{label}) : SC_LanguageClient::TextSetter{};
+            });
+        f.Field("_id", c._id);
+        f.Field("replace_underscores", c.replace_underscores);
+    });
     Plain<ScreenStandIn>(registry, "ScreenStandIn");
     registry.Register<Controller>("Controller", [](Controller& c, FieldVisitor& f) {
         f.Field("maxDistanceBtwStartAndDrag", c.maxDistanceBtwStartAndDrag);

@@ -16,7 +16,9 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
+#include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/StartScreen.h"
 
 using Mode = SC_AbTestingManager::testing_modes;
 
@@ -129,7 +131,10 @@ void LevelManager::CreateCurrentLevel() {
     SaveContainer::Progression& progression = SaveManager::saveContainer.progression;
     currentLevel = progression.i_level;
     DestroyPastLevel();
-    if (laterParts.showBonusText) laterParts.showBonusText(IsBonusLevelNumber(currentLevel));
+    if (SC_UIManager::Instance) {
+        if (StartScreen* start = SC_UIManager::Instance->start_screen.Get())
+            start->ShowBonusText(IsBonusLevelNumber(currentLevel));
+    }
 
     const engine::TemplateRef& chosen = ChooseTemplate(currentLevel, SC_AbTestingManager::testing_value);
     isBonusLevel = IsBonusLevelNumber(std::max(currentLevel, 1));
@@ -169,6 +174,7 @@ void LevelManager::CreateCurrentLevel() {
 }
 
 void LevelManager::OnGameStart() {
+    endScreen = SC_UIManager::Instance ? SC_UIManager::Instance->sc_endScreen : engine::Handle<SC_EndScreen>{};
     IsInGame = true;
     if (!dunkGameMode) StartWaitAndGenerateRandomShotCircle();
 }
@@ -210,7 +216,8 @@ void LevelManager::ProgressToNextLevel() {
     int& levelNumber = SaveManager::saveContainer.progression.i_level;
     ++levelNumber;
     SaveManager::Save();
-    if (levelNumber == kRatingPopupLevel && laterParts.displayPopupNotation) laterParts.displayPopupNotation(true);
+    if (levelNumber == kRatingPopupLevel && SC_SettingScreen::instance)
+        SC_SettingScreen::instance->DisplayPopupNotation(true);
 }
 
 void LevelManager::AddCoins(int coinsNumber, bool displayOnUI) {
@@ -221,9 +228,9 @@ void LevelManager::AddCoins(int coinsNumber, bool displayOnUI) {
             if (CooldownBonusAvoidOppenentCoco) Instance->StopCoroutine(CooldownBonusAvoidOppenentCoco);
             CooldownBonusAvoidOppenentCoco = Instance->StartCoroutine(Instance->CloseComboAfterCooldown());
         }
-        if (laterParts.showAddCoinText) laterParts.showAddCoinText(coinsNumber, comboCount - 1);
+        if (SC_UIManager::Instance) SC_UIManager::Instance->ShowAddCoinText(coinsNumber, comboCount - 1);
     }
-    if (laterParts.addCollectedCoins) laterParts.addCollectedCoins(coinsNumber);
+    if (SC_EndScreen* end = endScreen.Get()) end->i_CollectedCoins += coinsNumber;
 }
 
 engine::Co LevelManager::CloseComboAfterCooldown() {

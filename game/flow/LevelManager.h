@@ -9,7 +9,6 @@
 // camera follows), "StartDunkCamera" (the camera at the start of a dunk), "LevelWall" (a box
 // collider whose box is the court's bounds) and "Shot3Points" (whose direct children are the
 // spots a shot circle may appear on; it may have none).
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "game/characters/PlayerSkin.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Tuto.h"
+#include "game/ui/SC_EndScreen.h"
 
 class LevelManager : public engine::Component {
 public:
@@ -49,17 +49,9 @@ public:
     // The bounds of the built level's "LevelWall" box; the characters' clamp reads it through
     // Basketter::levelBoundsSource.
     static inline engine::Bounds LevelBounds;
-
-    // Calls on the screens, props and camera rig that join the game after this class. Each is
-    // empty until its owner's class exists and sets it; an empty one is skipped.
-    struct LaterParts {
-        std::function<void(bool)> showBonusText;  // the start screen's bonus line (StartScreen.ShowBonusText)
-        // The floating "+{0}" text: the coins and the index of the coin in its combo.
-        std::function<void(int coins, int comboIndex)> showAddCoinText;  // SC_UIManager.ShowAddCoinText
-        std::function<void(int coins)> addCollectedCoins;                // the end screen's i_CollectedCoins
-        std::function<void(bool)> displayPopupNotation;                  // SC_SettingScreen.DisplayPopupNotation
-    };
-    static inline LaterParts laterParts;
+    // The end screen, taken from the screen manager at each level start: the level's coins are
+    // counted there.
+    static inline engine::Handle<SC_EndScreen> endScreen;
 
     // ---- tuning (scene data)
     float cooldownComboTimer = 1.0f;                      // seconds a coin combo stays open after a shown coin

@@ -1,11 +1,27 @@
 #pragma once
-// The screen manager: the hub of the user interface and the source of the three UI events that
-// drive a level (start, end, and the reset while the screen is faded to black).
+// The screen manager: the hub of the user interface. It keeps the screens and shows or hides
+// them by name, raises the three UI events that drive a level (start, end, and the reset while
+// the screen is faded to black) and shows the floating "+{0}" coin text during play.
 //
-// For now it holds only those events, its instance and EndGame; the screens, fades and pop
-// animations join it when the interface is built.
+// The fades, the collect and next-match sequences, the pop animation and the other screens join
+// it with the rest of the interface.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Event.h"
+#include "engine/core/Handle.h"
+#include "engine/data/FieldVisitor.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/SC_EndScreen.h"
+#include "game/ui/SC_UI_Screen.h"
+#include "game/ui/StartScreen.h"
 
 class SC_UIManager : public engine::Component {
 public:
@@ -19,8 +35,53 @@ public:
     // being collected was won.
     static inline engine::Event<bool> OnCollectMid;
 
+    // ---- scene data
+    // Every screen addressable by name. The first of two with one name is the one found.
+    std::vector<engine::Handle<SC_UI_Screen>> li_screens;
+    // The floating coin text: a label and a coin icon under one parent, which is what is placed,
+    // raised and scaled. Colours are indexed by the coin's index in its combo, the last one
+    // serving every later index; at least one.
+    engine::Handle<engine::Text> coinOnScreenText;
+    engine::Handle<engine::Image> coinOnScreenImage;
+    engine::AnimationCurve coinOnScreenCurve;  // the rise's easing over normalised time
+    std::vector<glm::vec4> coinOnScreenColors;
+    bool debug_displayCoin = true;  // false: no floating coin text is ever shown
+
+    // ---- found by type at creation
+    engine::Handle<SC_EndScreen> sc_endScreen;
+    engine::Handle<StartScreen> start_screen;
+
+    // The combo index whose floating text may show next: texts of one combo appear in order, at
+    // least kCoinTextSpacing apart; back to 0 when the last text has faded, and at each start.
+    int comboWaiting = 0;
+
+    // The floating text's placement and growth: kCoinTextLift pixels above the screen's centre,
+    // and kCoinTextGrowth larger per combo index up to kCoinTextFullComboIndex (1 for the first
+    // coin of a combo, 1.3 from the sixth on).
+    static constexpr int kCoinTextLift = 30;
+    static constexpr float kCoinTextRise = 50.0f;  // pixels it climbs while it fades
+    static constexpr float kCoinTextGrowth = 0.3f;
+    static constexpr int kCoinTextFullComboIndex = 5;
+    static constexpr double kCoinTextSpacing = 0.1;  // real seconds between the texts of a combo
+
+    static void VisitFields(SC_UIManager& m, engine::FieldVisitor& f);
+
+    // Shows or hides the first screen of `li_screens` named `_s` (exact, case-sensitive); a
+    // name no screen bears, or no manager, changes nothing.
+    static void StaticShowScreen(bool _b, const std::string& _s);
+    // For buttons that the scene data gives a screen name.
+    void ShowScreen(const std::string& _s) { StaticShowScreen(true, _s); }
+    void HideScreen(const std::string& _s) { StaticShowScreen(false, _s); }
+
     // Ends the running level: the end of a dunk or shot, or a death that is not revived.
     void EndGame(bool won);
+
+    // The floating "+{0}" text of a coin gained in a combo, `comboCount` its index in the combo
+    // (0 for the first). It waits for its turn (comboWaiting), then shows `coins + comboCount`.
+    void ShowAddCoinText(int coins, int comboCount);
+
+    // A sequence that waits `delay` real seconds and then calls `act` if it is set.
+    engine::Co DelayedBoolChange(std::function<void()> act, double delay);
 
     // The game waits for the player to start a level: true from creation and again at each
     // level's end, false 0.2 s of real time after each start (so the tap that started the level
@@ -33,6 +94,9 @@ public:
 private:
     void UiStartGame();
     void UiEndGame(bool won);
+    engine::Co CooldownDisplayCoinText(int coins, int comboCount);
+    void DODisplayCoinText(int coins, int comboCount);
 
     bool pressStartDisplayed = true;
+    engine::Coroutine pressStartHide;  // the pending hide of the prompt after a start
 };

@@ -26,7 +26,9 @@
 #include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/SC_UI_Screen.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"
@@ -163,11 +165,16 @@ engine::GameObject& Court(engine::World& world, engine::Transform* parent) {
     return root;
 }
 
-// Coins picked up over game time, with the floating texts and the end screen's count recorded.
+// Coins picked up over game time, the index each shown coin gets in its combo recorded, and the
+// coins counted by the end screen of the screen manager.
 class Combo : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveManager::NewContainer();
+        engine::GameObject& screen = world.CreateGameObject("EndScreen");
+        world.CreateGameObject("Parent", &screen.transform());
+        endScreen = &screen.AddComponent<SC_EndScreen>();
+        world.CreateGameObject("SC_UIManager").AddComponent<SC_UIManager>();
         world.RegisterTemplate("court", &Court);
         engine::GameObject& container = world.CreateGameObject("GameContainer");
         manager = &world.CreateGameObject("Level").AddComponent<LevelManager>();
@@ -176,60 +183,63 @@ protected:
         manager->listBonusLevels = {{"court"}};
         manager->cooldownComboTimer = 1.0f;
         LevelManager::comboCount = 0;
-        LevelManager::laterParts.showAddCoinText = [this](int coins, int index) { shown.push_back({coins, index}); };
-        LevelManager::laterParts.addCollectedCoins = [this](int coins) { collected += coins; };
         Run(0.01f);  // Start builds the level, which closes any combo
         ASSERT_NE(manager->level.Get(), nullptr);
+        GameManager::OnGameStart.Raise();  // the level takes the end screen it counts coins on
     }
-    void TearDown() override { LevelManager::laterParts = {}; }
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 100.0f + 0.5f); i < n; ++i) world.Tick(0.01f);
+    }
+    // A coin picked up; a shown one is recorded with the index in its combo it is shown under.
+    void Pick(int coins, bool displayOnUI) {
+        LevelManager::AddCoins(coins, displayOnUI);
+        if (displayOnUI) shown.push_back({coins, LevelManager::comboCount - 1});
     }
 
     engine::World world;
     LevelManager* manager = nullptr;
+    SC_EndScreen* endScreen = nullptr;
     std::vector<std::pair<int, int>> shown;
-    int collected = 0;
 };
 
 TEST_F(Combo, ShownCoinsWithinTheWindowCountUpAndTheWindowCloses) {
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     Run(0.5f);
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     Run(0.9f);  // 0.9 s after the second: still open
-    LevelManager::AddCoins(2, true);
+    Pick(2, true);
     Run(1.5f);
     EXPECT_EQ(LevelManager::comboCount, 0) << "closed a window after the last shown coin";
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 2}, {1, 0}}));
-    EXPECT_EQ(collected, 5);
+    EXPECT_EQ(endScreen->i_CollectedCoins, 5);
 }
 
 TEST_F(Combo, CoinsNotShownNeitherExtendNorCloseIt) {
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     Run(0.6f);
-    LevelManager::AddCoins(1, false);
+    Pick(1, false);
     EXPECT_EQ(LevelManager::comboCount, 1);
     Run(0.6f);  // 1.2 s after the shown coin, 0.6 s after the hidden one
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {1, 0}}));
-    EXPECT_EQ(collected, 3) << "every coin counts on the end screen";
+    EXPECT_EQ(endScreen->i_CollectedCoins, 3) << "every coin counts on the end screen";
 }
 
 TEST_F(Combo, ADunkFreezesTheCountUntilTheNextBuild) {
-    LevelManager::AddCoins(1, true);
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
+    Pick(1, true);
     manager->Player_OnDunkStart();
     Run(3.0f);
     EXPECT_EQ(LevelManager::comboCount, 2);
-    LevelManager::AddCoins(1, true);
+    Pick(1, true);
     EXPECT_EQ(shown.back(), std::make_pair(1, 2));
 }
 
 // ---- the level build, from template files --------------------------------------------------------
 
-// Level files written by the test, the level manager built from data through the game's
-// registry, and what the build calls on the later parts recorded.
+// Level files written by the test, the level manager and the screens built from data through the
+// game's registry, and what the build calls on the later parts recorded.
 class LevelBuild : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,13 +266,12 @@ protected:
         session->world.CreateGameObject("Services").AddComponent<Analytics::AnalyticsManager>(std::move(recording));
         rig = &session->world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
 
-        LevelManager::laterParts.showBonusText = [this](bool bonus) { calls.push_back(bonus ? "bonus" : "regular"); };
-        LevelManager::laterParts.displayPopupNotation = [this](bool) { calls.push_back("rating"); };
-        LevelManager::OnLevelCreated.Subscribe([this] { calls.push_back("created"); }, this);
+        BuildScreens();
+        LevelManager::OnLevelCreated.Subscribe(
+            [this] { calls.push_back(BonusBanner().activeSelf() ? "created with the banner" : "created"); }, this);
     }
     void TearDown() override {
         LevelManager::OnLevelCreated.UnsubscribeOwner(this);
-        LevelManager::laterParts = {};
         session.reset();
         SC_AbTestingManager::testing_value = Mode::none;
         fs::remove_all(dir);
@@ -284,6 +293,26 @@ protected:
             {"name": "Props", "children": [{"name": "Key", "position": [0, 0.5, 12], "components": {"Key": {}}},
                                            {"name": "Hint", "components": {"Tuto": {}}}]}]})");
     }
+
+    // The start screen with its bonus banner, and the settings screen with the rating popup, as
+    // the UI scene gives them.
+    void BuildScreens() {
+        session->Build(engine::Json::parse(R"({"name": "UI",
+            "components": {"SC_UIManager": {"li_screens": ["UI/StartScreen", "UI/NotationScreen"]}},
+            "children": [
+              {"name": "StartScreen", "components": {"StartScreen": {"s_screen_name": "StartScreen",
+                                                                     "txt_bonusLevel": "UI/StartScreen/Parent/Bonus"}},
+               "children": [{"name": "Parent", "children": [{"name": "Bonus", "active": false,
+                                                             "components": {"Text": {}}}]}]},
+              {"name": "Parameters", "components": {"SC_SettingScreen": {"s_screen_name": "Parameters"}},
+               "children": [{"name": "Parent", "active": false}]},
+              {"name": "NotationScreen", "components": {"SC_UI_Screen": {"s_screen_name": "NotationScreen"}},
+               "children": [{"name": "Parent", "active": false}]}]})"));
+    }
+    engine::GameObject& BonusBanner() const {
+        return session->world.Find("UI")->transform().Find("StartScreen/Parent/Bonus")->gameObject();
+    }
+    SC_UI_Screen& RatingPopup() const { return *session->world.Find("NotationScreen")->GetComponent<SC_UI_Screen>(); }
 
     // The manager as the Gameplay scene gives it, the container beside it.
     LevelManager& BuildManager(const std::string& regular = R"(["levels/Level1.json", "levels/Level2.json",
@@ -324,11 +353,12 @@ TEST_F(LevelBuild, TheSavedLevelIsBuiltUnderTheContainerWithItsLandmarks) {
     ASSERT_EQ(Built(), std::vector<std::string>{"Level1"});
     engine::GameObject& level = *manager.level.Get();
     EXPECT_FALSE(LevelManager::isBonusLevel);
-    EXPECT_EQ(calls, (std::vector<std::string>{"regular", "created"})) << "in the build's order";
+    EXPECT_EQ(calls, (std::vector<std::string>{"created"})) << "in the build's order";
     ASSERT_EQ(manager.playersSkin.size(), 1u);
     const PlayerSkin& skin = *manager.playersSkin.front().Get();
     EXPECT_TRUE(skin.jerseyObject.Get()->activeSelf()) << "the saved skin is applied to the level's characters";
     EXPECT_EQ(skin.jerseyMaterial->texture, skin.jerseyTextures[3]);
+    EXPECT_FALSE(BonusBanner().activeSelf());
     EXPECT_EQ(rig->Target(), level.transform().Find("Player")) << "the camera rig follows the level's player";
     ASSERT_NE(rig->startDunkCamera.Get(), nullptr);
     EXPECT_EQ(&rig->startDunkCamera->gameObject(), &level.transform().Find("StartDunkCamera")->gameObject());
@@ -415,21 +445,21 @@ TEST_F(LevelBuild, BonusAndTutorialLevelsComeFromTheirLists) {
     LevelManager& manager = BuildManager();
     EXPECT_EQ(Built(), std::vector<std::string>{"Bonus1"});
     EXPECT_TRUE(LevelManager::isBonusLevel);
-    EXPECT_EQ(calls.front(), "bonus");
+    EXPECT_EQ(calls.front(), "created with the banner") << "the banner is up before the level is announced";
     SaveManager::saveContainer.progression.i_level = 3;
     SC_AbTestingManager::testing_value = Mode::dodge;
     manager.CreateCurrentLevel();
     EXPECT_EQ(Built(), std::vector<std::string>{"Dodge"});
     EXPECT_FALSE(LevelManager::isBonusLevel);
+    EXPECT_FALSE(BonusBanner().activeSelf());
 }
 
 TEST_F(LevelBuild, TheRatingPopupAsksOnReachingLevelFourOnly) {
     LevelManager& manager = BuildManager();
     for (int won = 1; won <= 5; ++won) {
-        calls.clear();
+        RatingPopup().ShowScreen(false);
         manager.ProgressToNextLevel();
-        EXPECT_EQ(calls, won == 3 ? std::vector<std::string>{"rating"} : std::vector<std::string>{})
-            << "reaching level " << won + 1;
+        EXPECT_EQ(RatingPopup().isShown(), won == 3) << "reaching level " << won + 1;
     }
 }
 
