@@ -29,6 +29,7 @@
 #include "game/player/Key.h"
 #include "game/player/Player.h"
 #include "game/player/Tuto.h"
+#include "game/player/TutoDunk.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
@@ -193,6 +194,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<Coin>("Coin", &Coin::VisitFields);
     registry.Register<Key>("Key", &Key::VisitFields);
     Plain<Tuto>(registry, "Tuto");
+    registry.Register<TutoDunk>("TutoDunk", &TutoDunk::VisitFields);
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events

@@ -12,6 +12,7 @@
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
 #include "game/player/Tuto.h"
+#include "game/player/TutoDunk.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/ShippedData.h"
 
@@ -86,7 +87,9 @@ TEST_F(PropTemplates, ShotCircleAndTrampolineCarryTheTagsThePlayerReacts) {
 
 TEST_F(PropTemplates, TheHintIsATutoTheLevelCollects) {
     const engine::GameObject& hint = Build("tuto_hint.json");
-    EXPECT_NE(hint.GetComponent<Tuto>(), nullptr);
+    const TutoDunk* dunkHint = hint.GetComponent<TutoDunk>();
+    ASSERT_NE(dunkHint, nullptr) << "the dunk hint, which the level collects as a Tuto";
+    EXPECT_EQ(dunkHint->parent.Get(), &hint.transform().Find("Parent")->gameObject());
     EXPECT_EQ(hint.GetComponent<engine::Collider>(), nullptr) << "a hint is never in the way";
 }
 
