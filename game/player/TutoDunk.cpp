@@ -31,8 +31,7 @@ void TutoDunk::OnStart() {
     engine::Transform* t = &transform();
     engine::TweenSystem::Of(world())
         .To<glm::vec3>(
-            this, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(1.0f),
-            kPopDuration)
+            this, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(1.0f), kPopDuration)
         .SetDelay(kPopDelay)
         .SetEase(engine::Ease::OutBack);
 }

@@ -71,10 +71,10 @@ TEST_F(TutoDunkTest, GrowsAndRisesWithTheApproachUntilThePlayerPassesIt) {
         float scale;
         float rise;
     } steps[] = {
-        {5.0f, 1.15f, 0.5f},  // half way: r = 0.5
-        {8.0f, 1.06f, 0.8f},  // r = 0.2
-        {11.0f, 1.06f, 0.8f}, // passed: left as it was
-        {9.0f, 1.03f, 0.9f},  // back in front of it: followed again
+        {5.0f, 1.15f, 0.5f},   // half way: r = 0.5
+        {8.0f, 1.06f, 0.8f},   // r = 0.2
+        {11.0f, 1.06f, 0.8f},  // passed: left as it was
+        {9.0f, 1.03f, 0.9f},   // back in front of it: followed again
     };
     for (const auto& s : steps) {
         PlayerAt(s.playerZ);
