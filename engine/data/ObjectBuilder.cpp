@@ -7,6 +7,14 @@
 
 namespace engine {
 
+namespace {
+
+// Beside a component's own fields: whether it starts switched on. No component type has a field
+// of this name at its top level.
+constexpr const char* kEnabledKey = "enabled";
+
+}  // namespace
+
 // ---- one file being built ---------------------------------------------------------------------------
 
 // Finds a path of names from the roots of one file: the template's root, or a scene's roots by
@@ -251,12 +259,21 @@ void ObjectBuilder::FinishBuild(Build& build, const StartOrder& order) {
         }
         claimed.insert(c);
         e->component = c;
-        FieldReader::Read(e->source->context, FieldReader::Pass::Values, *e->data, e->pointer,
-                          [&](FieldVisitor& v) { e->type->fields(*c, v); });
+        // Left out, an instance keeps its template's switch.
+        bool enabled = c->enabled();
+        FieldReader::Read(e->source->context, FieldReader::Pass::Values, *e->data, e->pointer, [&](FieldVisitor& v) {
+            v.Field(kEnabledKey, enabled);
+            e->type->fields(*c, v);
+        });
+        // Before any Awake of the build: a component that starts off never sees OnEnable.
+        if (enabled != c->enabled()) c->SetEnabled(enabled);
     }
     for (Build::Entry& e : build.entries) {
-        FieldReader::Read(e.source->context, FieldReader::Pass::References, *e.data, e.pointer,
-                          [&](FieldVisitor& v) { e.type->fields(*e.component, v); });
+        FieldReader::Read(e.source->context, FieldReader::Pass::References, *e.data, e.pointer, [&](FieldVisitor& v) {
+            bool readAbove = true;
+            v.Field(kEnabledKey, readAbove);
+            e.type->fields(*e.component, v);
+        });
     }
 }
 
@@ -413,7 +430,9 @@ Json ObjectBuilder::WriteObject(const GameObject& object,
         if (!type) continue;
         std::string key = type->name;
         for (int n = 2; components.contains(key); ++n) key = type->name + "#" + std::to_string(n);
-        components[key] = WriteComponent(*c, context);
+        Json fields = WriteComponent(*c, context);
+        if (!c->enabled()) fields[kEnabledKey] = false;
+        components[key] = std::move(fields);
     }
     if (!components.empty()) node["components"] = std::move(components);
     Json children = Json::array();

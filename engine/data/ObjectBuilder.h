@@ -9,7 +9,8 @@
 //     "components": {
 //       "SphereCollider": {"isTrigger": true, "radius": 0.4},
 //       "MeshRenderer": {"mesh": "primitive:Cylinder", "material": "materials/coin.json"},
-//       "Coin": {"value": 1, "target": "Mesh"}            (fields; "Type#2" for a second of a type)
+//       "Coin": {"value": 1, "target": "Mesh"}            (fields; "Type#2" for a second of a type;
+//                                                         beside them "enabled": false starts it switched off)
 //     },
 //     "children": [ {...}, ... ]
 //   }

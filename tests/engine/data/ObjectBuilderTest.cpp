@@ -131,6 +131,30 @@ TEST(Templates, InstantiatedTwiceAtTwoPlaces) {
     EXPECT_TRUE(d.world.HasTemplate("templates/coin.json")) << "a file is a template of the world once read";
 }
 
+TEST(Templates, AComponentCanStartSwitchedOffAndAnInstanceSwitchesItBack) {
+    Data d;
+    d.Write("templates/spare.json", R"({"name": "Spare", "components": {"Coin": {"value": 3, "enabled": false}}})");
+    GameObject& off = d.builder->Instantiate("templates/spare.json");
+    const Coin& spare = *off.GetComponent<Coin>();
+    EXPECT_FALSE(spare.enabled());
+    EXPECT_EQ(spare.awakeValue, 3) << "awake, as a switched-off component is";
+    EXPECT_EQ(d.builder->WriteObject(off, [](const GameObject*) { return Json(); })["components"]["Coin"]["enabled"],
+              false)
+        << "written back as read";
+    EXPECT_FALSE(d.builder->Instantiate(off).GetComponent<Coin>()->enabled()) << "a copy keeps it off";
+
+    d.Write("templates/kept.json", R"({"template": "templates/spare.json", "components": {"Coin": {"value": 4}}})");
+    d.Write("templates/on.json", R"({"template": "templates/spare.json", "components": {"Coin": {"enabled": true}}})");
+    EXPECT_FALSE(d.builder->Instantiate("templates/kept.json").GetComponent<Coin>()->enabled())
+        << "an instance that does not say keeps its template's switch";
+    EXPECT_TRUE(d.builder->Instantiate("templates/on.json").GetComponent<Coin>()->enabled());
+    EXPECT_NE(d.Error([&] {
+                   d.Write("templates/bad.json", R"({"name": "Bad", "components": {"Coin": {"enabled": 1}}})");
+                   d.builder->Instantiate("templates/bad.json");
+               }).find("templates/bad.json: /components/Coin/enabled"),
+              std::string::npos);
+}
+
 TEST(Templates, NestedWithPerInstanceValues) {
     Data d;
     d.world.RegisterTemplate("Guard", [](World& w, Transform* parent) -> GameObject& {
