@@ -24,10 +24,12 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
 #include "game/player/Controller.h"
 #include "game/player/Key.h"
 #include "game/player/Player.h"
+#include "game/player/Trampoline.h"
 #include "game/player/Tuto.h"
 #include "game/player/TutoDunk.h"
 #include "game/publisher/AnalyticsService.h"
@@ -195,6 +197,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<Key>("Key", &Key::VisitFields);
     Plain<Tuto>(registry, "Tuto");
     registry.Register<TutoDunk>("TutoDunk", &TutoDunk::VisitFields);
+    Plain<CircleShot>(registry, "CircleShot");
+    registry.Register<Trampoline>("Trampoline", &Trampoline::VisitFields);
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events
