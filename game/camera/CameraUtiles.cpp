@@ -128,8 +128,13 @@ void CameraUtiles::ResetCamera() {
 }
 
 void CameraUtiles::SetModeDunkCamera() {
-    SetCameraEnabled(mainCamera, false);
-    SetCameraEnabled(startDunkCamera, true);
+    // A level without its dunk camera keeps the run camera on rather than leave the screen black.
+    if (startDunkCamera) {
+        SetCameraEnabled(mainCamera, false);
+        SetCameraEnabled(startDunkCamera, true);
+    } else {
+        engine::Log::Error("The level has no dunk camera (\"StartDunkCamera\"): the run camera stays on");
+    }
     elapsedTime = 0.0f;
     engine::GameObject* focus = LevelObject(world(), "PlayerDunkFocus", "dunk");
     targetFocus = engine::MakeHandle(focus);
@@ -148,8 +153,11 @@ void CameraUtiles::DoActionDunkCamera() {
 void CameraUtiles::SetModeShootCamera() {
     engine::GameObject* shotObject = LevelObject(world(), "ShotCamera", "shot");
     shotCamera = engine::MakeHandle(shotObject ? shotObject->GetComponent<engine::Camera>() : nullptr);
-    SetCameraEnabled(mainCamera, false);
-    SetCameraEnabled(shotCamera, true);
+    // As for the dunk: without a shot camera the run camera stays on.
+    if (shotCamera) {
+        SetCameraEnabled(mainCamera, false);
+        SetCameraEnabled(shotCamera, true);
+    }
     elapsedTime = 0.0f;
     targetFocus = engine::MakeHandle(world().FindWithTag("Ball"));
     if (!targetFocus) engine::Log::Error("The level has no active object tagged \"Ball\": the shot camera stays still");

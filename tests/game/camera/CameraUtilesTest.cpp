@@ -389,11 +389,20 @@ TEST_F(CameraRig, TheDunkAndShotModesNameAMissingLevelObjectAndHoldStill) {
     BuildLevel();
     Basketter::OnDunkStart.Raise();
     Frame(3);
+    EXPECT_TRUE(dunkCamera->enabled()) << "the dunk camera still shows the dunk, untracked";
     Basketter::OnShotStart.Raise();
     Frame(3);
     ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors[0].find("\"PlayerDunkFocus\""), std::string::npos) << log.errors[0];
     EXPECT_NE(log.errors[1].find("\"ShotCamera\""), std::string::npos) << log.errors[1];
+
+    // A level without its dunk camera: the run camera stays on rather than leave no camera.
+    LevelManager::OnLevelCreated.Raise();
+    world.DestroyImmediate(dunkCamera->gameObject());
+    Basketter::OnDunkStart.Raise();
+    EXPECT_TRUE(main->enabled());
+    EXPECT_TRUE(std::any_of(log.errors.begin(), log.errors.end(),
+                            [](const std::string& e) { return e.find("\"StartDunkCamera\"") != std::string::npos; }));
 }
 
 }  // namespace
