@@ -1,0 +1,110 @@
+// The shipped player and defender templates: the run and end-of-run tuning they give is the one
+// the clips were timed against (characters/character_tuning.json), the player carries the level's
+// one ball and its markers, and a defender carries the trigger the player dies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/physics/Collider.h"
+#include "game/characters/Basketter.h"
+#include "game/characters/CharacterRig.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameConfig.h"
+#include "game/player/Player.h"
+#include "tests/support/DataSession.h"
+#include "tests/support/Files.h"
+#include "tests/support/ShippedData.h"
+
+namespace {
+
+using engine::GameObject;
+
+class CharacterTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config.assets = test_support::ShippedData();
+        config.headless = true;
+        RegisterCharacterRig(data.world, test_support::ShippedData());
+        holder.SetActive(false);  // built asleep
+    }
+
+    GameObject& Build(const char* file) { return data.builder->Instantiate(file, &holder.transform()); }
+
+    // Every object under `root` (itself included) tagged `tag`.
+    static std::vector<const GameObject*> Tagged(const GameObject& root, const char* tag) {
+        std::vector<const GameObject*> found;
+        if (root.CompareTag(tag)) found.push_back(&root);
+        for (std::size_t i = 0; i < root.transform().childCount(); ++i)
+            for (const GameObject* o : Tagged(root.transform().GetChild(i)->gameObject(), tag)) found.push_back(o);
+        return found;
+    }
+
+    GameConfig config;
+    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
+                                  std::string(DD_SOURCE_DIR) + "/data"};
+    GameObject& holder = data.world.CreateGameObject("Characters");
+    const nlohmann::json tuning = nlohmann::json::parse(
+        testfiles::ReadFile(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json"));
+};
+
+TEST_F(CharacterTemplates, BothRunOnTheTuningTheClipsWereTimedAgainst) {
+    const GameObject& player = Build("templates/player.json");
+    const GameObject& defender = Build("templates/defender.json");
+    const Basketter* characters[] = {player.GetComponent<Player>(), defender.GetComponent<Basketter>()};
+    for (const Basketter* b : characters) {
+        ASSERT_NE(b, nullptr);
+        SCOPED_TRACE(b->gameObject().name);
+        for (const auto& [name, value] : {std::pair{"maxSpeed", b->maxSpeed},
+                                          {"accelerationTime", b->accelerationTime},
+                                          {"rotationSpeed", b->rotationSpeed},
+                                          {"fallSpeed", b->fallSpeed},
+                                          {"dunkTransitionTime", b->dunkTransitionTime},
+                                          {"dunkWaitInputTransitionTime", b->dunkWaitInputTransitionTime},
+                                          {"trampoTransitionTime", b->trampoTransitionTime},
+                                          {"shootTransitionTime", b->shootTransitionTime},
+                                          {"diveTransitionTime", b->diveTransitionTime}})
+            EXPECT_FLOAT_EQ(value, tuning.at(name).get<float>()) << name;
+        // The slow motion: each key of the tuning's curves is where the template's curve passes.
+        for (const auto& [name, curve] : {std::pair{"slowMotionCurve", &b->slowMotionCurve},
+                                          {"slowMotionTrampoCurve", &b->slowMotionTrampoCurve},
+                                          {"slowMotionShotCurve", &b->slowMotionShotCurve}})
+            for (const auto& key : tuning.at(name))
+                EXPECT_NEAR(curve->Evaluate(key[0].get<float>()), key[1].get<float>(), 1e-4f) << name;
+        EXPECT_EQ(b->basketTag, "Basket") << "the tag of the hoop's dunk trigger";
+        EXPECT_NE(b->gameObject().GetComponent<CharacterRig>(), nullptr) << "its body is the character rig";
+    }
+}
+
+TEST_F(CharacterTemplates, ThePlayerCarriesTheBallAndMarkersAndADefenderKillsOnTouch) {
+    const GameObject& player = Build("templates/player.json");
+    const Player* p = player.GetComponent<Player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(player.name, "Player") << "the name the level build and the camera rig look for";
+    EXPECT_TRUE(player.CompareTag("Player"));
+    EXPECT_EQ(Tagged(player, "Ball").size(), 1U) << "the level's one ball, found by its tag";
+    for (const GameObject* marker : {p->arrowUnder.Get(), p->circleUnder.Get()}) {
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->transform().parent(), &player.transform()) << marker->name << " moves with the player";
+        EXPECT_FALSE(marker->activeSelf()) << marker->name << " shows only while a touch steers";
+    }
+    EXPECT_NE(player.transform().FindDeep(CharacterRig::DunkFocusName), nullptr);
+
+    const GameObject& defender = Build("templates/defender.json");
+    EXPECT_TRUE(Tagged(defender, "Ball").empty()) << "only the player carries a ball";
+    // The player dies on entering a trigger tagged "Opponent"; the rig's own colliders are solid
+    // or off while it is animated, so the template must bring one.
+    int triggers = 0;
+    for (const GameObject* o : Tagged(defender, "Opponent"))
+        for (const auto& c : o->components())
+            if (const auto* collider = dynamic_cast<const engine::Collider*>(c.get()); collider && collider->isTrigger)
+                ++triggers;
+    EXPECT_EQ(triggers, 1);
+}
+
+}  // namespace
