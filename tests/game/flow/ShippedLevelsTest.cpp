@@ -71,7 +71,8 @@ protected:
         s.file = file;
         if (const Transform* wall = level.transform().FindDeep("LevelWall"))
             if (const auto* box = wall->gameObject().GetComponent<engine::BoxCollider>()) s.wall = box->bounds();
-        if (const Transform* p = level.transform().FindDeep("Player")) s.player = p->gameObject().GetComponent<Player>();
+        if (const Transform* p = level.transform().FindDeep("Player"))
+            s.player = p->gameObject().GetComponent<Player>();
         s.hoop = level.transform().FindDeep("Hoop");
         EachBelow(level.transform(), [&](const GameObject& o) {
             const auto typed = [&](const char* type) {
