@@ -15,9 +15,11 @@
 
 #include "engine/audio/RecordingHaptics.h"
 #include "engine/core/Handle.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/characters/CharacterRig.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -129,6 +131,21 @@ TEST_F(Pickup, ACoinIsTakenOnceByThePlayerTheBallOrBothAndThenRemoved) {
         world().Destroy(ball);
         Frames(1);
     }
+}
+
+TEST_F(Pickup, TheShippedPlayerRunningThroughACoinTakesIt) {
+    RegisterCharacterRig(world(), test_support::ShippedData());
+    GameObject& player = session->builder->Instantiate("templates/player.json");
+    Prop("coin.json", {0.0f, 0.0f, 3.0f});
+    Frames(1);
+    engine::CharacterController* body = player.GetComponent<engine::CharacterController>();
+    ASSERT_NE(body, nullptr);
+    for (int i = 0; i < 60 && Coin::coinCollected == 0; ++i) {
+        body->Move({0.0f, 0.0f, 0.1f});
+        Frames(1);
+    }
+    EXPECT_EQ(Coin::coinCollected, 1);
+    EXPECT_EQ(CoinsAdded(), 1);
 }
 
 TEST_F(Pickup, OtherTagsTakeNothing) {
