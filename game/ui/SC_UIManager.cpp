@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -48,6 +49,11 @@ void SC_UIManager::Awake() {
     start_screen = engine::MakeHandle(world().FindObjectOfType<StartScreen>(true));
     Listen(OnUiStartGame, &SC_UIManager::UiStartGame);
     Listen(OnUiEndGame, &SC_UIManager::UiEndGame);
+    // Said once here rather than at every coin; the manager itself must go on running the screens.
+    if (coinOnScreenText && coinOnScreenColors.empty())
+        engine::Log::Error(
+            "SC_UIManager has no 'coinOnScreenColors': no coin text will show until the UI scene "
+            "file gives at least one colour");
 }
 
 void SC_UIManager::OnDestroy() {
@@ -104,7 +110,11 @@ void SC_UIManager::DODisplayCoinText(int coins, int comboCount) {
     const glm::vec4 colour = coinOnScreenColors[static_cast<std::size_t>(
         std::clamp(comboCount, 0, static_cast<int>(coinOnScreenColors.size()) - 1))];
 
-    engine::Transform& parent = text->transform().parent() ? *text->transform().parent() : text->transform();
+    // The label's parent carries the icon too; a label straight under the canvas moves alone
+    // rather than moving the whole interface.
+    engine::Transform* holder = text->transform().parent();
+    engine::Transform& parent = holder && !holder->gameObject().GetComponent<engine::Canvas>() ? *holder
+                                                                                               : text->transform();
     engine::TweenManager& tweens = engine::TweenSystem::Of(world());
     // Stopped where they stand: the previous text's fade would otherwise reset the count it
     // no longer owns.

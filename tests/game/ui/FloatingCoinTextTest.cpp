@@ -20,11 +20,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameComponents.h"
+#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/DataSession.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -174,6 +178,31 @@ TEST_F(CoinText, NoneIsShownWhenSwitchedOff) {
     Frames(10);
     EXPECT_FALSE(parent.activeSelf());
     EXPECT_EQ(manager.comboWaiting, 0);
+}
+
+TEST(CoinTextData, NoColourIsNamedOnceAndALabelStraightUnderTheCanvasMovesAlone) {
+    test_support::LogCapture log;
+    GameConfig config;
+    config.headless = true;
+    testsupport::DataSession session([&](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
+                                     std::string(DD_SOURCE_DIR) + "/data");
+    engine::GameObject& ui = session.Build(engine::Json::parse(R"({"name": "UI",
+        "components": {"Canvas": {}, "SC_UIManager": {"coinOnScreenText": "UI/Text"}},
+        "children": [{"name": "Text", "components": {"RectTransform": {}, "Text": {}}}]})"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("'coinOnScreenColors'"), std::string::npos) << log.errors[0];
+    SC_UIManager& manager = *ui.GetComponent<SC_UIManager>();
+    engine::Text& text = *ui.transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+    manager.ShowAddCoinText(1, 0);
+    EXPECT_EQ(text.text, "") << "nothing to colour it with";
+    EXPECT_EQ(log.errors.size(), 1u) << "not again at every coin";
+
+    manager.coinOnScreenColors = kColours;
+    manager.ShowAddCoinText(1, 1);
+    for (int i = 0; i < 8; ++i) session.world.Tick(kFrame);  // its turn comes 0.1 s after the first
+    EXPECT_EQ(text.text, "+2");
+    EXPECT_EQ(ui.transform().localScale, glm::vec3(1.0f)) << "the canvas is not the text's to scale";
+    EXPECT_FLOAT_EQ(text.transform().localScale.x, 1.06f);
 }
 
 // ---- through the level -----------------------------------------------------------------------
