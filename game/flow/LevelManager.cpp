@@ -133,7 +133,7 @@ void LevelManager::CreateCurrentLevel() {
     DestroyPastLevel();
     if (SC_UIManager::Instance) {
         if (StartScreen* start = SC_UIManager::Instance->start_screen.Get())
-            start->ShowBonusText(IsBonusLevelNumber(currentLevel));
+            start->ShowBonusText(IsBonusLevelNumber(std::max(currentLevel, 1)));  // as the choice below reads it
     }
 
     const engine::TemplateRef& chosen = ChooseTemplate(currentLevel, SC_AbTestingManager::testing_value);

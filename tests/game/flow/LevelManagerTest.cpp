@@ -452,6 +452,10 @@ TEST_F(LevelBuild, BonusAndTutorialLevelsComeFromTheirLists) {
     EXPECT_EQ(Built(), std::vector<std::string>{"Dodge"});
     EXPECT_FALSE(LevelManager::isBonusLevel);
     EXPECT_FALSE(BonusBanner().activeSelf());
+    SaveManager::saveContainer.progression.i_level = 0;  // a hand-edited save plays level 1
+    manager.CreateCurrentLevel();
+    EXPECT_EQ(Built(), std::vector<std::string>{"Level1"});
+    EXPECT_FALSE(BonusBanner().activeSelf()) << "no bonus banner over a regular level";
 }
 
 TEST_F(LevelBuild, TheRatingPopupAsksOnReachingLevelFourOnly) {
