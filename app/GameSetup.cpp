@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
@@ -13,6 +14,8 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiComponents.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/services/SC_LanguageManager.h"
 
@@ -74,6 +77,16 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     // Headless runs never open a sound device: tests must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));
     engine::Renderer::Of(world);
+}
+
+bool BootIntoLevel(engine::World& world, const GameConfig& config, float frameTime, int maxFrames) {
+    if (!BootGame(world, config)) return false;
+    for (int i = 0; i < maxFrames; ++i) {
+        world.Tick(frameTime);
+        if (LevelManager::Instance && LevelManager::Instance->level.Get()) return true;
+    }
+    engine::Log::Error("No level was built within ", maxFrames, " frames of the boot");
+    return false;
 }
 
 std::uint32_t ChooseSeed(const Options& options) {

@@ -22,4 +22,10 @@ void AddEngineSystems(engine::World& world, const GameConfig& config);
 
 std::uint32_t ChooseSeed(const Options& options);
 
+// Boots the game into `world` (its engine systems added) and runs frames of `frameTime` until the
+// Gameplay scene has built its level, at most `maxFrames`. False, with the reason logged, when a
+// scene or a level cannot be built or no level appears: what tools that need a built level
+// (benchmarks, tests of a running level) stand on.
+bool BootIntoLevel(engine::World& world, const GameConfig& config, float frameTime = 1.0f / 60.0f, int maxFrames = 10);
+
 }  // namespace app

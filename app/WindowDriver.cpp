@@ -1,6 +1,6 @@
 // The windowed driver: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), the
-// game booted as in the headless driver plus the demo court to look at, SDL's touches and the
-// mouse fed into engine/input, and the renderer's offscreen frame blitted to the window.
+// game booted as in the headless driver, SDL's touches and the mouse fed into engine/input, and
+// the renderer's offscreen frame blitted to the window.
 //
 // Sections: pointer input; window and context; the frame loop; screenshots.
 #include "app/WindowDriver.h"
@@ -17,7 +17,6 @@
 
 #include <glm/vec2.hpp>
 
-#include "app/DemoCourt.h"
 #include "app/GameSetup.h"
 #include "app/PhysicsDebugView.h"
 #include "app/PointerFeed.h"
@@ -25,7 +24,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "game/characters/CharacterRig.h"
 #include "game/flow/GameScenes.h"
 
 namespace app {
@@ -184,16 +182,9 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
         return 1;
     }
-    // A scene file that cannot be read stops the game here, named in the log, before the save is read.
+    // A scene file that cannot be read, or a level that breaks a rule, stops the game here, named
+    // in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
-    // The gameplay scenes do not draw a level yet; the court gives the window something to show,
-    // with the game's own character rig as the player.
-    try {
-        RegisterCharacterRig(world, config->assets);
-    } catch (const engine::AssetError& e) {
-        engine::Log::Error(e.what(), "; the demo court shows a stand-in player");
-    }
-    BuildDemoCourt(world, GameScenes::Of(world)->builder());
     engine::GameObject& debugRoot = world.CreateGameObject("PhysicsDebugView");
     world.DontDestroyOnLoad(debugRoot);
     PhysicsDebugView& physicsView = debugRoot.AddComponent<PhysicsDebugView>();

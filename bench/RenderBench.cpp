@@ -1,7 +1,7 @@
-// The cost of one frame of the demo court drawn offscreen at the default portrait size: the world's
-// frame (the court's few components and the interface) and the renderer's scene, particle and
-// interface passes, waited for with glFinish so the GPU's share is counted too. Reports the draw
-// calls and triangles of that frame.
+// The cost of one frame of the first level drawn offscreen at the default portrait size, booted as
+// the game boots (scenes, services, the level built from its file): the world's frame and the
+// renderer's scene, particle and interface passes, waited for with glFinish so the GPU's share is
+// counted too. Reports the draw calls and triangles of that frame.
 //
 // It needs a GL 3.3 context, so it opens a hidden SDL window: run it under a display or Xvfb
 // (xvfb-run -a -s "-screen 0 1280x1024x24" build/release/RenderBench). Without one it skips.
@@ -11,17 +11,13 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "app/DemoCourt.h"
+#include "app/GameSetup.h"
 #include "engine/core/World.h"
-#include "engine/data/AssetLibrary.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/ObjectBuilder.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UiComponents.h"
+#include "game/flow/GameConfig.h"
 
 namespace {
 
@@ -65,7 +61,7 @@ private:
 };
 
 // range(0): samples per pixel of the frame (1 = no multisampling, 4 = what the game asks for).
-void BM_RenderCourtFrame(benchmark::State& state) {
+void BM_RenderLevelFrame(benchmark::State& state) {
     HiddenContext gl;
     std::string error;
     if (!gl.Open(error)) {
@@ -74,21 +70,27 @@ void BM_RenderCourtFrame(benchmark::State& state) {
         return;
     }
     {
+        // A throwaway save folder, never written: the run only looks.
+        GameConfig config;
+        config.dataFolder = std::filesystem::temp_directory_path() / "dunkdash-renderbench";
+        std::filesystem::create_directories(config.dataFolder);
+        config.assets = engine::Assets(engine::Assets::FindRoot(""));
+        config.headless = true;
+        config.keepSaveFile = true;
+        config.levelOverride = 1;
         engine::World world(1);
-        world.AddSystem<engine::EventSystem>();  // draws the court's interface
-        engine::Renderer& renderer = world.AddSystem<engine::Renderer>();
+        app::AddEngineSystems(world, config);
+        engine::Renderer& renderer = *world.GetSystem<engine::Renderer>();
         renderer.SetDrawableSize({kWidth, kHeight});
         renderer.SetMultisampling(static_cast<int>(state.range(0)));
         if (!renderer.InitGraphics(error)) {
             state.SkipWithError(("no usable OpenGL 3.3: " + error).c_str());
             return;
         }
-        engine::ComponentRegistry registry;
-        engine::RegisterRenderComponents(registry);
-        engine::RegisterUiComponents(registry);
-        engine::AssetLibrary library(registry, engine::Assets(engine::Assets::FindRoot("")));
-        engine::ObjectBuilder objects(world, registry, library);
-        app::BuildDemoCourt(world, objects);
+        if (!app::BootIntoLevel(world, config)) {
+            state.SkipWithError("the first level cannot be built: run build/release/dunkdash --check-data");
+            return;
+        }
         // Warm up: uploads of meshes and textures happen on the first frames, not in the loop.
         for (int i = 0; i < 5; ++i) world.Tick(kFrame);
         glFinish();
@@ -104,7 +106,7 @@ void BM_RenderCourtFrame(benchmark::State& state) {
         renderer.ShutdownGraphics();
     }
 }
-BENCHMARK(BM_RenderCourtFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevelFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/DataCopy.h"
 #include "tests/support/Files.h"
 
 namespace {
@@ -78,6 +79,18 @@ TEST_F(BootTest, AChosenLevelLeavesTheSaveAsItWas) {
     ASSERT_FALSE(saved.empty());
     ASSERT_EQ(Run("--level 12"), 0) << errors;
     EXPECT_EQ(ReadFile(dir / "Save.s"), saved);
+}
+
+// A level that breaks a rule is not skipped (that would shift every later level's template): the
+// game names it in one line and stops before the save is read, whatever level the save is at.
+TEST_F(BootTest, ABrokenLevelStopsTheGameWithOneLineNamingIt) {
+    const fs::path data = test_support::CopyShippedData(dir / "data");
+    const std::string level = test_support::FirstListedLevel(data);
+    ASSERT_TRUE(test_support::RemoveObjectsNamed(data / level, "LevelWall"));
+    EXPECT_EQ(Run("--assets '" + data.string() + "'", dir / "saves"), 1);
+    EXPECT_EQ(CountOf(errors, "LevelWall"), 1) << errors;
+    EXPECT_NE(errors.find((data / level).string() + ": \"LevelWall\": missing"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir / "saves" / "Save.s"));
 }
 
 TEST_F(BootTest, BadOptionsAndFoldersFailWithAReason) {

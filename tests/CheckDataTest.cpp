@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/DataCopy.h"
 #include "tests/support/Files.h"
 
 namespace {
@@ -81,6 +82,28 @@ TEST_F(CheckDataTest, DamagedCopiesAreNamedWithTheirPlace) {
     // One line per problem, and the summary.
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err;
     EXPECT_EQ(out, "");
+}
+
+// The level rules: a level that lacks its wall, and a Gameplay scene whose level manager lists no
+// bonus level, are each named with the file and the object.
+TEST_F(CheckDataTest, ALevelWithoutItsWallAndAnEmptyLevelListAreNamed) {
+    const fs::path noWall = test_support::CopyShippedData(dir / "no-wall");
+    const std::string level = test_support::FirstListedLevel(noWall);
+    ASSERT_TRUE(test_support::RemoveObjectsNamed(noWall / level, "LevelWall")) << level;
+    ASSERT_EQ(Run("--assets '" + noWall.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((noWall / level).string() + ": \"LevelWall\": missing"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 problem in the data files"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    const fs::path noBonus = test_support::CopyShippedData(dir / "no-bonus");
+    test_support::EditLevelManager(noBonus,
+                                   [](engine::Json& fields) { fields["listBonusLevels"] = engine::Json::array(); });
+    ASSERT_EQ(Run("--assets '" + noBonus.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((noBonus / "scenes/Gameplay.json").string() +
+                       ": \"LevelManager\": LevelManager's listBonusLevels names no level"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 }
 
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with

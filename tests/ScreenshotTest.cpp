@@ -1,6 +1,6 @@
 // The game binary in its window: a screenshot, taken under a virtual X server or with no display
-// at all, shows the court and the interface where they belong; without any display the windowed
-// game says so and stops.
+// at all, shows the built level and leaves the player's save as it was; without any display the
+// windowed game says so and stops.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -109,12 +109,17 @@ enum class Runner { Xvfb, NoDisplay };
 
 class ScreenshotRunTest : public ScreenshotTest, public ::testing::WithParamInterface<Runner> {};
 
-TEST_P(ScreenshotRunTest, TheCourtAndTheInterfaceAreWhereTheyBelong) {
+TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
     const bool xvfb = GetParam() == Runner::Xvfb;
     if (xvfb && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb): no X server to render under";
     }
-    const fs::path shot = dir / "court.png";
+    // A save a player already has: the screenshot must leave its bytes as they are.
+    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    const std::string saved = ReadFile(dir / "Save.s");
+    ASSERT_FALSE(saved.empty());
+
+    const fs::path shot = dir / "level.png";
     const fs::path log = dir / "run.log";
     const std::string game = Game("--screenshot '" + shot.string() + "' --frames 20 --window 450x800");
     const std::string command = xvfb ? Environment() + "xvfb-run -a -s '-screen 0 1280x1024x24' " + game
@@ -124,6 +129,7 @@ TEST_P(ScreenshotRunTest, TheCourtAndTheInterfaceAreWhereTheyBelong) {
         GTEST_SKIP() << "no EGL for SDL's offscreen driver here: " << ReadFile(log);
     }
     ASSERT_EQ(code, 0) << ReadFile(log);
+    EXPECT_EQ(ReadFile(dir / "Save.s"), saved) << "the screenshot run wrote the save";
 
     Picture picture;
     ASSERT_TRUE(picture.Load(shot)) << stbi_failure_reason();
@@ -138,26 +144,15 @@ TEST_P(ScreenshotRunTest, TheCourtAndTheInterfaceAreWhereTheyBelong) {
         darkest = std::min(darkest, (p.r + p.g + p.b) / 3);
         brightest = std::max(brightest, (p.r + p.g + p.b) / 3);
     });
-    EXPECT_GT(colors.size(), 150u);
+    EXPECT_GT(colors.size(), 80u);
     EXPECT_GT(brightest - darkest, 150);
 
-    // The lower middle is the wooden floor in front of the camera: warm, red over green over blue.
-    const Pixel wood = picture.Median(0.40, 0.60, 0.92, 0.98);
-    EXPECT_GT(wood.r, 150) << wood.r << "," << wood.g << "," << wood.b;
-    EXPECT_GT(wood.r - wood.g, 25) << wood.r << "," << wood.g << "," << wood.b;
-    EXPECT_GT(wood.g - wood.b, 25) << wood.r << "," << wood.g << "," << wood.b;
-
-    // The title "DUNK DASH" in white letters across the band below the top bar: many light
-    // pixels, yet far from all of them (letters, not a white block).
-    const auto light = [](Pixel p) { return std::min({p.r, p.g, p.b}) > 225; };
-    const double title = picture.Share(0.10, 0.90, 0.09, 0.16, light);
-    EXPECT_GT(title, 0.12) << "title band";
-    EXPECT_LT(title, 0.70) << "title band";
-
-    // The coin counter at the top right: the white digits, and the gold coin of <sprite index=0>.
-    EXPECT_GT(picture.Share(0.76, 0.95, 0.03, 0.06, light), 0.05) << "counter digits";
-    const auto gold = [](Pixel p) { return p.r > 200 && p.g > 130 && p.g < 225 && p.b < 100; };
-    EXPECT_GT(picture.Share(0.66, 0.78, 0.02, 0.07, gold), 0.10) << "coin icon";
+    // The bottom of the picture is the court's wooden floor in front of the camera: warm, red
+    // over green over blue, for most of the band whatever stands on it.
+    const auto wood = [](Pixel p) { return p.r > 70 && p.r - p.g > 15 && p.g - p.b > 8; };
+    const Pixel floor = picture.Median(0.0, 1.0, 0.92, 1.0);
+    EXPECT_GT(picture.Share(0.0, 1.0, 0.92, 1.0, wood), 0.5)
+        << "floor band, median " << floor.r << "," << floor.g << "," << floor.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, ScreenshotRunTest, ::testing::Values(Runner::Xvfb, Runner::NoDisplay),

@@ -86,7 +86,8 @@ void Animation::Advance(float deltaTime) {
         if (!bindings[i].Write(clip->tracks[i].Sample(local)) && bindings[i].Lost()) bound = false;
     }
 
-    std::vector<const AnimationEvent*> events;
+    AnimationEventSender::EventList fired = sender.BorrowEventList();
+    std::vector<const AnimationEvent*>& events = fired.events;
     clip->EventsBetween(from, elapsed, includeStart, events);
     // A handler may switch this component off, destroy the object or start another clip: the rest
     // of the old clip's events are then not for this object any more.

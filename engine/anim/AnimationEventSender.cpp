@@ -10,12 +10,17 @@
 namespace engine {
 
 void AnimationEventSender::Send(GameObject& object, const std::string& name, std::string_view who) {
-    // Pointers first: a handler may add components to the object.
+    // Pointers first: a handler may add components to the object. The buffers are the sender's,
+    // taken for this send (a send from inside a handler finds them empty and makes its own).
     std::vector<Component*> targets;
+    targets.swap(spareTargets);
+    targets.clear();
     for (const auto& c : object.components()) targets.push_back(c.get());
     // Each receiver is called through RunHook: one that throws is switched off and the others
     // still get the event. It counts as having taken it, so no "no receiver" warning follows.
-    const std::string hook = "the clip event \"" + name + "\"";
+    std::string hook;
+    hook.swap(spareHook);
+    hook.assign("the clip event \"").append(name).push_back('"');
     bool received = false;
     for (Component* c : targets) {
         if (c->isDestroyed() || !c->enabled()) continue;
@@ -29,6 +34,8 @@ void AnimationEventSender::Send(GameObject& object, const std::string& name, std
         warned.push_back(name);
         Log::Warning(who, " on \"", object.name, "\": no receiver for the clip event \"", name, "\"");
     }
+    spareTargets.swap(targets);
+    spareHook.swap(hook);
 }
 
 }  // namespace engine

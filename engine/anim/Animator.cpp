@@ -398,7 +398,8 @@ void Animator::Advance(float deltaTime) {
     if (!bound) Bind();
     // Event names point into the controller; a handler that swaps controllers must not free them.
     const std::shared_ptr<const AnimatorController> keep = controllerData;
-    std::vector<const AnimationEvent*> events;
+    AnimationEventSender::EventList fired = sender.BorrowEventList();
+    std::vector<const AnimationEvent*>& events = fired.events;
     glm::vec3 rootDelta(0.0f);
     for (std::size_t l = 0; l < layers.size(); ++l) {
         LayerRuntime& layer = layers[l];

@@ -1,0 +1,128 @@
+// The cost of playing a level, booted headless as the game boots (scenes, services, the level
+// built from its file) with the level chosen by number:
+//   BM_RunningLevelFrame  one 1/60 s frame of the player running and weaving down the court among
+//                         the level's defenders (touch, characters, animation, physics, camera);
+//                         when the run ends (the hoop, a defender) the level is rebuilt and run
+//                         again outside the timing
+//   BM_LevelBuild         the rebuild at each reset (the old level destroyed, the template copied,
+//                         its landmarks found) and the frame that starts its components
+// Both report the level's objects and characters.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/characters/Basketter.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "game/ui/SC_UIManager.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Pixels on the default 540x960 portrait screen, from the bottom left.
+constexpr glm::vec2 kPress{270.0f, 300.0f};
+// Frames of one run before it is started again (4 s: the length of a short level's run).
+constexpr int kRunFrames = 240;
+
+int CountObjects(const engine::Transform& t) {
+    int n = 1;
+    for (std::size_t i = 0; i < t.childCount(); ++i) n += CountObjects(*t.GetChild(i));
+    return n;
+}
+
+struct BootedLevel {
+    GameConfig config;
+    std::unique_ptr<engine::World> world;
+    engine::Input* input = nullptr;
+
+    bool Boot(int level) {
+        engine::Log::SetLevel(engine::Log::Level::Error);
+        config.dataFolder = std::filesystem::temp_directory_path() / "dunkdash-gameplaybench";
+        std::filesystem::create_directories(config.dataFolder);
+        config.assets = app::ShippedAssets(app::Options{});
+        config.headless = true;
+        config.keepSaveFile = true;  // the save folder is a throwaway, and never written
+        config.levelOverride = level;
+        world = std::make_unique<engine::World>(1u);
+        app::AddEngineSystems(*world, config);
+        input = world->GetSystem<engine::Input>();
+        return app::BootIntoLevel(*world, config);
+    }
+
+    // The first touch starts the level; dragging it up the screen runs the player.
+    void StartRun() {
+        input->Press(0, kPress);
+        world->Tick(kFrame);
+        input->Move(0, kPress + glm::vec2(0.0f, 80.0f));
+        world->Tick(kFrame);
+    }
+
+    // Back to a freshly built level, as the collection after a level does.
+    void Rebuild() {
+        input->Release(0, kPress);
+        world->Tick(kFrame);
+        SC_UIManager::OnCollectMid.Raise(false);
+        world->Tick(kFrame);
+    }
+
+    void Count(benchmark::State& state) const {
+        int objects = 0, characters = 0;
+        if (engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr) {
+            characters = static_cast<int>(level->GetComponentsInChildren<Basketter>(true).size());
+            objects = CountObjects(level->transform());
+        }
+        state.counters["objects"] = objects;
+        state.counters["characters"] = characters;
+    }
+};
+
+void BM_RunningLevelFrame(benchmark::State& state) {
+    BootedLevel game;
+    if (!game.Boot(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the level cannot be built: run dunkdash --check-data");
+        return;
+    }
+    game.Count(state);
+    game.StartRun();
+    int frame = 0;
+    for (auto _ : state) {
+        // Weaving: the finger swings left and right of its anchor every 40 frames.
+        game.input->Move(0, kPress + glm::vec2(frame % 80 < 40 ? 50.0f : -50.0f, 80.0f));
+        game.world->Tick(kFrame);
+        const Player* player = Player::Instance();
+        if (++frame >= kRunFrames || !player || !player->isAlive || !LevelManager::IsInGame) {
+            state.PauseTiming();
+            game.Rebuild();
+            game.StartRun();
+            frame = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RunningLevelFrame)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_LevelBuild(benchmark::State& state) {
+    BootedLevel game;
+    if (!game.Boot(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the level cannot be built: run dunkdash --check-data");
+        return;
+    }
+    for (auto _ : state) {
+        GameManager::OnGameReset.Raise();
+        game.world->Tick(kFrame);
+    }
+    game.Count(state);
+}
+BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

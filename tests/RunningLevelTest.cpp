@@ -1,0 +1,116 @@
+// A shipped level booted headless as the game boots it, played with injected touches: the first
+// press starts the level, a drag up the screen runs the player forward, a drag to a side steers it
+// that way, and a steady running frame among the level's defenders allocates nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// The middle of the default 540x960 portrait screen, in pixels from the bottom left.
+constexpr glm::vec2 kMiddle{270.0f, 300.0f};
+
+struct RunningLevel : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("dunkdash-running-" + std::to_string(::getpid()));
+    test_support::LogCapture quiet;
+    GameConfig config;
+    std::unique_ptr<engine::World> world;
+    engine::Input* input = nullptr;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        config.dataFolder = dir;
+        config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
+        config.headless = true;
+        config.keepSaveFile = true;
+    }
+    void TearDown() override {
+        world.reset();
+        fs::remove_all(dir);
+    }
+
+    // Boots into level `level` and returns its player.
+    Player& Boot(int level) {
+        config.levelOverride = level;
+        world = std::make_unique<engine::World>(11u);
+        app::AddEngineSystems(*world, config);
+        input = world->GetSystem<engine::Input>();
+        EXPECT_TRUE(app::BootIntoLevel(*world, config)) << (quiet.errors.empty() ? "" : quiet.errors.front());
+        Frames(2);
+        Player* player = Player::Instance();
+        if (!player) throw std::runtime_error("the built level has no player");
+        return *player;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Tick(kFrame);
+    }
+    // Holds the finger at `to` (pixels) for `frames` frames, moving it there from where it is.
+    void DragTo(glm::vec2 to, int frames) {
+        input->Move(0, to);
+        Frames(frames);
+    }
+};
+
+TEST_F(RunningLevel, TheFirstPressStartsTheLevelAndADragRunsAndSteersThePlayer) {
+    for (const float side : {1.0f, -1.0f}) {
+        Player& player = Boot(1);
+        const glm::vec3 start = player.transform().position();
+        input->Press(0, kMiddle);
+        Frames(20);
+        EXPECT_EQ(player.speed, 0.0f) << "a finger held still does not run";
+        EXPECT_EQ(player.transform().position(), start);
+        // The press that started the level is the controller's touch: dragging it runs.
+        DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 40);
+        EXPECT_GT(player.speed, 0.0f);
+        const glm::vec3 straight = player.transform().position();
+        EXPECT_GT(straight.z - start.z, 0.3f) << "up the screen is down the court";
+        EXPECT_NEAR(straight.x, start.x, 0.05f) << "straight ahead";
+        // Screen right is world +x.
+        DragTo(kMiddle + glm::vec2(side * 80.0f, 80.0f), 30);
+        const float sideways = player.transform().position().x - straight.x;
+        EXPECT_GT(sideways * side, 0.2f) << "side " << side << ": moved " << sideways;
+        input->Release(0, kMiddle);
+        Frames(1);
+    }
+}
+
+// Once running, a frame of the level (touch processing, the characters' steps and animation,
+// physics, the camera, drawing into the render lists) reuses every buffer it needs.
+TEST_F(RunningLevel, ASteadyRunningFrameAllocatesNothing) {
+    Player& player = Boot(LevelManager::kBonusPeriod - 1);
+    input->Press(0, kMiddle);
+    // Warm up: the first frames of a run fill the buffers a run needs, each to its working size.
+    glm::vec2 finger = kMiddle;
+    const auto steer = [&](int frame) {
+        finger.x = kMiddle.x + (frame % 40 < 20 ? 40.0f : -40.0f);
+        input->Move(0, finger);
+        world->Tick(kFrame);
+    };
+    for (int i = 0; i < 60; ++i) steer(i);
+    ASSERT_GT(player.speed, 0.0f);
+    ASSERT_TRUE(player.isAlive);
+    const long allocations = test_support::AllocationsDuring([&] {
+        for (int i = 60; i < 90; ++i) steer(i);
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(player.isAlive) << "the measured frames must be frames of a run";
+}
+
+}  // namespace
