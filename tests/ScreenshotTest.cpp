@@ -153,6 +153,58 @@ TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
     const Pixel floor = picture.Median(0.0, 1.0, 0.92, 1.0);
     EXPECT_GT(picture.Share(0.0, 1.0, 0.92, 1.0, wood), 0.5)
         << "floor band, median " << floor.r << "," << floor.g << "," << floor.b;
+
+    // The player at its start, seen from behind in the lower middle: its blue jersey.
+    const auto jersey = [](Pixel p) { return p.b > 120 && p.b - p.r > 60 && p.b - p.g > 40; };
+    EXPECT_GT(picture.Share(0.42, 0.58, 0.64, 0.74, jersey), 0.15) << "the player's jersey";
+    EXPECT_LT(picture.Share(0.0, 0.2, 0.64, 0.74, jersey), 0.05) << "beside the player: the court";
+}
+
+// The save set to levels 1, 3 (in `normal` and, by the forced variant, in `dodge`), 6 and 12: five
+// different courts (a regular level, the regular level at the tutorial slot, the dodge tutorial,
+// the two bonus levels), and each screenshot leaves the save's bytes as they were.
+TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    const std::string fresh = ReadFile(dir / "Save.s");
+    const std::string tag = "<i_level>1</i_level>";
+    ASSERT_NE(fresh.find(tag), std::string::npos) << fresh;
+
+    const struct {
+        int level;
+        const char* variant;
+    } cases[] = {{1, "normal"}, {3, "normal"}, {3, "dodge"}, {6, "normal"}, {12, "normal"}};
+    std::vector<Picture> pictures;
+    for (const auto& c : cases) {
+        std::string save = fresh;
+        save.replace(save.find(tag), tag.size(), "<i_level>" + std::to_string(c.level) + "</i_level>");
+        testfiles::WriteFile(dir / "Save.s", save);
+        const fs::path shot = dir / ("level" + std::to_string(c.level) + c.variant + ".png");
+        const std::string command = Environment() + "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                                    Game("--screenshot '" + shot.string() +
+                                         "' --frames 10 --window 180x320 --variant " + c.variant) +
+                                    " >/dev/null 2>&1";
+        ASSERT_EQ(ExitCode(std::system(command.c_str())), 0) << c.level << " " << c.variant;
+        EXPECT_EQ(ReadFile(dir / "Save.s"), save) << "level " << c.level << " " << c.variant;
+        pictures.emplace_back();
+        ASSERT_TRUE(pictures.back().Load(shot));
+    }
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            // The mean difference of the channels over the whole picture: two courts differ in
+            // their floor, walls and stands, far beyond what another seed's crowd would change.
+            double difference = 0;
+            const int count = pictures[a].width() * pictures[a].height();
+            for (int y = 0; y < pictures[a].height(); ++y) {
+                for (int x = 0; x < pictures[a].width(); ++x) {
+                    const Pixel p = pictures[a].At(x, y), q = pictures[b].At(x, y);
+                    difference += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+                }
+            }
+            difference /= 3.0 * count;
+            EXPECT_GT(difference, 6.0) << "cases " << a << " and " << b << " look alike";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, ScreenshotRunTest, ::testing::Values(Runner::Xvfb, Runner::NoDisplay),
