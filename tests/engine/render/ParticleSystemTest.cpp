@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -49,6 +50,26 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsThatManyPerSecondCarryingFractions) 
         Run(ps, c.seconds, c.step);
         // The accumulated rate may sit a hair under the integer at the last step.
         EXPECT_NEAR(ps.particleCount(), c.expected, 1) << c.rate << "/s for " << c.seconds << " s";
+    }
+}
+
+// An effect that runs for long (a runner's dust) fills to its steady population without growing
+// its list: from the first frame after Play, no frame allocates.
+TEST_F(ParticleSystemTest, ARunningEffectAllocatesNothingFromItsStart) {
+    const struct {
+        float rate, lifetime;
+        int burst;
+    } cases[] = {{30.0f, 0.6f, 0}, {12.0f, 1.5f, 5}, {200.0f, 2.0f, 0}};
+    for (const auto& c : cases) {
+        ParticleSystem& ps = Make();
+        ps.emission.rateOverTime = c.rate;
+        ps.main.startLifetime = c.lifetime;
+        ps.main.duration = 1.0f;
+        if (c.burst) ps.emission.bursts.push_back({0.5f, c.burst});
+        ps.Play();
+        EXPECT_EQ(test_support::AllocationsDuring([&] { Run(ps, 5.0f, 1.0f / 60.0f); }), 0)
+            << c.rate << "/s for " << c.lifetime << " s";
+        EXPECT_GT(ps.particleCount(), 0);
     }
 }
 
