@@ -93,11 +93,14 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     game.Count(state);
     game.StartRun();
     int frame = 0;
+    long running = 0, frames = 0;
     for (auto _ : state) {
         // Weaving: the finger swings left and right of its anchor every 40 frames.
         game.input->Move(0, kPress + glm::vec2(frame % 80 < 40 ? 50.0f : -50.0f, 80.0f));
         game.world->Tick(kFrame);
         const Player* player = Player::Instance();
+        ++frames;
+        if (player && player->speed > 0.0f) ++running;
         if (++frame >= kRunFrames || !player || !player->isAlive || !LevelManager::IsInGame) {
             state.PauseTiming();
             game.Rebuild();
@@ -106,6 +109,8 @@ void BM_RunningLevelFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // The share of the timed frames in which the player was running: the frames measured are a run's.
+    state.counters["running"] = frames ? static_cast<double>(running) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_RunningLevelFrame)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
 

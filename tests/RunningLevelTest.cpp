@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/characters/Basketter.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
@@ -94,7 +95,10 @@ TEST_F(RunningLevel, TheFirstPressStartsTheLevelAndADragRunsAndSteersThePlayer) 
 // Once running, a frame of the level (touch processing, the characters' steps and animation,
 // physics, the camera, drawing into the render lists) reuses every buffer it needs.
 TEST_F(RunningLevel, ASteadyRunningFrameAllocatesNothing) {
-    Player& player = Boot(LevelManager::kBonusPeriod - 1);
+    // Level 5: a defender on each side of an open middle, where the weaving run goes.
+    Player& player = Boot(5);
+    const std::size_t characters = LevelManager::Instance->level.Get()->GetComponentsInChildren<Basketter>(true).size();
+    ASSERT_GE(characters, 3u) << "the player among its defenders";
     input->Press(0, kMiddle);
     // Warm up: the first frames of a run fill the buffers a run needs, each to its working size.
     glm::vec2 finger = kMiddle;
