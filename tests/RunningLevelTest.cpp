@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/core/World.h"
@@ -115,6 +117,30 @@ TEST_F(RunningLevel, ASteadyRunningFrameAllocatesNothing) {
     });
     EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(player.isAlive) << "the measured frames must be frames of a run";
+}
+
+// The same scripted run of a level, twice from a fresh boot with the same seed: every character
+// ends where it ended the first time, bit for bit (replays and the benchmarks depend on it).
+TEST_F(RunningLevel, TheSameScriptedRunEndsTheSameWayTwice) {
+    std::vector<glm::vec3> ends[2];
+    for (auto& end : ends) {
+        Boot(5);
+        input->Press(0, kMiddle);
+        for (int i = 0; i < 150; ++i) {
+            input->Move(0, kMiddle + glm::vec2(std::sin(static_cast<float>(i) * 0.1f) * 60.0f, 80.0f));
+            Frames(1);
+        }
+        for (const Basketter* c : LevelManager::Instance->level.Get()->GetComponentsInChildren<Basketter>(true))
+            end.push_back(c->transform().position());
+    }
+    ASSERT_GE(ends[0].size(), 3u);
+    ASSERT_EQ(ends[0].size(), ends[1].size());
+    for (std::size_t i = 0; i < ends[0].size(); ++i) {
+        EXPECT_EQ(ends[0][i].x, ends[1][i].x) << "character " << i;
+        EXPECT_EQ(ends[0][i].y, ends[1][i].y) << "character " << i;
+        EXPECT_EQ(ends[0][i].z, ends[1][i].z) << "character " << i;
+    }
+    EXPECT_NE(ends[0][0], glm::vec3(0.0f));
 }
 
 }  // namespace
