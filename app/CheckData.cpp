@@ -159,7 +159,8 @@ private:
             engine::GameObject& scene = world.CreateGameObject(file, &holder.transform());
             loader.BuildNow({file}, &scene.transform());
             // The levels a scene lists, by the rules the game's start applies to them.
-            for (std::string& p : LevelRules::CheckScene(scenes.builder(), scene, assets.Resolve(file).string()))
+            for (std::string& p : LevelRules::CheckScene(scenes.builder(), scene, assets.Resolve(file).string(),
+                                                         file == GameScenes::ScenePath("Gameplay")))
                 current->push_back(std::move(p));
         } else if (IsTemplate(data)) {
             scenes.builder().Instantiate(file, &holder.transform());

@@ -84,9 +84,9 @@ TEST_F(CheckDataTest, DamagedCopiesAreNamedWithTheirPlace) {
     EXPECT_EQ(out, "");
 }
 
-// The level rules: a level that lacks its wall, and a Gameplay scene whose level manager lists no
-// bonus level, are each named with the file and the object.
-TEST_F(CheckDataTest, ALevelWithoutItsWallAndAnEmptyLevelListAreNamed) {
+// The level rules: a level that lacks its wall, a Gameplay scene whose level manager lists no
+// bonus level, and one without a level manager, are each named with the file (and the object).
+TEST_F(CheckDataTest, LevelFaultsAreNamedWithTheFileAndTheObject) {
     const fs::path noWall = test_support::CopyShippedData(dir / "no-wall");
     const std::string level = test_support::FirstListedLevel(noWall);
     ASSERT_TRUE(test_support::RemoveObjectsNamed(noWall / level, "LevelWall")) << level;
@@ -104,6 +104,12 @@ TEST_F(CheckDataTest, ALevelWithoutItsWallAndAnEmptyLevelListAreNamed) {
               std::string::npos)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    // Without its level manager the Gameplay scene would boot into an empty court.
+    const fs::path noManager = test_support::CopyShippedData(dir / "no-manager");
+    ASSERT_TRUE(test_support::RemoveObjectsNamed(noManager / "scenes/Gameplay.json", "LevelManager"));
+    ASSERT_EQ(Run("--assets '" + noManager.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((noManager / "scenes/Gameplay.json").string() + ": no LevelManager"), std::string::npos) << err;
 }
 
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with

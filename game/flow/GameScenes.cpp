@@ -10,6 +10,11 @@ GameScenes::GameScenes(engine::World& world, const GameConfig& config)
     RegisterAllComponents(types, config);
 }
 
+namespace {
+// The scene the level manager builds the levels in.
+constexpr std::string_view kLevelScene = "Gameplay";
+}  // namespace
+
 bool GameScenes::RegisterScenes(std::vector<std::string>& problems) {
     const std::size_t before = problems.size();
     // Each scene is also built once, in a world of its own whose objects stay asleep under an
@@ -45,8 +50,8 @@ bool GameScenes::RegisterScenes(std::vector<std::string>& problems) {
             engine::Log::SetSink(outer);
             // Every level the scene lists is built now too: one that cannot be played stops the
             // game here, rather than when the player reaches it.
-            for (std::string& p :
-                 LevelRules::CheckScene(trialObjects, scene, library.assets().Resolve(ScenePath(name)).string()))
+            for (std::string& p : LevelRules::CheckScene(
+                     trialObjects, scene, library.assets().Resolve(ScenePath(name)).string(), name == kLevelScene))
                 problems.push_back(std::move(p));
         } catch (const engine::AssetError& e) {
             problems.emplace_back(e.what());

@@ -100,10 +100,13 @@ void LevelRules::CheckLists(const LevelManager& manager, const std::string& scen
 }
 
 std::vector<std::string> LevelRules::CheckScene(engine::ObjectBuilder& builder, engine::GameObject& scene,
-                                                const std::string& sceneFile) {
+                                                const std::string& sceneFile, bool buildsLevels) {
     std::vector<std::string> problems;
     std::set<std::string> templates;
-    for (const LevelManager* manager : scene.GetComponentsInChildren<LevelManager>(/*includeInactive=*/true)) {
+    const std::vector<LevelManager*> managers = scene.GetComponentsInChildren<LevelManager>(/*includeInactive=*/true);
+    if (buildsLevels && managers.empty())
+        problems.push_back(sceneFile + ": no LevelManager: the game builds every level with it");
+    for (const LevelManager* manager : managers) {
         CheckLists(*manager, sceneFile, problems);
         for (const auto* list : {&manager->listLevels, &manager->listBonusLevels})
             for (const engine::TemplateRef& ref : *list) templates.insert(ref.name);

@@ -26,9 +26,10 @@ public:
 
     // Every level manager under `scene` (a built scene, asleep): its lists, then each template it
     // names, built asleep under `scene` by `builder`, checked and destroyed again. `sceneFile`
-    // names the scene in the problems about its lists.
+    // names the scene in the problems about its lists. `buildsLevels`: the scene is the one the
+    // game builds its levels in ("Gameplay"), so a scene without a level manager is a problem too.
     static std::vector<std::string> CheckScene(engine::ObjectBuilder& builder, engine::GameObject& scene,
-                                               const std::string& sceneFile);
+                                               const std::string& sceneFile, bool buildsLevels);
 
 private:
     static void CheckLists(const LevelManager& manager, const std::string& sceneFile,
