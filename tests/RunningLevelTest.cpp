@@ -1,6 +1,7 @@
 // A shipped level booted headless as the game boots it, played with injected touches: the first
 // press starts the level, a drag up the screen runs the player forward, a drag to a side steers it
-// that way, and a steady running frame among the level's defenders allocates nothing.
+// that way, a steady running frame among the level's defenders allocates nothing, the same run
+// ends the same way twice, and R after a level's end plays on.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/ui/SC_UIManager.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LogCapture.h"
 
@@ -141,6 +143,46 @@ TEST_F(RunningLevel, TheSameScriptedRunEndsTheSameWayTwice) {
         EXPECT_EQ(ends[0][i].z, ends[1][i].z) << "character " << i;
     }
     EXPECT_NE(ends[0][0], glm::vec3(0.0f));
+}
+
+// After a level ends, R runs the collection as the end screen will: a won level builds the next
+// level number with a fresh player at its start, a lost one the same level again; the next
+// press starts it.
+TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
+    Player& first = Boot(1);
+    const glm::vec3 start = first.transform().position();
+    input->Press(0, kMiddle);
+    Frames(1);
+    DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 30);
+    input->Release(0, kMiddle);
+    Frames(1);
+    input->PressKey(engine::Key::R);
+    Frames(1);
+    EXPECT_EQ(Player::Instance(), &first) << "R while the level runs does nothing";
+
+    struct Step {
+        bool won;
+        int level;
+    };
+    for (const Step step : {Step{true, 2}, Step{false, 2}}) {
+        ASSERT_NE(SC_UIManager::Instance, nullptr);
+        SC_UIManager::Instance->EndGame(step.won);
+        Frames(1);
+        input->PressKey(engine::Key::R);
+        Frames(2);
+        EXPECT_EQ(LevelManager::Instance->currentLevel, step.level) << "won " << step.won;
+        Player* player = Player::Instance();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->speed, 0.0f);
+        EXPECT_LT(player->transform().position().z, start.z + 0.5f) << "a fresh player at the start";
+        input->Press(0, kMiddle);
+        Frames(1);
+        EXPECT_TRUE(LevelManager::IsInGame) << "the next press starts the rebuilt level";
+        DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 30);
+        EXPECT_GT(player->speed, 0.0f) << "and its drag runs the player";
+        input->Release(0, kMiddle);
+        Frames(1);
+    }
 }
 
 }  // namespace
