@@ -5,7 +5,9 @@
 //   end_lines.png   the markings of one end of the court, 15.2 x 9 m, white on transparent
 //   centre_lines.png  the halfway line and centre circle, 15.2 x 4 m
 //   crowd.png       four rows of eight seated spectators, a 4 x 2.33 m tile of the stands
-//   ball.png        orange leather with black seams, on the sphere's uv
+//   ball.png        pebbled leather with darker seams, on the sphere's uv, white: its material colours it
+//   ball_lines.png  the seams alone on transparent, for the ball's second sphere
+//   jersey1..12.png the jerseys of skins 1 to 12
 //   net.png         white diamond mesh on transparent
 //   arrow.png       the steering arrow under the player, tip at the top
 //   shadow.png      a black disc fading out, laid under the characters
@@ -169,9 +171,11 @@ std::shared_ptr<Texture> Ball() {
     return ProceduralTextures::Paint("ball", w, h, [](int x, int y) {
         const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
         const float meridian = std::abs(std::fmod(u * 4.0f + 0.5f, 1.0f) - 0.5f) / 4.0f;
-        const bool seam = meridian < 0.006f || std::abs(v - 0.5f) < 0.012f;
+        // White, so the material (and a skin) gives the colour; the seams darken the leather under
+        // the lines sphere, so they stay dark at any colour.
+        const bool seam = meridian < 0.008f || std::abs(v - 0.5f) < 0.015f;
         const float pebble = 0.94f + 0.06f * Hash(static_cast<std::uint32_t>(y * w + x));
-        return glm::vec4(seam ? glm::vec3(0.08f) : glm::vec3(0.90f, 0.42f, 0.12f) * pebble, 1.0f);
+        return glm::vec4(glm::vec3(1.0f) * pebble * (seam ? 0.3f : 1.0f), 1.0f);
     });
 }
 
@@ -205,6 +209,65 @@ std::shared_ptr<Texture> Shadow() {
         const float r = std::sqrt(fx * fx + fy * fy);
         const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
         return glm::vec4(0.0f, 0.0f, 0.0f, a * a * (3.0f - 2.0f * a));
+    });
+}
+
+// ---- the skins ------------------------------------------------------------------------------
+
+enum class Pattern { Stripes, Hoops, Sash, Panels, Yoke, Chevron };
+
+struct JerseyLook {
+    glm::vec3 base, accent;
+    Pattern pattern;
+};
+
+// Skins 1 to 8 (the shop's) and 9 to 12 (the chest's top prizes, in richer colours), in id order.
+const JerseyLook kJerseys[] = {
+    {{0.85f, 0.12f, 0.12f}, {0.97f, 0.97f, 0.97f}, Pattern::Stripes},
+    {{0.1f, 0.55f, 0.25f}, {0.98f, 0.85f, 0.2f}, Pattern::Panels},
+    {{0.1f, 0.1f, 0.12f}, {0.95f, 0.7f, 0.1f}, Pattern::Sash},
+    {{0.96f, 0.96f, 0.96f}, {0.15f, 0.3f, 0.8f}, Pattern::Yoke},
+    {{0.95f, 0.5f, 0.08f}, {0.12f, 0.12f, 0.14f}, Pattern::Hoops},
+    {{0.5f, 0.2f, 0.7f}, {0.95f, 0.8f, 0.2f}, Pattern::Chevron},
+    {{0.15f, 0.7f, 0.85f}, {0.05f, 0.15f, 0.35f}, Pattern::Stripes},
+    {{0.95f, 0.85f, 0.15f}, {0.1f, 0.1f, 0.1f}, Pattern::Hoops},
+    {{0.85f, 0.65f, 0.15f}, {1.0f, 0.95f, 0.7f}, Pattern::Chevron},
+    {{0.75f, 0.77f, 0.82f}, {0.2f, 0.22f, 0.3f}, Pattern::Sash},
+    {{0.1f, 0.95f, 0.45f}, {0.95f, 0.1f, 0.75f}, Pattern::Panels},
+    {{0.9f, 0.1f, 0.4f}, {0.1f, 0.8f, 0.95f}, Pattern::Yoke},
+};
+
+// A jersey seen flat: u across the body, v from the hem (0) to the neck (1). Every face of the
+// jersey box shows the whole picture, so the pattern reads from behind, where the camera is.
+std::shared_ptr<Texture> Jersey(const JerseyLook& look, int id) {
+    constexpr int n = 128;
+    return ProceduralTextures::Paint("jersey" + std::to_string(id), n, n, [&look](int x, int y) {
+        const float u = (x + 0.5f) / n, v = 1.0f - (y + 0.5f) / n;
+        bool accent = false;
+        switch (look.pattern) {
+            case Pattern::Stripes: accent = std::fmod(u * 6.0f, 1.0f) < 0.3f; break;
+            case Pattern::Hoops: accent = std::fmod(v * 4.0f, 1.0f) < 0.35f; break;
+            case Pattern::Sash: accent = std::abs(u - v) < 0.14f; break;
+            case Pattern::Panels: accent = u < 0.16f || u > 0.84f; break;
+            case Pattern::Yoke: accent = v > 0.72f; break;
+            case Pattern::Chevron: accent = std::abs(v - 0.55f + std::abs(u - 0.5f) * 0.8f) < 0.09f; break;
+        }
+        // Trim at the hem and the neck, and a round badge on the chest.
+        if (v < 0.06f || v > 0.94f) accent = true;
+        if (std::hypot(u - 0.5f, v - 0.5f) < 0.12f) accent = !accent;
+        return glm::vec4(accent ? look.accent : look.base, 1.0f);
+    });
+}
+
+// The ball's seams alone, on transparent: drawn on a second sphere a hair larger than the leather,
+// so that a skin can colour the leather and the seams apart.
+std::shared_ptr<Texture> BallLines() {
+    constexpr int w = 128, h = 64;
+    return ProceduralTextures::Paint("ball_lines", w, h, [](int x, int y) {
+        const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+        const float meridian = std::abs(std::fmod(u * 4.0f + 0.5f, 1.0f) - 0.5f) / 4.0f;
+        const bool seam = meridian < 0.006f || std::abs(v - 0.5f) < 0.012f;
+        return glm::vec4(1.0f, 1.0f, 1.0f, seam ? 1.0f : 0.0f);
     });
 }
 
@@ -244,5 +307,11 @@ int main(int argc, char** argv) {
     ok = Write(folder, "net.png", *Net()) && ok;
     ok = Write(folder, "arrow.png", *Arrow()) && ok;
     ok = Write(folder, "shadow.png", *Shadow()) && ok;
+    ok = Write(folder, "ball_lines.png", *BallLines()) && ok;
+    int id = 1;
+    for (const JerseyLook& look : kJerseys) {
+        const std::string file = "jersey" + std::to_string(id) + ".png";
+        ok = Write(folder, file.c_str(), *Jersey(look, id++)) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -195,6 +195,13 @@ GameObject& ObjectBuilder::BuildNode(Build& build, const Json& node, const std::
             bool active = inner->gameObject().activeSelf();
             overrideReader.Field("active", active);
             ReadObjectKeys(build, overrideReader, inner->gameObject());
+            // Objects added inside the instance, under the part they follow (a bone of a rig).
+            std::string childrenAt;
+            if (const Json* children = overrideReader.Take("children", childrenAt)) {
+                if (!children->is_array()) overrideReader.WrongType(childrenAt, "a list of objects", *children);
+                for (std::size_t i = 0; i < children->size(); ++i)
+                    BuildNode(build, (*children)[i], JsonReader::Child(childrenAt, i), inner);
+            }
             overrideReader.CheckAllTaken();
             if (active != inner->gameObject().activeSelf()) inner->gameObject().SetActive(active);
         }

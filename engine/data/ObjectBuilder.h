@@ -18,7 +18,8 @@
 //   { "template": "templates/coin.json" | "CharacterRig",   (a template file or a code recipe)
 //     "name": "Coin3", "position": [1, 0, 8],
 //     "components": {"Coin": {"value": 5}},                (fields of the instance's root; a type it lacks is added)
-//     "overrides": {"Mesh": {"components": {"MeshRenderer": {"material": "materials/gold.json"}}}},
+//     "overrides": {"Mesh": {"components": {"MeshRenderer": {"material": "materials/gold.json"}},
+//                            "children": [ ... ]}},          (values and added objects inside the instance)
 //     "children": [ ... ] }                                  (added under the instance's root)
 // A template file is one such object (its root). References are paths of names from the root of
 // the file they are written in ("" is a template's root; in a scene the first name is a root

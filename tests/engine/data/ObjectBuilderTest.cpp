@@ -169,7 +169,8 @@ TEST(Templates, NestedWithPerInstanceValues) {
         {"template": "templates/coin.json", "name": "Coin1", "position": [0, 0, 3]},
         {"template": "templates/coin.json", "name": "Coin2", "position": [0, 0, 6],
          "components": {"Coin": {"value": 5, "partner": "Coin1"}},
-         "overrides": {"Mesh": {"scale": [1, 1, 1], "active": false}}},
+         "overrides": {"Mesh": {"scale": [1, 1, 1], "active": false,
+                                "children": [{"name": "Shine", "position": [0, 1, 0]}]}}},
         {"template": "Guard", "name": "Near", "position": [1, 0, 4],
          "components": {"Defender": {"range": 2, "guarded": "Coin1"}}},
         {"template": "Guard", "name": "Far", "position": [-1, 0, 9],
@@ -189,6 +190,9 @@ TEST(Templates, NestedWithPerInstanceValues) {
     EXPECT_EQ(two->gameObject().GetComponents<Coin>().size(), 1u)
         << "the instance's values fill the template's component";
     EXPECT_FALSE(find("Coin2/Mesh")->activeSelf());
+    ASSERT_NE(level.transform().Find("Coin2/Mesh/Shine"), nullptr) << "an object added inside the instance";
+    EXPECT_EQ(find("Coin2/Mesh/Shine")->transform().localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(level.transform().Find("Coin1/Mesh/Shine"), nullptr) << "only in the instance that adds it";
     EXPECT_TRUE(find("Coin1/Mesh")->activeSelf());
     EXPECT_EQ(find("Coin2/Mesh")->transform().localScale, glm::vec3(1));
     EXPECT_EQ(find("Coin1/Mesh")->transform().localScale, glm::vec3(0.5f, 0.1f, 0.5f));

@@ -1,6 +1,6 @@
 // The shipped player and defender templates: the run and end-of-run tuning they give is the one
 // the clips were timed against (characters/character_tuning.json), the player carries the level's
-// one ball and its markers, and a defender carries the trigger the player dies on.
+// one ball, its markers and the looks of every skin, and a defender carries the trigger the player dies on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
+#include "game/characters/PlayerSkin.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/player/Player.h"
@@ -94,6 +95,16 @@ TEST_F(CharacterTemplates, ThePlayerCarriesTheBallAndMarkersAndADefenderKillsOnT
         EXPECT_FALSE(marker->activeSelf()) << marker->name << " shows only while a touch steers";
     }
     EXPECT_NE(player.transform().FindDeep(CharacterRig::DunkFocusName), nullptr);
+    // The skins: every id the shop and the chest give has its look, worn on the chest bone so the
+    // jersey follows the body as it runs and falls.
+    const PlayerSkin* skin = player.GetComponent<PlayerSkin>();
+    ASSERT_NE(skin, nullptr);
+    for (int id = 0; id <= 12; ++id) EXPECT_TRUE(skin->HoldsSkin(id)) << "skin " << id;
+    ASSERT_NE(skin->jerseyObject.Get(), nullptr);
+    EXPECT_EQ(skin->jerseyObject.Get()->transform().parent(), player.transform().FindDeep("Chest"));
+    EXPECT_FALSE(skin->jerseyObject.Get()->activeSelf()) << "skin 0 wears no jersey";
+    EXPECT_EQ(skin->ballMaterial0, p->ballMaterial) << "the skins colour the ball the player carries";
+    EXPECT_EQ(skin->ballMaterial1, p->ballLineMaterial);
 
     const GameObject& defender = Build("templates/defender.json");
     EXPECT_TRUE(Tagged(defender, "Ball").empty()) << "only the player carries a ball";
