@@ -79,6 +79,10 @@ engine::Co SC_UIManager::DelayedBoolChange(std::function<void()> act, double del
 
 void SC_UIManager::UiStartGame() {
     pressStartHide = StartCoroutine(DelayedBoolChange([this] { pressStartDisplayed = false; }, kPressStartHideDelay));
+    // In this order: a screen that is absent from the scene is skipped by its name.
+    HideScreen("StartScreen");
+    HideScreen("HUDLow");
+    ShowScreen("HUDHigh");
     comboWaiting = 0;
 }
 

@@ -6,9 +6,13 @@
 #include "game/ui/SC_UIManager.h"
 
 void ScreenStandIn::Start() {
+    // Whoever starts the level (this touch, a test, the next-match path), it is started.
+    Listen(SC_UIManager::OnUiStartGame, &ScreenStandIn::SCUIManager_OnUiStartGame);
     Listen(SC_UIManager::OnUiEndGame, &ScreenStandIn::SCUIManager_OnUiEndGame);
     Listen(GameManager::OnGameReset, &ScreenStandIn::GameManager_OnGameReset);
 }
+
+void ScreenStandIn::SCUIManager_OnUiStartGame() { waitingForStart = false; }
 
 void ScreenStandIn::SCUIManager_OnUiEndGame(bool isVictory) {
     levelEnded = true;
@@ -36,5 +40,9 @@ void ScreenStandIn::Update() {
     } else if (levelEnded && input->GetKeyDown(engine::Key::R)) {
         levelEnded = false;
         SC_UIManager::OnCollectMid.Raise(lastLevelWon);
+        // As the collection does on its way back to play: the rebuilt level's start screen (with
+        // its bonus banner) waits for the touch again.
+        SC_UIManager::StaticShowScreen(false, "HUDLow");
+        SC_UIManager::StaticShowScreen(true, "StartScreen");
     }
 }

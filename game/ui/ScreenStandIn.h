@@ -3,7 +3,8 @@
 // after level: the first touch on a built level starts it through SC_UIManager.OnUiStartGame,
 // the event the start screen raises after its tap, and once the level has ended the R key runs
 // the collect path through SC_UIManager.OnCollectMid, as the end screen's collection does while
-// the screen is black (GameManager resets, the level is rebuilt: the next one after a win).
+// the screen is black (GameManager resets, the level is rebuilt: the next one after a win), and
+// brings back the start screen for the rebuilt level.
 //
 // The start screen and the end screen replace this component: remove it from the UI scene when
 // they raise those events themselves.
@@ -16,6 +17,7 @@ public:
     bool levelEnded = false;      // the level has ended and waits for R
     bool lastLevelWon = false;
 
+    void SCUIManager_OnUiStartGame();
     void SCUIManager_OnUiEndGame(bool isVictory);
     void GameManager_OnGameReset();
 

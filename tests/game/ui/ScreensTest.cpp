@@ -13,6 +13,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameConfig.h"
@@ -200,3 +201,19 @@ TEST_F(ShippedUi, TheRatingPopupShowsOnReachingLevelFourAndItsButtonClosesIt) {
 }
 
 }  // namespace
+
+TEST_F(ShippedUi, TheStartScreenGoesWhenTheLevelStartsAndComesBackWithTheNextLevel) {
+    engine::Input& input = world.AddSystem<engine::Input>();
+    Boot("English");
+    SC_UIManager& manager = *SC_UIManager::Instance;
+    SaveManager::saveContainer.progression.i_level = 6;
+    GameManager::OnGameReset.Raise();
+    ASSERT_TRUE(manager.start_screen->isShown());
+    SC_UIManager::OnUiStartGame.Raise();
+    EXPECT_FALSE(manager.start_screen->isShown()) << "the bonus banner must not stay over the play";
+
+    manager.EndGame(true);
+    input.PressKey(engine::Key::R);
+    world.Tick(kFrame);
+    EXPECT_TRUE(manager.start_screen->isShown()) << "the next level waits on its start screen";
+}
