@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/JsonReader.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
 #include "game/flow/GameComponents.h"
@@ -33,6 +36,8 @@ struct Survey {
     engine::Bounds wall;
     const Player* player = nullptr;
     const Transform* hoop = nullptr;
+    const Transform* dunkCamera = nullptr;
+    const Transform* shotCamera = nullptr;
     std::vector<const engine::Collider*> baskets;  // triggers tagged with the player's basketTag
     std::vector<const GameObject*> defenders, coins, keys, trampolines, hints, spots;
 };
@@ -74,6 +79,8 @@ protected:
         if (const Transform* p = level.transform().FindDeep("Player"))
             s.player = p->gameObject().GetComponent<Player>();
         s.hoop = level.transform().FindDeep("Hoop");
+        s.dunkCamera = level.transform().FindDeep("StartDunkCamera");
+        s.shotCamera = level.transform().FindDeep("ShotCamera");
         EachBelow(level.transform(), [&](const GameObject& o) {
             const auto typed = [&](const char* type) {
                 for (const auto& c : o.components()) {
@@ -127,6 +134,15 @@ TEST_F(ShippedLevels, EveryLevelCanBeWonAndEveryPickupReached) {
         ASSERT_EQ(s.baskets.size(), 1U) << "one trigger tagged \"" << s.player->basketTag << "\"";
         EXPECT_TRUE(s.baskets.front()->isTrigger);
         EXPECT_TRUE(s.baskets.front()->bounds().Intersects(s.wall)) << "the dunk trigger inside the court's bounds";
+        // The dunk and shot cameras watch the end of the run from beside the hoop, and stay off until
+        // the camera rig switches one on.
+        for (const Transform* camera : {s.dunkCamera, s.shotCamera}) {
+            ASSERT_NE(camera, nullptr);
+            const auto* c = camera->gameObject().GetComponent<engine::Camera>();
+            ASSERT_NE(c, nullptr);
+            EXPECT_FALSE(c->enabled()) << camera->gameObject().name;
+            EXPECT_LT(glm::distance(camera->position(), s.hoop->position()), 10.0f) << camera->gameObject().name;
+        }
         for (const auto* list : {&s.defenders, &s.coins, &s.keys, &s.trampolines, &s.hints, &s.spots})
             for (const GameObject* o : *list)
                 EXPECT_TRUE(OnCourt(s.wall, o->transform().position())) << o->name << " outside the court's bounds";
