@@ -21,11 +21,11 @@
 #include <functional>
 #include <string>
 
-#include <stb_image_write.h>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/render/ProceduralTextures.h"
+#include "tools/common/ToolOutput.h"
 
 namespace {
 
@@ -272,32 +272,20 @@ std::shared_ptr<Texture> BallLines() {
 }
 
 bool Write(const std::filesystem::path& folder, const char* file, const Texture& t) {
-    const std::string path = (folder / file).string();
-    if (!stbi_write_png(path.c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4)) {
-        std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-        return false;
-    }
-    std::printf("%s written\n", path.c_str());
+    if (!tools::WritePng(folder / file, t.width, t.height, t.pixels.data())) return false;
+    std::printf("%s written\n", (folder / file).string().c_str());
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf(
-            "usage: GenerateCourtArt [data folder]\nWrites the court and character pictures into "
-            "<data folder>/textures/.\n");
-        return argc > 2 ? 2 : 0;
-    }
-    const std::filesystem::path folder = std::filesystem::path(argc == 2 ? argv[1] : "data") / "textures";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot be created: %s\n", folder.string().c_str(), ec.message().c_str());
-        return 1;
-    }
-    stbi_write_png_compression_level = 9;
+    const tools::ToolArgs args = tools::ReadToolArgs(argc, argv,
+                                                     "usage: GenerateCourtArt [data folder]\nWrites the court and "
+                                                     "character pictures into <data folder>/textures/.\n");
+    if (args.exitCode >= 0) return args.exitCode;
+    const std::filesystem::path folder = args.data / "textures";
+    if (!tools::MakeFolder(folder)) return 1;
     bool ok = true;
     ok = Write(folder, "wood.png", *Wood()) && ok;
     ok = Write(folder, "end_lines.png", *EndLines()) && ok;

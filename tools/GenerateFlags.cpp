@@ -21,9 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "engine/core/Strings.h"
+#include "tools/common/ToolOutput.h"
 
 namespace {
 
@@ -385,13 +384,11 @@ std::vector<std::string> ReadCodeList(const std::filesystem::path& file, bool& o
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf(
-            "usage: GenerateFlags [data folder]\n"
-            "Writes <data folder>/CountryFlags/<code>.png for every flag design.\n");
-        return argc > 2 ? 2 : 0;
-    }
-    const std::filesystem::path data = argc == 2 ? argv[1] : "data";
+    const tools::ToolArgs args = tools::ReadToolArgs(
+        argc, argv,
+        "usage: GenerateFlags [data folder]\nWrites <data folder>/CountryFlags/<code>.png for every flag design.\n");
+    if (args.exitCode >= 0) return args.exitCode;
+    const std::filesystem::path& data = args.data;
     const std::map<std::string, Design> designs = Designs();
 
     bool ok = true;
@@ -409,20 +406,10 @@ int main(int argc, char** argv) {
     if (!ok) return 1;
 
     const std::filesystem::path folder = data / "CountryFlags";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot be created: %s\n", folder.string().c_str(), ec.message().c_str());
-        return 1;
-    }
-    stbi_write_png_compression_level = 9;
+    if (!tools::MakeFolder(folder)) return 1;
     for (const auto& [code, design] : designs) {
         const std::vector<std::uint8_t> pixels = Render(design);
-        const std::string path = (folder / (code + ".png")).string();
-        if (!stbi_write_png(path.c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4)) {
-            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-            return 1;
-        }
+        if (!tools::WritePng(folder / (code + ".png"), kWidth, kHeight, pixels.data())) return 1;
     }
     std::printf("%zu flags written to %s\n", designs.size(), folder.string().c_str());
     return 0;

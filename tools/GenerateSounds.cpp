@@ -19,6 +19,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
+#include "tools/common/ToolOutput.h"
 
 namespace {
 
@@ -370,12 +371,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: GenerateSounds [output-folder]\n";
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::cerr << folder.string() << ": cannot create the folder: " << ec.message() << "\n";
-        return 1;
-    }
+    if (!tools::MakeFolder(folder)) return 1;
 
     const Effect effects[] = {
         {"Button", Button},           {"Coin3D", Coin3D},       {"Key", Key},

@@ -12,9 +12,8 @@
 #include <string>
 #include <utility>
 
-#include <stb_image_write.h>
-
 #include "engine/render/ProceduralTextures.h"
+#include "tools/common/ToolOutput.h"
 
 namespace {
 
@@ -31,28 +30,16 @@ std::shared_ptr<engine::Texture> Ring() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf("usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png and coin.png.\n");
-        return argc > 2 ? 2 : 0;
-    }
-    const std::filesystem::path folder = std::filesystem::path(argc == 2 ? argv[1] : "data") / "ui";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot be created: %s\n", folder.string().c_str(), ec.message().c_str());
-        return 1;
-    }
-    stbi_write_png_compression_level = 9;
+    const tools::ToolArgs args = tools::ReadToolArgs(
+        argc, argv, "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png and coin.png.\n");
+    if (args.exitCode >= 0) return args.exitCode;
+    const std::filesystem::path folder = args.data / "ui";
+    if (!tools::MakeFolder(folder)) return 1;
     const std::pair<const char*, std::shared_ptr<engine::Texture>> pictures[] = {
         {"ring.png", Ring()}, {"coin.png", engine::ProceduralTextures::Coin()}};
     for (const auto& [name, picture] : pictures) {
-        const std::string path = (folder / name).string();
-        if (!stbi_write_png(path.c_str(), picture->width, picture->height, 4, picture->pixels.data(),
-                            picture->width * 4)) {
-            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-            return 1;
-        }
-        std::printf("%s written\n", path.c_str());
+        if (!tools::WritePng(folder / name, picture->width, picture->height, picture->pixels.data())) return 1;
+        std::printf("%s written\n", (folder / name).string().c_str());
     }
     return 0;
 }
