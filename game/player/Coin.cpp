@@ -5,14 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/Pickup.h"
 #include "game/services/SoundManager.h"
-
-namespace {
-
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kBallTag = "Ball";
-
-}  // namespace
 
 void Coin::VisitFields(Coin& c, engine::FieldVisitor& f) {
     f.Field("animator", c.animator);
@@ -38,16 +32,9 @@ void Coin::Awake() {
 }
 
 void Coin::OnTriggerEnter(engine::Collider& other) {
-    const engine::GameObject& o = other.gameObject();
-    if (!o.CompareTag(kPlayerTag) && !o.CompareTag(kBallTag)) return;
-    // The player and the ball it carries can enter in the same physics step: the first entry
-    // switches the trigger off, and an entry already on its way finds it off.
-    engine::Collider* trigger = collid.Get();
-    if (trigger && !trigger->enabled()) return;
-
+    if (!Pickup::TakeOnce(other, collid.Get())) return;
     SoundManager::PlaySoundEffect("Coin3D", false, 1.0f);
     ++coinCollected;
-    if (trigger) trigger->SetEnabled(false);
     LevelManager::AddCoins(1, false);
     if (engine::Animator* a = animator.Get()) a->SetTrigger("Get");
     if (engine::ParticleSystem* p = particle.Get()) p->Play();

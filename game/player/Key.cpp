@@ -7,15 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/Pickup.h"
 #include "game/save/SaveManager.h"
 #include "game/services/SoundManager.h"
-
-namespace {
-
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kBallTag = "Ball";
-
-}  // namespace
 
 void Key::VisitFields(Key& k, engine::FieldVisitor& f) {
     f.Field("animator", k.animator);
@@ -34,13 +28,7 @@ void Key::Start() {
 }
 
 void Key::OnTriggerEnter(engine::Collider& other) {
-    const engine::GameObject& o = other.gameObject();
-    if (!o.CompareTag(kPlayerTag) && !o.CompareTag(kBallTag)) return;
-    // The player and the ball can enter in the same step: the key is taken by the first entry.
-    engine::Collider* trigger = collid.Get();
-    if (trigger && !trigger->enabled()) return;
-
-    if (trigger) trigger->SetEnabled(false);
+    if (!Pickup::TakeOnce(other, collid.Get())) return;
     if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
     if (engine::ParticleSystem* p = particle.Get()) p->Play();
     SoundManager::PlaySoundEffect("Key", false, 1.0f);
