@@ -185,4 +185,23 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
     }
 }
 
+// A straight run down level 1 reaches the hoop: the player's final animation begins, and R then
+// counts the level as won and builds level 2.
+TEST_F(RunningLevel, RAfterReachingTheHoopPlaysOnWithTheNextLevel) {
+    Player& player = Boot(1);
+    const glm::vec3 start = player.transform().position();
+    input->Press(0, kMiddle);
+    Frames(1);
+    input->Move(0, kMiddle + glm::vec2(0.0f, 80.0f));
+    for (int i = 0; i < 900 && player.isAlive; ++i) Frames(1);
+    ASSERT_FALSE(player.isAlive) << "the run never reached the hoop";
+    input->Release(0, kMiddle);
+    Frames(1);
+    input->PressKey(engine::Key::R);
+    Frames(2);
+    EXPECT_EQ(LevelManager::Instance->currentLevel, 2);
+    ASSERT_NE(Player::Instance(), nullptr);
+    EXPECT_LT(glm::distance(Player::Instance()->transform().position(), start), 0.5f) << "a fresh player at the start";
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The stand-in for the start and end screens: the first touch of a built level starts it once, R
-// plays on only after the level has ended (with the outcome the collection needs), and the
-// rebuilt level waits for a touch again.
+// plays on only after the level has ended or the player reached the hoop (with the outcome the
+// collection needs), and the rebuilt level waits for a touch again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/ScreenStandIn.h"
 
@@ -79,6 +80,19 @@ TEST_F(ScreenStandInTest, TheFirstTouchStartsTheLevelOnceAndRPlaysOnAfterItsEnd)
     manager.EndGame(false);
     PressR();
     EXPECT_EQ(collected, (std::vector<bool>{true, false}));
+
+    // A player that reached the hoop has won: R ends the level as won, then collects it.
+    Tap();
+    EXPECT_EQ(starts, 3);
+    int wins = 0;
+    SC_UIManager::OnUiEndGame.Subscribe([&](bool won) { wins += won ? 1 : 0; }, this);
+    Player::OnEndAnimationStarted.Raise();
+    PressR();
+    SC_UIManager::OnUiEndGame.UnsubscribeOwner(this);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(collected, (std::vector<bool>{true, false, true}));
+    PressR();
+    EXPECT_EQ(collected.size(), 3u);
 }
 
 }  // namespace
