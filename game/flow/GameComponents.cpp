@@ -18,6 +18,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/DunkGaugeValue.h"
 #include "game/characters/PlayerSkin.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -191,6 +192,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
     registry.Register<Player>("Player", &Player::VisitFields);
     registry.Register<PlayerSkin>("PlayerSkin", &PlayerSkin::VisitFields);
+    // The dunk gauges the screen manager's fields name (data/gauges/).
+    DunkGaugeValue::Register(registry);
 
     // ---- the level's props
     registry.Register<Coin>("Coin", &Coin::VisitFields);

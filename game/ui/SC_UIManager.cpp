@@ -1,6 +1,7 @@
 #include "game/ui/SC_UIManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "game/flow/LevelManager.h"
@@ -39,6 +42,28 @@ void SC_UIManager::VisitFields(SC_UIManager& m, engine::FieldVisitor& f) {
     f.Field("coinOnScreenCurve", m.coinOnScreenCurve);
     f.Colours("coinOnScreenColors", m.coinOnScreenColors);
     f.Field("debug_displayCoin", m.debug_displayCoin);
+    f.Field("dunkJaugeParent", m.dunkJaugeParent);
+    f.Field("dunkJaugeArrowTransform", m.dunkJaugeArrowTransform);
+    f.Field("dunkJaugeArrowRange", m.dunkJaugeArrowRange);
+    f.Field("dunkGaugeImage", m.dunkGaugeImage);
+    f.Field("dunkGaugeZoneImages", m.dunkGaugeZoneImages);
+    f.Field("endGauge", m.endGauge);
+    f.Field("mediumGauge", m.mediumGauge);
+    f.Field("hardGauge", m.hardGauge);
+    f.Field("endToMediumDistanceTransition", m.endToMediumDistanceTransition);
+    f.Field("mediumToHardDistanceTransition", m.mediumToHardDistanceTransition);
+    f.Field("minDistance", m.minDistance);
+    f.Field("maxDistance", m.maxDistance);
+    f.Field("minCursorTimePerTick", m.minCursorTimePerTick);
+    f.Field("maxCursorTimePerTick", m.maxCursorTimePerTick);
+    f.Field("defaultTimePerTick", m.defaultTimePerTick);
+    f.Field("goodDunkText", m.goodDunkText);
+    f.Field("perfectDunkText", m.perfectDunkText);
+    f.Field("failDunkText", m.failDunkText);
+    f.Field("fullFailDunkText", m.fullFailDunkText);
+    f.Field("goodDunkcanvasGroup", m.goodDunkcanvasGroup);
+    f.Field("perfectDunkcanvasGroup", m.perfectDunkcanvasGroup);
+    f.Field("failDunkcanvasGroup", m.failDunkcanvasGroup);
 }
 
 void SC_UIManager::Awake() {
@@ -54,6 +79,13 @@ void SC_UIManager::Awake() {
         engine::Log::Error(
             "SC_UIManager has no 'coinOnScreenColors': no coin text will show until the UI scene "
             "file gives at least one colour");
+    if (engine::GameObject* gauge = dunkJaugeParent.Get()) gauge->SetActive(false);
+    // Said once; the swing stays as described only up to a quarter turn each side.
+    if (!(dunkJaugeArrowRange <= kMaxArrowRange)) {
+        engine::Log::Error("SC_UIManager: 'dunkJaugeArrowRange' " + std::to_string(dunkJaugeArrowRange) +
+                           " is above 90 degrees; the gauge swings 90");
+        dunkJaugeArrowRange = kMaxArrowRange;
+    }
 }
 
 void SC_UIManager::OnDestroy() {
@@ -168,4 +200,159 @@ void SC_UIManager::DODisplayCoinText(int coins, int comboCount) {
         .OnComplete([self = engine::MakeHandle(*this)] {
             if (SC_UIManager* manager = self.Get()) manager->comboWaiting = 0;
         });
+}
+
+// ---- the dunk gauge ------------------------------------------------------------------------------
+
+float SC_UIManager::SweepSeconds(float distance, bool dependOnDistance) const {
+    if (!dependOnDistance) return defaultTimePerTick;
+    // A range of no width (or turned round) has no between: below it the near sweep, else the far.
+    const float r = maxDistance > minDistance
+                        ? (std::clamp(distance, minDistance, maxDistance) - minDistance) / (maxDistance - minDistance)
+                        : (distance < maxDistance ? 0.0f : 1.0f);
+    return maxCursorTimePerTick + (1.0f - r) * (minCursorTimePerTick - maxCursorTimePerTick);
+}
+
+const std::shared_ptr<DunkGaugeValue>& SC_UIManager::GaugeFor(float distance, bool dependOnDistance) const {
+    if (!dependOnDistance || distance < endToMediumDistanceTransition) return endGauge;
+    if (distance < mediumToHardDistanceTransition) return mediumGauge;
+    return hardGauge;
+}
+
+std::string SC_UIManager::EnableDunkGameJauge(float distance, bool dependOnDistance) {
+    engine::TweenManager& tweens = engine::TweenSystem::Of(world());
+    if (engine::GameObject* gauge = dunkJaugeParent.Get()) {
+        // A previous dunk's shrink still under way would hide this gauge when it ends.
+        tweens.Kill(&gauge->transform());
+        gauge->SetActive(true);
+        gauge->transform().localScale = glm::vec3(1.0f);
+    }
+    dunkGaugeWaiting = true;
+    const float sweep = SweepSeconds(distance, dependOnDistance);
+    currentGauge = GaugeFor(distance, dependOnDistance);
+    if (engine::Image* dial = dunkGaugeImage.Get()) dial->sprite = currentGauge ? currentGauge->image : nullptr;
+    ShowZoneBands(currentGauge.get());
+
+    if (engine::GameObject* needle = dunkJaugeArrowTransform.Get()) {
+        engine::Transform& t = needle->transform();
+        tweens.Kill(&t);
+        t.localRotation = engine::Math::Euler(0.0f, 0.0f, dunkJaugeArrowRange);
+        // Slerped between the two ends, so with the in-out sine the angle is range x cos(pi t / D);
+        // on real time, so the dunk's slow motion leaves the needle's pace alone.
+        tweens
+            .ToRotation(
+                &t, [&t] { return t.localRotation; }, [&t](glm::quat q) { t.localRotation = q; },
+                glm::vec3(0.0f, 0.0f, -dunkJaugeArrowRange), sweep)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetUpdate(true);
+    }
+    return currentGauge ? currentGauge->name : std::string();
+}
+
+void SC_UIManager::ShowZoneBands(const DunkGaugeValue* gauge) {
+    if (!gauge) return;
+    const DunkZones* zones[] = {&gauge->fullFailZone, &gauge->failZone, &gauge->okZone, &gauge->perfectZone};
+    // The band of a zone covers the angles from its lower threshold (where the worse zones end)
+    // to the centre; the better bands drawn over it leave it showing only its own ring.
+    float lower = 0.0f;
+    for (std::size_t i = 0; i < dunkGaugeZoneImages.size() && i < 4; ++i) {
+        engine::Image* band = dunkGaugeZoneImages[i].Get();
+        const DunkZones& zone = *zones[i];
+        const bool perfect = i == 3;
+        const float halfAngle = std::clamp((1.0f - lower) * dunkJaugeArrowRange, 0.0f, dunkJaugeArrowRange);
+        if (band) {
+            band->gameObject().SetActive((zone.enabled || perfect) && halfAngle > 0.0f);
+            band->color = zone.colour;
+            band->type = engine::Image::Type::Filled;
+            band->fillMethod = engine::UiFillMethod::Radial360;
+            band->fillOrigin = 2;  // from the top
+            band->fillClockwise = true;
+            band->fillAmount = 2.0f * halfAngle / 360.0f;
+            // Turned back by half its span, so the band runs from +halfAngle to -halfAngle.
+            band->transform().localRotation = engine::Math::Euler(0.0f, 0.0f, halfAngle);
+        }
+        if (zone.enabled && !perfect) lower = std::max(lower, zone.maxValue);
+    }
+}
+
+float SC_UIManager::GetArrowValue() const {
+    const engine::GameObject* needle = dunkJaugeArrowTransform.Get();
+    if (!needle || !(dunkJaugeArrowRange > 0.0f)) return 0.0f;
+    // The turn about the screen's axis, in (-180, 180]: the same as folding 0..360 above 180.
+    const glm::vec3 x = needle->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    const float a = std::atan2(x.y, x.x) * engine::Math::Rad2Deg;
+    return 1.0f - std::abs(a) / dunkJaugeArrowRange;
+}
+
+void SC_UIManager::DisableDunkGameJauge(Basketter::eEndState endState) {
+    engine::TweenManager& tweens = engine::TweenSystem::Of(world());
+    if (engine::GameObject* needle = dunkJaugeArrowTransform.Get()) tweens.Kill(&needle->transform());
+
+    using State = Basketter::eEndState;
+    engine::Text* label = nullptr;
+    engine::CanvasGroup* group = nullptr;
+    int coins = 0;
+    switch (endState) {
+        case State::Normal:
+            label = goodDunkText.Get(), group = goodDunkcanvasGroup.Get(), coins = kGoodDunkCoins;
+            break;
+        case State::Perfect:
+            label = perfectDunkText.Get(), group = perfectDunkcanvasGroup.Get(), coins = kPerfectDunkCoins;
+            break;
+        case State::Fail: label = failDunkText.Get(), group = failDunkcanvasGroup.Get(), coins = kFailDunkCoins; break;
+        case State::FullFail: label = fullFailDunkText.Get(); break;
+    }
+    if (SC_EndScreen* end = sc_endScreen.Get()) end->i_CollectedCoins += coins;
+    if (label) label->gameObject().SetActive(true);
+    if (group) {
+        tweens.Kill(group);
+        group->alpha = 1.0f;
+        tweens
+            .To<float>(
+                group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kOutcomeFade)
+            .SetDelay(kOutcomeHold)
+            .SetUpdate(true);
+    } else if (label) {
+        // The full fail's label fades by its own colour, which it keeps.
+        tweens.Kill(label);
+        label->color.a = 1.0f;
+        const glm::vec4 faded(glm::vec3(label->color), 0.0f);
+        tweens
+            .To<glm::vec4>(
+                label, [label] { return label->color; }, [label](glm::vec4 c) { label->color = c; }, faded,
+                kOutcomeFade)
+            .SetDelay(kOutcomeHold)
+            .SetUpdate(true);
+    }
+    if (engine::GameObject* gauge = dunkJaugeParent.Get()) {
+        engine::Transform& t = gauge->transform();
+        tweens.Kill(&t);
+        tweens
+            .To<glm::vec3>(
+                &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f),
+                kGaugeShrink)
+            .SetDelay(kOutcomeHold)
+            .SetUpdate(true)
+            .OnComplete([handle = dunkJaugeParent] {
+                if (engine::GameObject* g = handle.Get()) g->SetActive(false);
+            });
+    }
+}
+
+std::optional<SC_UIManager::DunkStop> SC_UIManager::TakeDunkGaugeStop(bool ranOut) {
+    if (!dunkGaugeWaiting) return std::nullopt;
+    bool pressed = false;
+    if (const engine::Input* input = world().GetSystem<engine::Input>()) {
+        for (const engine::Touch& touch : input->touches())
+            pressed = pressed || touch.phase == engine::TouchPhase::Began;
+    }
+    if (!pressed && !ranOut) return std::nullopt;
+    dunkGaugeWaiting = false;
+    DunkStop stop;
+    stop.value = GetArrowValue();
+    // Without a gauge in the scene data there is nothing to aim at: a good dunk.
+    stop.endState = currentGauge ? currentGauge->Grade(stop.value, ranOut) : Basketter::eEndState::Normal;
+    DisableDunkGameJauge(stop.endState);
+    return stop;
 }

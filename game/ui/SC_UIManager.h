@@ -3,9 +3,14 @@
 // them by name, raises the three UI events that drive a level (start, end, and the reset while
 // the screen is faded to black) and shows the floating "+{0}" coin text during play.
 //
+// It also holds the dunk timing gauge: a dial with coloured zone bands and a needle that swings on
+// real time while the dunk waits for the tap, and the outcome labels shown when it stops.
+//
 // The fades, the collect and next-match sequences, the pop animation and the other screens join
 // it with the rest of the interface.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +22,11 @@
 #include "engine/core/Handle.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/characters/Basketter.h"
+#include "game/characters/DunkGaugeValue.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/StartScreen.h"
@@ -46,6 +54,41 @@ public:
     engine::AnimationCurve coinOnScreenCurve;  // the rise's easing over normalised time
     std::vector<glm::vec4> coinOnScreenColors;
     bool debug_displayCoin = true;  // false: no floating coin text is ever shown
+
+    // ---- the dunk gauge (scene data)
+    // The gauge's root, shown, scaled and hidden as a whole; the needle under it points up the
+    // screen at rest and swings about its pivot by +-dunkJaugeArrowRange degrees.
+    engine::Handle<engine::GameObject> dunkJaugeParent;
+    engine::Handle<engine::GameObject> dunkJaugeArrowTransform;
+    // At most kMaxArrowRange: a wider swing would turn the short way round through the bottom.
+    float dunkJaugeArrowRange = 70.0f;
+    engine::Handle<engine::Image> dunkGaugeImage;  // shows the chosen gauge's dial
+    // The zone bands over the dial, widest first: full fail, fail, good, Perfect. Each is a ring
+    // filled radially over the needle's angles its zone and the better ones hold.
+    std::vector<engine::Handle<engine::Image>> dunkGaugeZoneImages;
+    // For short, middle and long distances to the hoop.
+    std::shared_ptr<DunkGaugeValue> endGauge, mediumGauge, hardGauge;
+    float endToMediumDistanceTransition = 6.0f;  // world units
+    float mediumToHardDistanceTransition = 11.0f;
+    // The needle's sweep (one end to the other) takes minCursorTimePerTick real seconds at
+    // minDistance or closer, maxCursorTimePerTick at maxDistance or farther, linearly between.
+    float minDistance = 3.0f, maxDistance = 14.0f;
+    float minCursorTimePerTick = 1.1f, maxCursorTimePerTick = 0.7f;
+    float defaultTimePerTick = 0.9f;  // a gauge that does not depend on the distance (the trampoline dunk)
+    engine::Handle<engine::Text> goodDunkText, perfectDunkText, failDunkText, fullFailDunkText;
+    engine::Handle<engine::CanvasGroup> goodDunkcanvasGroup, perfectDunkcanvasGroup, failDunkcanvasGroup;
+
+    // The gauge chosen by the last EnableDunkGameJauge; null before the first.
+    std::shared_ptr<DunkGaugeValue> currentGauge;
+
+    static constexpr float kMaxArrowRange = 90.0f;
+    // Real seconds the outcome stays before its label fades (kOutcomeFade) and the dial shrinks
+    // away (kGaugeShrink).
+    static constexpr float kOutcomeHold = 1.5f;
+    static constexpr float kOutcomeFade = 0.2f;
+    static constexpr float kGaugeShrink = 0.5f;
+    // Coins the end screen counts for each outcome.
+    static constexpr int kPerfectDunkCoins = 10, kGoodDunkCoins = 5, kFailDunkCoins = 2;
 
     // ---- found by type at creation
     engine::Handle<SC_EndScreen> sc_endScreen;
@@ -88,6 +131,35 @@ public:
     // is still under the prompt, whatever the time scale). The player's double tap and flip read it.
     bool IsPressStartDisplayed() const { return pressStartDisplayed; }
 
+    // ---- the dunk gauge
+    // Shows the gauge for a dunk from `distance` world units to the hoop and starts its needle at
+    // one end. `dependOnDistance` false (the trampoline dunk): endGauge at defaultTimePerTick.
+    // Returns the chosen gauge's name ("" when the scene gives none).
+    std::string EnableDunkGameJauge(float distance, bool dependOnDistance);
+    // The needle read as a gauge value: 1 at the centre, 0 at either end.
+    float GetArrowValue() const;
+    const DunkGaugeValue* GetDunkGaugeCurrent() const { return currentGauge.get(); }
+    // Freezes the needle, shows the outcome's label, adds its coins to the end screen's count,
+    // and shrinks the gauge away after kOutcomeHold.
+    void DisableDunkGameJauge(Basketter::eEndState endState);
+
+    // The stop of a shown gauge, for the dunk to call on each of its steps but the first: taken
+    // when the screen got a new press this frame (a touch that began, not a finger held since
+    // the run) or when `ranOut` (the wait ended without one). Then it reads the needle, grades
+    // it by the current gauge, hides the gauge with that grade and returns both; otherwise
+    // nothing, as it does once the stop is taken. The gauge takes no touch for itself: the press still reaches
+    // everything else.
+    struct DunkStop {
+        Basketter::eEndState endState = Basketter::eEndState::Normal;
+        float value = 0.0f;  // the gauge value at the stop
+    };
+    std::optional<DunkStop> TakeDunkGaugeStop(bool ranOut);
+
+    // The seconds of one needle sweep for a dunk from `distance`.
+    float SweepSeconds(float distance, bool dependOnDistance) const;
+    // The gauge for a dunk from `distance` (the unclamped distance decides).
+    const std::shared_ptr<DunkGaugeValue>& GaugeFor(float distance, bool dependOnDistance) const;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -96,7 +168,10 @@ private:
     void UiEndGame(bool won);
     engine::Co CooldownDisplayCoinText(int coins, int comboCount);
     void DODisplayCoinText(int coins, int comboCount);
+    // Lays the zone bands of `gauge` over the dial.
+    void ShowZoneBands(const DunkGaugeValue* gauge);
 
     bool pressStartDisplayed = true;
     engine::Coroutine pressStartHide;  // the pending hide of the prompt after a start
+    bool dunkGaugeWaiting = false;     // shown and not yet stopped: one stop per dunk
 };
