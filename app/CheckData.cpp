@@ -16,12 +16,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "game/characters/CharacterRig.h"
+#include "game/characters/DunkGaugeValue.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/services/NamesGenerator.h"
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/SoundSettings.h"
+#include "game/ui/SC_UIManager.h"
 
 namespace app {
 
@@ -153,6 +155,9 @@ private:
             engine::LoadAnimationFile(scenes.assets(), file);
         } else if (file.starts_with("materials/")) {
             scenes.assets().Load<engine::Material>(file);
+        } else if (file.starts_with("gauges/")) {
+            // The loader refuses a name that is not plain and zones out of order.
+            scenes.assets().Load<DunkGaugeValue>(file);
         } else if (data.is_object() && data.contains("objects")) {
             engine::SceneLoader loader(scenes.builder());
             loader.RegisterScene(file, file);
@@ -162,8 +167,35 @@ private:
             for (std::string& p : LevelRules::CheckScene(scenes.builder(), scene, assets.Resolve(file).string(),
                                                          file == GameScenes::ScenePath("Gameplay")))
                 current->push_back(std::move(p));
+            CheckGaugeRange(data, scene, assets.Resolve(file).string());
         } else if (IsTemplate(data)) {
             scenes.builder().Instantiate(file, &holder.transform());
+        }
+    }
+
+    // The needle's amplitude of each screen manager the scene lists: above a quarter turn the
+    // swing from one end to the other would go the short way round, through the bottom.
+    void CheckGaugeRange(const engine::Json& data, engine::GameObject& scene, const std::string& file) {
+        const engine::Json& objects = data["objects"];
+        if (!objects.is_array()) return;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const engine::Json& o = objects[i];
+            if (!o.is_object() || !o.contains("components") || !o["components"].is_object() ||
+                !o["components"].contains("SC_UIManager") || !o.contains("name") || !o["name"].is_string())
+                continue;
+            const engine::Transform* built = scene.transform().Find(o["name"].get<std::string>());
+            const SC_UIManager* manager = built ? built->gameObject().GetComponent<SC_UIManager>() : nullptr;
+            if (!manager) continue;
+            const float range = manager->dunkJaugeArrowRange;
+            if (range > 0.0f && range <= SC_UIManager::kMaxArrowRange) continue;
+            std::string place = engine::JsonReader::Child(
+                engine::JsonReader::Child(
+                    engine::JsonReader::Child(engine::JsonReader::Child("/objects", i), "components"), "SC_UIManager"),
+                "dunkJaugeArrowRange");
+            current->push_back(engine::JsonReader::Message(
+                file, place,
+                "the gauge's needle amplitude " + std::to_string(range) +
+                    " must be above 0 and at most 90 degrees (a wider swing turns through the bottom of the dial)"));
         }
     }
 

@@ -112,6 +112,36 @@ TEST_F(CheckDataTest, LevelFaultsAreNamedWithTheFileAndTheObject) {
     EXPECT_NE(err.find((noManager / "scenes/Gameplay.json").string() + ": no LevelManager"), std::string::npos) << err;
 }
 
+// The dunk gauge: a needle amplitude past a quarter turn, and a gauge whose zones are out of
+// order, are each named with the file and the field.
+TEST_F(CheckDataTest, GaugeFaultsAreNamedWithTheFileAndTheField) {
+    const fs::path wide = test_support::CopyShippedData(dir / "wide");
+    engine::Json ui = test_support::ReadJsonFile(wide / "scenes/UI.json");
+    ASSERT_EQ(ui["objects"][0]["name"], "SC_UIManager");
+    ui["objects"][0]["components"]["SC_UIManager"]["dunkJaugeArrowRange"] = 90.5;
+    test_support::WriteJsonFile(wide / "scenes/UI.json", ui);
+    ASSERT_EQ(Run("--assets '" + wide.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((wide / "scenes/UI.json").string() +
+                       ": /objects/0/components/SC_UIManager/dunkJaugeArrowRange: the gauge's needle amplitude 90.5"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    // A quarter turn itself is the widest swing that still passes through the centre.
+    ui["objects"][0]["components"]["SC_UIManager"]["dunkJaugeArrowRange"] = 90;
+    test_support::WriteJsonFile(wide / "scenes/UI.json", ui);
+    EXPECT_EQ(Run("--assets '" + wide.string() + "'"), 0) << out << err;
+
+    const fs::path zones = test_support::CopyShippedData(dir / "zones");
+    engine::Json medium = test_support::ReadJsonFile(zones / "gauges/medium.json");
+    medium["failZone"]["maxValue"] = medium["okZone"]["maxValue"].get<float>() + 0.01f;
+    test_support::WriteJsonFile(zones / "gauges/medium.json", medium);
+    ASSERT_EQ(Run("--assets '" + zones.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((zones / "gauges/medium.json").string() + ": /failZone/maxValue: zones out of order"),
+              std::string::npos)
+        << err;
+}
+
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with
 // the line naming the file and place, before the save is read or written.
 TEST_F(CheckDataTest, TheGameStopsOnABrokenSceneAndLeavesTheSave) {

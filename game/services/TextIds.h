@@ -86,8 +86,9 @@ inline constexpr int kCommonOk = 72;            // OK
 inline constexpr int kCommonKeys = 73;          // Keys
 inline constexpr int kEndHoopUnlocked = 74;     // Hoop unlocked!
 inline constexpr int kSaveNotSaved = 75;        // Progress will not be saved until this is fixed:
+inline constexpr int kDunkAlmost = 76;          // Almost!
 
 // One past the last id of the shipped table.
-inline constexpr int kCount = 76;
+inline constexpr int kCount = 77;
 
 }  // namespace TextIds
