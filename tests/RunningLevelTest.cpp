@@ -1,7 +1,8 @@
 // A shipped level booted headless as the game boots it, played with injected touches: the first
 // press starts the level, a drag up the screen runs the player forward, a drag to a side steers it
 // that way, a steady running frame among the level's defenders allocates nothing, the same run
-// ends the same way twice, and R after a level's end plays on.
+// ends the same way twice, R after a level's end plays on, and a run into a defender ends in its
+// dive.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "app/GameSetup.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/Opponent.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
@@ -202,6 +206,47 @@ TEST_F(RunningLevel, RAfterReachingTheHoopPlaysOnWithTheNextLevel) {
     EXPECT_EQ(LevelManager::Instance->currentLevel, 2);
     ASSERT_NE(Player::Instance(), nullptr);
     EXPECT_LT(glm::distance(Player::Instance()->transform().position(), start), 0.5f) << "a fresh player at the start";
+}
+
+// Level 4's rusher stands in the middle of the straight line to the hoop: a run straight at it
+// meets its rush at its detection range and its dive inside its jump range, and the dive's body
+// contact kills the player and loses the level, once.
+TEST_F(RunningLevel, AStraightRunIntoLevelFoursDefenderEndsInItsDiveAndLosesTheLevel) {
+    Player& player = Boot(4);
+    const std::vector<Opponent*> defenders = LevelManager::Instance->level.Get()->GetComponentsInChildren<Opponent>(
+        true);
+    ASSERT_EQ(defenders.size(), 1u);
+    const Opponent& defender = *defenders.front();
+    std::vector<bool> ends;
+    int owner = 0;
+    SC_UIManager::OnUiEndGame.Subscribe([&](bool won) { ends.push_back(won); }, &owner);
+    const auto gap = [&] { return glm::distance(player.transform().position(), defender.transform().position()); };
+    float rushBefore = -1.0f, rushAfter = -1.0f, diveAt = -1.0f;
+    input->Press(0, kMiddle);
+    Frames(1);
+    input->Move(0, kMiddle + glm::vec2(0.0f, 80.0f));
+    for (int i = 0; i < 300 && player.isAlive; ++i) {
+        const float before = gap();
+        Frames(1);
+        if (rushBefore < 0.0f && defender.exclamationParticle.Get()->isPlaying()) {
+            rushBefore = before;
+            rushAfter = gap();
+        }
+        if (diveAt < 0.0f && defender.animator()->GetLayerWeight(defender.dunkLayerIndex) > 0.0f) diveAt = before;
+    }
+    SC_UIManager::OnUiEndGame.UnsubscribeOwner(&owner);
+    ASSERT_FALSE(player.isAlive) << "the run passed the defender; it stands at z = "
+                                 << defender.transform().position().z;
+    // The rush begins in the frame the gap closes to the range: under it at that frame's end, and
+    // at its start less than one frame's run (7 m/s) short of it.
+    EXPECT_LE(rushAfter, defender.detectionRange);
+    EXPECT_GT(rushBefore, defender.detectionRange - 0.15f);
+    EXPECT_GT(diveAt, 0.0f) << "the defender dived";
+    EXPECT_LT(diveAt, defender.jumpRange);
+    EXPECT_TRUE(player.rig.Get()->isRagdoll()) << "the player falls as a ragdoll";
+    EXPECT_FALSE(player.hasBall);
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "the level is lost, once";
+    EXPECT_LT(player.transform().position().z, defender.transform().position().z + 1.0f) << "it never got past";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kRunningBool = "isRunning";
 constexpr const char* kHasBallBool = "hasBall";
 constexpr const char* kDiveSound = "AIAttack";
+constexpr const char* kDiveTrigger = "Dive";
 constexpr const char* kBallTag = "Ball";
 }  // namespace
 
@@ -234,6 +235,21 @@ void Basketter::SetModeDive() {
     DoAction = [this] { DoActionDive(); };
     if (engine::ParticleSystem* p = runParticles.Get()) p->Stop();
     SoundManager::PlaySoundEffect(kDiveSound, true, 1.0f);
+}
+
+Co Basketter::DiveAnimation() {
+    if (engine::Animator* a = animator()) a->SetTrigger(kDiveTrigger);
+    float elapsed = 0.0f;
+    while (elapsed < diveTransitionTime) {
+        elapsed += world().time().deltaTime();
+        // Past the end on the last frame: the weights are clamped, then set exactly below.
+        const float w = engine::Math::Clamp01(elapsed / diveTransitionTime);
+        SetLayerWeight(dunkLayerIndex, w);
+        SetLayerWeight(TopPlayerLayerIndex, 1.0f - w);
+        SetLayerWeight(bottomPlayerLayerIndex, 1.0f - w);
+        co_await engine::NextFrame();
+    }
+    SetLayerWeight(dunkLayerIndex, 1.0f);
 }
 
 void Basketter::DoActionInGame() {

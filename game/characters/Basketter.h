@@ -130,6 +130,9 @@ public:
     void DoActionInGame();
     void SetModeDive();
     void MovePlayerForward();
+    // The blend into the dive over `diveTransitionTime`: the dunk layer up, the top and bottom
+    // layers down. The caller starts it on this character with SetModeDive.
+    engine::Co DiveAnimation();
 
     // ---- animation layers and body
     void SetLayerWeight(int layerIndex, float weight);

@@ -19,6 +19,7 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/characters/Opponent.h"
 #include "game/characters/PlayerSkin.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -191,6 +192,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     // ---- the characters: Player and Opponent register these fields before their own
     registry.Register<Basketter>("Basketter", &Basketter::VisitFields);
     registry.Register<Player>("Player", &Player::VisitFields);
+    registry.Register<Opponent>("Opponent", &Opponent::VisitFields);
     registry.Register<PlayerSkin>("PlayerSkin", &PlayerSkin::VisitFields);
     // The dunk gauges the screen manager's fields name (data/gauges/).
     DunkGaugeValue::Register(registry);

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/Opponent.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Controller.h"
 #include "game/services/AnalyticsManager.h"
@@ -358,8 +359,19 @@ void Player::ResetBasketter() {
     isAlive = true;
     isRevive = true;
     ShowMarkers(true);
-    // The opponents start again through the level start the base raised; knocking out those
-    // within their detection range joins here with the opponents.
+    // The level start the base raised has sent every defender back to waiting; those already
+    // within reach of the revived player go down at once (no dodge coin), so it is not killed
+    // again where it stands.
+    const glm::vec3 at = transform().position();
+    EachOpponent([at](Basketter& b) {
+        auto* o = dynamic_cast<Opponent*>(&b);
+        if (!o) return;
+        if (glm::distance(o->transform().position(), at) <= o->detectionRange) {
+            o->Kill(false);
+        } else {
+            o->StartBasketter();
+        }
+    });
 }
 
 void Player::EnableDollMode() {
