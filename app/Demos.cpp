@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameSetup.h"
+#include "app/GaugeDemo.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -128,6 +129,15 @@ int RunDemo(const Options& options) {
     for (const Demo& d : kDemos) names += (names.empty() ? "" : ", ") + std::string(d.name);
     std::fprintf(stderr, "dunkdash: unknown demo \"%s\" (demos: %s)\n", options.demo.c_str(), names.c_str());
     return 2;
+}
+
+bool IsGameDemo(const std::string& name) { return name == "gauge"; }
+
+void StageGameDemo(engine::World& world, const Options& options) {
+    if (options.demo != "gauge") return;
+    engine::GameObject& demo = world.CreateGameObject("GaugeDemo");
+    world.DontDestroyOnLoad(demo);
+    demo.AddComponent<GaugeDemo>();
 }
 
 }  // namespace app

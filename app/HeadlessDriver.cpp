@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Demos.h"
 #include "app/GameSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -20,6 +21,7 @@ int RunHeadless(const Options& options) {
     AddEngineSystems(world, *config);
     // A scene file that cannot be read stops the game here, named in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
+    StageGameDemo(world, options);
     const int frames = options.frames >= 0 ? options.frames : 600;
     for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Tick(options.frameTime);
     engine::Log::Info("Ran ", world.time().frameCount, " frames headless");

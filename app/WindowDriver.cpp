@@ -17,6 +17,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/Demos.h"
 #include "app/GameSetup.h"
 #include "app/PhysicsDebugView.h"
 #include "app/PointerFeed.h"
@@ -185,6 +186,7 @@ int RunWindowed(const Options& options) {
     // A scene file that cannot be read, or a level that breaks a rule, stops the game here, named
     // in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
+    StageGameDemo(world, options);
     engine::GameObject& debugRoot = world.CreateGameObject("PhysicsDebugView");
     world.DontDestroyOnLoad(debugRoot);
     PhysicsDebugView& physicsView = debugRoot.AddComponent<PhysicsDebugView>();

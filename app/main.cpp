@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.checkData) return app::RunCheckData(options);
-    if (!options.demo.empty()) return app::RunDemo(options);
+    if (!options.demo.empty() && !app::IsGameDemo(options.demo)) return app::RunDemo(options);
     if (options.headless) return app::RunHeadless(options);
     return app::RunWindowed(options);
 }

@@ -38,13 +38,13 @@ std::shared_ptr<engine::Texture> GaugeDial() {
     return engine::ProceduralTextures::Paint("gauge_dial", n, n, [](int x, int y) {
         const float fx = (x + 0.5f) / n * 2.0f - 1.0f, fy = (y + 0.5f) / n * 2.0f - 1.0f;
         const float r = std::sqrt(fx * fx + fy * fy);
-        // Soft over a texel at the outer edge; the rim (0.97..1) reads against the court, the face
+        // Opaque, soft over a texel at the outer edge; the rim (0.97..1) reads against the court, the face
         // darkens toward the centre so the bands (0.68..0.96 of the radius) stand out.
         const float edge = std::clamp((1.0f - r) * n * 0.5f, 0.0f, 1.0f);
         const float rim = std::clamp((r - 0.965f) * n * 0.5f, 0.0f, 1.0f);
         const float face = 0.10f + 0.06f * r;
         const glm::vec3 colour = glm::mix(glm::vec3(face, face * 1.1f, face * 1.5f), glm::vec3(0.92f), rim);
-        return glm::vec4(colour, edge * (0.85f + 0.15f * rim));
+        return glm::vec4(colour, edge);
     });
 }
 
