@@ -3,7 +3,10 @@
 // gauge waits, and the outcome's coins and the gauge's hiding afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,11 +15,16 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/GameScenes.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -190,6 +198,68 @@ TEST_F(DunkGauge, TheOutcomeFreezesTheNeedleShowsItsLabelAndTheGaugeGoesOnRealTi
     EXPECT_TRUE(gauge.activeSelf());
     EXPECT_FLOAT_EQ(gauge.transform().localScale.x, 1.0f);
     EXPECT_EQ(fullFail.color, glm::vec4(1.0f, 0.2f, 0.2f, 0.0f));
+}
+
+// ---- the shipped gauge, booted with the game ---------------------------------------------------
+
+TEST(ShippedDunkGauge, HiddenAtLoadItShowsTheChosenGaugesBandsTakesNoTouchAndSpeaksThePlayersLanguage) {
+    namespace fs = std::filesystem;
+    test_support::LogCapture quiet;
+    GameConfig config;
+    config.dataFolder = fs::temp_directory_path() / ("dunkdash-gauge-" + std::to_string(::getpid()));
+    fs::remove_all(config.dataFolder);
+    fs::create_directories(config.dataFolder);
+    config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
+    config.headless = true;
+    config.languageOverride = "German";
+    engine::World world{7};
+    // As the game has them: touches reach the widgets before anything else reads them.
+    engine::Input& input = world.AddSystem<engine::Input>();
+    world.AddSystem<engine::EventSystem>();
+    ASSERT_TRUE(BootGame(world, config));
+    for (int i = 0; i < 3; ++i) world.Tick(kFrame);
+    ASSERT_NE(SC_UIManager::Instance, nullptr);
+    SC_UIManager& ui = *SC_UIManager::Instance;
+    EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();
+    auto object = [&](const char* path) -> engine::GameObject& {
+        return world.Find("Canvas")->transform().Find(path)->gameObject();
+    };
+    engine::GameObject& gauge = object("DunkGauge");
+    EXPECT_FALSE(gauge.activeSelf());
+    ASSERT_EQ(ui.dunkGaugeZoneImages.size(), 4u);
+
+    EXPECT_EQ(ui.EnableDunkGameJauge(4.0f, true), "easy");
+    const DunkGaugeValue& easy = *ui.GetDunkGaugeCurrent();
+    EXPECT_TRUE(gauge.activeSelf());
+    // Each band spans the angles from where the worse zones end to the centre, on both sides.
+    const float range = ui.dunkJaugeArrowRange;
+    const float lower[] = {0.0f, easy.fullFailZone.maxValue, easy.failZone.maxValue, easy.okZone.maxValue};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const engine::Image& band = *ui.dunkGaugeZoneImages[i].Get();
+        EXPECT_NEAR(band.fillAmount, 2.0f * (1.0f - lower[i]) * range / 360.0f, 1e-5f) << i;
+        EXPECT_TRUE(band.gameObject().activeInHierarchy()) << i;
+    }
+    EXPECT_EQ(ui.dunkGaugeZoneImages[3]->color, easy.perfectZone.colour);
+
+    // A press right on the needle: nothing of the gauge takes it, and it is the stop.
+    for (int i = 0; i < 27; ++i) world.Tick(kFrame);  // near the centre of the 1.1 s sweep
+    glm::vec2 corners[4];
+    object("DunkGauge/Needle").GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    input.Press(3, (corners[0] + corners[2]) * 0.5f);
+    world.Tick(kFrame);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_FALSE(input.GetTouch(0).taken);
+    const auto stop = ui.TakeDunkGaugeStop(false);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->endState, State::Perfect) << stop->value;
+    world.Tick(kFrame);
+    EXPECT_EQ(object("DunkGauge/Perfect").GetComponent<engine::Text>()->text, "Perfekt!");
+
+    // The other distances pick the other two gauges.
+    EXPECT_EQ(ui.EnableDunkGameJauge(8.0f, true), "medium");
+    EXPECT_EQ(ui.EnableDunkGameJauge(20.0f, true), "hard");
+    EXPECT_EQ(ui.EnableDunkGameJauge(20.0f, false), "easy");
+    fs::remove_all(config.dataFolder);
 }
 
 }  // namespace
