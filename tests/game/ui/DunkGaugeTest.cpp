@@ -20,10 +20,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameScenes.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/DataSession.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -198,6 +200,27 @@ TEST_F(DunkGauge, TheOutcomeFreezesTheNeedleShowsItsLabelAndTheGaugeGoesOnRealTi
     EXPECT_TRUE(gauge.activeSelf());
     EXPECT_FLOAT_EQ(gauge.transform().localScale.x, 1.0f);
     EXPECT_EQ(fullFail.color, glm::vec4(1.0f, 0.2f, 0.2f, 0.0f));
+}
+
+TEST(DunkGaugeData, TheGaugeHidesAtCreationAndAnAmplitudePastAQuarterTurnIsNamedAndSwingsOne) {
+    test_support::LogCapture log;
+    GameConfig config;
+    config.headless = true;
+    testsupport::DataSession session([&](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
+                                     std::string(DD_SOURCE_DIR) + "/data");
+    engine::GameObject& ui = session.Build(engine::Json::parse(R"({"name": "UI",
+        "components": {"SC_UIManager": {"dunkJaugeParent": "UI/Gauge", "dunkJaugeArrowTransform": "UI/Gauge/Needle",
+                                        "dunkJaugeArrowRange": 120, "endGauge": "gauges/easy.json"}},
+        "children": [{"name": "Gauge", "children": [{"name": "Needle"}]}]})"));
+    SC_UIManager& manager = *ui.GetComponent<SC_UIManager>();
+    EXPECT_FALSE(ui.transform().Find("Gauge")->gameObject().activeSelf());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("'dunkJaugeArrowRange' 120"), std::string::npos) << log.errors[0];
+    EXPECT_FLOAT_EQ(manager.dunkJaugeArrowRange, 90.0f);
+    // Through the centre: half a sweep in, the needle is upright.
+    EXPECT_EQ(manager.EnableDunkGameJauge(1.0f, false), "easy");
+    for (int i = 0; i < 27; ++i) session.world.Tick(kFrame);  // half of the 0.9 s sweep
+    EXPECT_NEAR(manager.GetArrowValue(), 1.0f, 0.01f);
 }
 
 // ---- the shipped gauge, booted with the game ---------------------------------------------------
