@@ -18,7 +18,11 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/ChangeHoopSkin.h"
+#include "game/characters/CrowdApplause.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/characters/DunkHoop.h"
+#include "game/characters/HoopSkin.h"
 #include "game/characters/Opponent.h"
 #include "game/characters/PlayerSkin.h"
 #include "game/flow/GameManager.h"
@@ -196,6 +200,12 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<PlayerSkin>("PlayerSkin", &PlayerSkin::VisitFields);
     // The dunk gauges the screen manager's fields name (data/gauges/).
     DunkGaugeValue::Register(registry);
+
+    // ---- the court: the hoop, its models and the crowd
+    registry.Register<DunkHoop>("DunkHoop", &DunkHoop::VisitFields);
+    registry.Register<ChangeHoopSkin>("ChangeHoopSkin", &ChangeHoopSkin::VisitFields);
+    registry.Register<HoopSkin>("HoopSkin", &HoopSkin::VisitFields);
+    registry.Register<CrowdApplause>("CrowdApplause", &CrowdApplause::VisitFields);
 
     // ---- the level's props
     registry.Register<Coin>("Coin", &Coin::VisitFields);

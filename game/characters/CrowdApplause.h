@@ -1,0 +1,50 @@
+#pragma once
+// One spectator of the stands: dressed at start in a head and a shirt drawn from the level's
+// palettes, and jumping, out of step with its neighbours, from a random moment after a won level
+// until the level is destroyed. A lost level leaves it seated.
+//
+// A spectator is two renderers, its body (the shirt) and the "Head" child, so it has two
+// materials: the first is the head's, the second the shirt's. Each wears the palette's own
+// material rather than a recoloured copy, so a crowd of any size adds no material to a level
+// build; the palette entries differ only in colour.
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Handle.h"
+#include "engine/data/FieldVisitor.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+class CrowdApplause : public engine::Component {
+public:
+    // ---- level data
+    // Jump height factor over curve time (seconds / animationDuration); past its last key it
+    // holds, so the keys say how many jumps there are.
+    engine::AnimationCurve jumpCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
+    float jumpHeight = 0.3f;         // world units
+    float animationDuration = 0.5f;  // seconds per unit of curve time
+    float maxWaitingTime = 0.6f;     // longest delay before the jumping starts, seconds
+    std::vector<std::shared_ptr<engine::Material>> materialsHead;
+    std::vector<std::shared_ptr<engine::Material>> materialsShirt;
+    bool changeColor = true;
+    // The renderers of the spectator's two materials: the shirt is its own renderer and the head
+    // the first renderer below it, unless the data names them.
+    engine::Handle<engine::MeshRenderer> meshRenderer;
+    engine::Handle<engine::MeshRenderer> headRenderer;
+
+    static void VisitFields(CrowdApplause& c, engine::FieldVisitor& f);
+
+    void Start() override;
+    void SCUIManager_OnUiEndGame(bool isVictory);
+    engine::Co WaitBeforeAnim();
+
+    bool isJumping() const { return jumping; }
+
+private:
+    bool jumping = false;
+};
