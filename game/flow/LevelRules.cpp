@@ -8,7 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
+#include "game/characters/ChangeHoopSkin.h"
 #include "game/characters/CharacterRig.h"
+#include "game/characters/DunkHoop.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Key.h"
 #include "game/player/Player.h"
@@ -75,6 +77,15 @@ std::vector<std::string> LevelRules::CheckLevel(const engine::GameObject& level,
         for (const auto& c : o.components()) {
             if (dynamic_cast<const Player*>(c.get())) ++players;
             if (dynamic_cast<const Key*>(c.get()) && ++keys == 2) secondKey = &o;
+            if (const auto* hoop = dynamic_cast<const DunkHoop*>(c.get());
+                hoop && hoop->forceVelocityToApplies.size() < hoop->glassParts.size())
+                fault(o.name, "DunkHoop has " + std::to_string(hoop->glassParts.size()) + " glassParts but " +
+                                  std::to_string(hoop->forceVelocityToApplies.size()) +
+                                  " forceVelocityToApplies: each shard needs its velocity, in the same order");
+            if (const auto* skin = dynamic_cast<const ChangeHoopSkin*>(c.get()); skin && skin->hoopSkinPrefabs.empty())
+                fault(
+                    o.name,
+                    "ChangeHoopSkin lists no hoopSkinPrefabs: hoop 0, the one every save falls back to, needs a model");
         }
     });
     if (players != 1)

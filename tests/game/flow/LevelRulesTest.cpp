@@ -102,6 +102,26 @@ TEST_F(LevelRulesTest, EachBrokenRuleIsNamedWithTheFileAndTheObject) {
          [](Json& l) { Child(l, "ShotCamera").erase("components"); },
          {"\"ShotCamera\": has no Camera"}},
         {"no hoop", [](Json& l) { Remove(l, "Hoop"); }, {"\"Hoop\": missing"}},
+        {"a hoop whose second shard has no velocity",
+         [](Json& l) {
+             l["children"].push_back(Json::parse(R"({"name": "Board", "children": [
+                 {"name": "Shard1", "components": {"Rigidbody": {"isKinematic": true}}},
+                 {"name": "Shard2", "components": {"Rigidbody": {"isKinematic": true}}}],
+               "components": {"DunkHoop": {"glassParts": ["Court/Board/Shard1", "Court/Board/Shard2"],
+                                           "forceVelocityToApplies": [[1, 0, 0]]}}})"));
+         },
+         {"\"Board\": DunkHoop has 2 glassParts but 1 forceVelocityToApplies"}},
+        {"a hoop with no model",
+         [](Json& l) {
+             Child(l, "Hoop")["components"] = {{"ChangeHoopSkin", Json::object()}};
+         },
+         {"\"Hoop\": ChangeHoopSkin lists no hoopSkinPrefabs"}},
+        {"a hoop with one model",
+         [](Json& l) {
+             Child(l, "Hoop")["components"] = {
+                 {"ChangeHoopSkin", {{"hoopSkinPrefabs", {"templates/court/hoops/street.json"}}}}};
+         },
+         {}},
         {"no shot spots", [](Json& l) { Remove(l, "Shot3Points"); }, {"\"Shot3Points\": missing"}},
         // The defender's own focus does not stand in for the player's.
         {"no focus in the player",
