@@ -4,6 +4,9 @@
 //                         the level's defenders (touch, characters, animation, physics, camera);
 //                         when the run ends (the hoop, a defender) the level is rebuilt and run
 //                         again outside the timing
+//   BM_DefenderDiveFrame  one frame of level 4's defender diving at the player who runs straight
+//                         at it (the dive's lift and blend, the ragdolls-to-be, physics); each
+//                         timed frame is the first of a dive, reached by a fresh run outside the timing
 //   BM_LevelBuild         the rebuild at each reset (the old level destroyed, the template copied,
 //                         its landmarks found) and the frame that starts its components
 // Both report the level's objects and characters.
@@ -11,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/core/Log.h"
@@ -18,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/Opponent.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -113,6 +118,37 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     state.counters["running"] = frames ? static_cast<double>(running) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_RunningLevelFrame)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_DefenderDiveFrame(benchmark::State& state) {
+    BootedLevel game;
+    if (!game.Boot(4)) {
+        state.SkipWithError("the level cannot be built: run dunkdash --check-data");
+        return;
+    }
+    game.Count(state);
+    const auto diving = [] {
+        const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr;
+        const auto defenders = level ? level->GetComponentsInChildren<Opponent>(true) : std::vector<Opponent*>{};
+        for (const Opponent* d : defenders)
+            if (d->animator() && d->animator()->GetLayerWeight(d->dunkLayerIndex) > 0.0f) return true;
+        return false;
+    };
+    long dives = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.Rebuild();
+        game.StartRun();
+        // A straight run meets the defender's dive within two seconds.
+        for (int i = 0; i < 120 && !diving(); ++i) game.world->Tick(kFrame);
+        dives += diving() ? 1 : 0;
+        ++frames;
+        state.ResumeTiming();
+        game.world->Tick(kFrame);
+    }
+    // The share of the timed frames that were frames of a dive.
+    state.counters["diving"] = frames ? static_cast<double>(dives) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_DefenderDiveFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LevelBuild(benchmark::State& state) {
     BootedLevel game;
