@@ -1,6 +1,10 @@
 #include "game/characters/CrowdApplause.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -19,12 +23,7 @@ std::shared_ptr<engine::Material> Pick(const std::vector<std::shared_ptr<engine:
 }  // namespace
 
 void CrowdApplause::VisitFields(CrowdApplause& c, engine::FieldVisitor& f) {
-    f.Field("jumpCurve", c.jumpCurve);
-    f.Field("jumpHeight", c.jumpHeight);
-    f.Field("animationDuration", c.animationDuration);
-    f.Field("maxWaitingTime", c.maxWaitingTime);
-    f.Field("materialsHead", c.materialsHead);
-    f.Field("materialsShirt", c.materialsShirt);
+    f.Field("tuning", c.tuning);
     f.Field("changeColor", c.changeColor);
     f.Field("meshRenderer", c.meshRenderer);
     f.Field("headRenderer", c.headRenderer);
@@ -42,31 +41,33 @@ void CrowdApplause::Start() {
         }
     }
     engine::MeshRenderer* shirt = meshRenderer.Get();
-    if (!changeColor || !shirt) return;
+    if (!changeColor || !shirt || !tuning) return;
     engine::Random& random = world().random();
     // Head first, then shirt: the order of the spectator's materials.
-    std::shared_ptr<engine::Material> head = Pick(materialsHead, random);
-    std::shared_ptr<engine::Material> body = Pick(materialsShirt, random);
+    std::shared_ptr<engine::Material> head = Pick(tuning->materialsHead, random);
+    std::shared_ptr<engine::Material> body = Pick(tuning->materialsShirt, random);
     if (engine::MeshRenderer* h = headRenderer.Get(); h && head) h->material = std::move(head);
     if (body) shirt->material = std::move(body);
 }
 
 void CrowdApplause::SCUIManager_OnUiEndGame(bool isVictory) {
-    if (!isVictory || jumping) return;
+    if (!isVictory || jumping || !tuning) return;
     jumping = true;
     StartCoroutine(WaitBeforeAnim());
 }
 
 engine::Co CrowdApplause::WaitBeforeAnim() {
-    co_await engine::WaitForSeconds(world().random().Range(0.0f, maxWaitingTime));
-    engine::Transform& t = transform();
-    const glm::vec3 seat = t.position();
+    // Held for the whole sequence: the tuning outlives a level reload that drops its last user.
+    const std::shared_ptr<CrowdTuning> t = tuning;
+    co_await engine::WaitForSeconds(world().random().Range(0.0f, t->maxWaitingTime));
+    engine::Transform& self = transform();
+    const glm::vec3 seat = self.position();
     float elapsed = 0.0f;
     // A spectator jumps until the level that holds it is destroyed.
     for (;;) {
         elapsed += world().time().deltaTime();
-        const float curveTime = animationDuration > 0.0f ? elapsed / animationDuration : 0.0f;
-        t.SetPosition(seat + glm::vec3(0, 1, 0) * jumpCurve.Evaluate(curveTime) * jumpHeight);
+        const float curveTime = t->animationDuration > 0.0f ? elapsed / t->animationDuration : 0.0f;
+        self.SetPosition(seat + glm::vec3(0, 1, 0) * t->jumpCurve.Evaluate(curveTime) * t->jumpHeight);
         co_await engine::NextFrame();
     }
 }

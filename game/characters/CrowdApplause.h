@@ -8,29 +8,21 @@
 // material rather than a recoloured copy, so a crowd of any size adds no material to a level
 // build; the palette entries differ only in colour.
 #include <memory>
-#include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/data/FieldVisitor.h"
-#include "engine/math/AnimationCurve.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/CrowdTuning.h"
 
 class CrowdApplause : public engine::Component {
 public:
     // ---- level data
-    // Jump height factor over curve time (seconds / animationDuration); past its last key it
-    // holds, so the keys say how many jumps there are.
-    engine::AnimationCurve jumpCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
-    float jumpHeight = 0.3f;         // world units
-    float animationDuration = 0.5f;  // seconds per unit of curve time
-    float maxWaitingTime = 0.6f;     // longest delay before the jumping starts, seconds
-    std::vector<std::shared_ptr<engine::Material>> materialsHead;
-    std::vector<std::shared_ptr<engine::Material>> materialsShirt;
+    // The jump and the palettes, shared by the court's spectators (jumpCurve, jumpHeight,
+    // animationDuration, maxWaitingTime, materialsHead, materialsShirt). Without it the spectator
+    // keeps its colours and stays seated.
+    std::shared_ptr<CrowdTuning> tuning;
     bool changeColor = true;
     // The renderers of the spectator's two materials: the shirt is its own renderer and the head
     // the first renderer below it, unless the data names them.

@@ -20,6 +20,7 @@
 #include "game/characters/Basketter.h"
 #include "game/characters/ChangeHoopSkin.h"
 #include "game/characters/CrowdApplause.h"
+#include "game/characters/CrowdTuning.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/characters/DunkHoop.h"
 #include "game/characters/HoopSkin.h"
@@ -206,6 +207,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<ChangeHoopSkin>("ChangeHoopSkin", &ChangeHoopSkin::VisitFields);
     registry.Register<HoopSkin>("HoopSkin", &HoopSkin::VisitFields);
     registry.Register<CrowdApplause>("CrowdApplause", &CrowdApplause::VisitFields);
+    CrowdTuning::Register(registry);
 
     // ---- the level's props
     registry.Register<Coin>("Coin", &Coin::VisitFields);

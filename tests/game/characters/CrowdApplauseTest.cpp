@@ -66,11 +66,13 @@ TEST_F(ShippedCrowd, EachSpectatorWearsAHeadAndAShirtFromItsPalettes) {
     std::set<const engine::Material*> shirts;
     for (const CrowdApplause* c : crowd) {
         ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->tuning, nullptr);
+        EXPECT_EQ(c->tuning, crowd.front()->tuning) << "one tuning for the whole crowd, read once";
         ASSERT_NE(c->meshRenderer.Get(), nullptr);
         ASSERT_NE(c->headRenderer.Get(), nullptr);
         EXPECT_NE(c->meshRenderer.Get(), c->headRenderer.Get()) << "two materials: the head is its own";
-        EXPECT_TRUE(In(c->materialsHead, c->headRenderer->material));
-        EXPECT_TRUE(In(c->materialsShirt, c->meshRenderer->material));
+        EXPECT_TRUE(In(c->tuning->materialsHead, c->headRenderer->material));
+        EXPECT_TRUE(In(c->tuning->materialsShirt, c->meshRenderer->material));
         shirts.insert(c->meshRenderer->material.get());
     }
     EXPECT_GT(shirts.size(), 1u) << "drawn per spectator, not once for the crowd";
@@ -82,7 +84,8 @@ TEST_F(ShippedCrowd, ALostLevelKeepsThemSeatedAndAWonOneMakesEachJumpOnItsOwnTim
         EXPECT_EQ(*std::max_element(h.begin(), h.end()), 0.0f) << "a lost level makes nobody jump";
 
     SC_UIManager::OnUiEndGame.Raise(true);
-    const CrowdApplause& tuning = *crowd.front();
+    ASSERT_NE(crowd.front()->tuning, nullptr);
+    const CrowdTuning& tuning = *crowd.front()->tuning;
     const auto heights = Heights(static_cast<int>((tuning.maxWaitingTime + tuning.animationDuration) / kFrame) + 2);
     std::set<std::size_t> firstRise;
     for (const auto& h : heights) {
