@@ -16,6 +16,7 @@ void DunkHoop::VisitFields(DunkHoop& h, engine::FieldVisitor& f) {
     f.Field("dunkShakeIntensity", h.dunkShakeIntensity);
     f.Field("shakeOverTime", h.shakeOverTime);
     f.Field("dunkParticles", h.dunkParticles);
+    f.Field("glassParticles", h.glassParticles);
     f.Field("glassParts", h.glassParts);
     f.Field("forceVelocityToApplies", h.forceVelocityToApplies);
 }
@@ -44,6 +45,7 @@ void DunkHoop::PerfectDunk() {
         shard->isKinematic = false;
         shard->SetVelocity(base * r1 * 0.5f + glm::vec3(0, 1, 0) * r2 + glm::vec3(0, 0, -1) * r3);
     }
+    if (engine::ParticleSystem* splinters = glassParticles.Get()) splinters->Play();
     if (!glassBroken) StartCoroutine(DunkShake());
     glassBroken = true;
 }

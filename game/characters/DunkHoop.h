@@ -25,6 +25,7 @@ public:
     // Amplitude factor over the shake's normalised time 0..1.
     engine::AnimationCurve shakeOverTime = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
     engine::Handle<engine::ParticleSystem> dunkParticles;       // burst on a won level
+    engine::Handle<engine::ParticleSystem> glassParticles;      // splinters of the glass as it breaks
     std::vector<engine::Handle<engine::Rigidbody>> glassParts;  // kinematic until broken
     // Base velocity of each shard, world units per second, in the order of `glassParts`.
     std::vector<glm::vec3> forceVelocityToApplies;

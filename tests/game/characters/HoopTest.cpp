@@ -78,6 +78,8 @@ TEST_F(ShippedHoop, OnlyTheEndOfAPerfectDunkBreaksTheGlassAndOnlyAWinBurstsThePa
     ASSERT_GE(hoop.forceVelocityToApplies.size(), shards.size());
     engine::ParticleSystem* burst = hoop.dunkParticles.Get();
     ASSERT_NE(burst, nullptr);
+    engine::ParticleSystem* splinters = hoop.glassParticles.Get();
+    ASSERT_NE(splinters, nullptr);
     auto intact = [&] {
         for (const engine::Rigidbody* s : shards)
             if (!s || !s->isKinematic) return false;
@@ -98,6 +100,7 @@ TEST_F(ShippedHoop, OnlyTheEndOfAPerfectDunkBreaksTheGlassAndOnlyAWinBurstsThePa
     Frames(1);
     EXPECT_GT(burst->particleCount(), 0);
     EXPECT_TRUE(intact()) << "a won level alone breaks no glass";
+    EXPECT_FALSE(splinters->isPlaying());
 
     const glm::quat rest = hoop.transform().rotation();
     Basketter::OnCompletePerfectDunk.Raise();
@@ -115,6 +118,7 @@ TEST_F(ShippedHoop, OnlyTheEndOfAPerfectDunkBreaksTheGlassAndOnlyAWinBurstsThePa
         }
     }
     EXPECT_TRUE(hoop.isGlassBroken());
+    EXPECT_TRUE(splinters->isPlaying());
 
     // The break shakes the hoop, which then comes back to exactly where it stood.
     bool moved = false;
