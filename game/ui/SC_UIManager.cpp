@@ -17,6 +17,7 @@
 #include "engine/math/Math.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 
 namespace {
@@ -74,6 +75,7 @@ void SC_UIManager::Awake() {
     start_screen = engine::MakeHandle(world().FindObjectOfType<StartScreen>(true));
     Listen(OnUiStartGame, &SC_UIManager::UiStartGame);
     Listen(OnUiEndGame, &SC_UIManager::UiEndGame);
+    Listen(GameManager::OnGameReset, &SC_UIManager::GameManager_OnGameReset);
     // Said once here rather than at every coin; the manager itself must go on running the screens.
     if (coinOnScreenText && coinOnScreenColors.empty())
         engine::Log::Error(
@@ -337,6 +339,16 @@ void SC_UIManager::DisableDunkGameJauge(Basketter::eEndState endState) {
             .OnComplete([handle = dunkJaugeParent] {
                 if (engine::GameObject* g = handle.Get()) g->SetActive(false);
             });
+    }
+}
+
+void SC_UIManager::GameManager_OnGameReset() {
+    dunkGaugeWaiting = false;
+    engine::TweenManager& tweens = engine::TweenSystem::Of(world());
+    if (engine::GameObject* needle = dunkJaugeArrowTransform.Get()) tweens.Kill(&needle->transform());
+    if (engine::GameObject* gauge = dunkJaugeParent.Get()) {
+        tweens.Kill(&gauge->transform());
+        gauge->SetActive(false);
     }
 }
 

@@ -166,6 +166,9 @@ public:
 private:
     void UiStartGame();
     void UiEndGame(bool won);
+    // A level rebuilt while its dunk's gauge still swings (the dunk is gone with the level) or
+    // shrinks: the gauge goes at once rather than swinging over the next level.
+    void GameManager_OnGameReset();
     engine::Co CooldownDisplayCoinText(int coins, int comboCount);
     void DODisplayCoinText(int coins, int comboCount);
     // Lays the zone bands of `gauge` over the dial.

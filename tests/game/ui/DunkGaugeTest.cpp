@@ -22,6 +22,7 @@
 #include "game/characters/DunkGaugeValue.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/GameScenes.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
@@ -200,6 +201,20 @@ TEST_F(DunkGauge, TheOutcomeFreezesTheNeedleShowsItsLabelAndTheGaugeGoesOnRealTi
     EXPECT_TRUE(gauge.activeSelf());
     EXPECT_FLOAT_EQ(gauge.transform().localScale.x, 1.0f);
     EXPECT_EQ(fullFail.color, glm::vec4(1.0f, 0.2f, 0.2f, 0.0f));
+}
+
+TEST_F(DunkGauge, ALevelRebuiltWhileItSwingsTakesTheGaugeAway) {
+    manager.EnableDunkGameJauge(3.0f, true);
+    Frames(10);
+    GameManager::OnGameReset.Raise();
+    EXPECT_FALSE(gauge.activeSelf());
+    EXPECT_FALSE(manager.TakeDunkGaugeStop(true)) << "the dunk that waited is gone";
+    EXPECT_EQ(endScreen.i_CollectedCoins, 0);
+    // The next dunk shows it again.
+    manager.EnableDunkGameJauge(3.0f, true);
+    Frames(200);
+    EXPECT_TRUE(gauge.activeSelf());
+    EXPECT_TRUE(manager.TakeDunkGaugeStop(true));
 }
 
 TEST(DunkGaugeData, TheGaugeHidesAtCreationAndAnAmplitudePastAQuarterTurnIsNamedAndSwingsOne) {
