@@ -15,6 +15,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/Ball.h"
+#include "game/player/DunkUitles.h"
 #include "game/player/Player.h"
 
 namespace {
@@ -57,6 +59,7 @@ void CameraUtiles::Awake() {
     Listen(LevelManager::OnLevelCreated, &CameraUtiles::ResetCamera);
     Listen(Basketter::OnDunkStart, &CameraUtiles::SetModeDunkCamera);
     Listen(Basketter::OnShotStart, &CameraUtiles::SetModeShootCamera);
+    Listen(DunkUitles::OnShootTime, &CameraUtiles::StartShotCoroutine);
 }
 
 void CameraUtiles::OnDestroy() {
@@ -159,8 +162,9 @@ void CameraUtiles::SetModeShootCamera() {
         SetCameraEnabled(shotCamera, true);
     }
     elapsedTime = 0.0f;
-    targetFocus = engine::MakeHandle(world().FindWithTag("Ball"));
-    if (!targetFocus) engine::Log::Error("The level has no active object tagged \"Ball\": the shot camera stays still");
+    Ball* ball = Ball::Instance();
+    targetFocus = engine::MakeHandle(ball ? &ball->gameObject() : nullptr);
+    if (!targetFocus) engine::Log::Error("The level has no ball: the shot camera stays still");
     if (engine::Camera* camera = shotCamera.Get()) {
         if (const engine::GameObject* hoop = LevelObject(world(), "Hoop", "shot"))
             camera->transform().LookAt(hoop->transform().position());

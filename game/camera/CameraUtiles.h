@@ -12,7 +12,7 @@
 //
 // Level objects it looks up by name: "PlayerDunkFocus" (the dunk focus point inside the player's
 // body), "ShotCamera" (the object with the shot camera) and "Hoop" (which the shot camera looks
-// at first). The shot follows the object tagged "Ball": a level holds exactly one ball.
+// at first). The shot follows the level's ball (Ball::Instance).
 #include <functional>
 
 #include <glm/vec3.hpp>

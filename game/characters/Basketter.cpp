@@ -18,7 +18,6 @@ constexpr const char* kRunningBool = "isRunning";
 constexpr const char* kHasBallBool = "hasBall";
 constexpr const char* kDiveSound = "AIAttack";
 constexpr const char* kDiveTrigger = "Dive";
-constexpr const char* kBallTag = "Ball";
 }  // namespace
 
 void Basketter::VisitFields(Basketter& b, engine::FieldVisitor& f) {
@@ -190,14 +189,15 @@ void Basketter::StartShootingAnimation() {}
 
 void Basketter::TakeBall() {
     hasBall = true;
-    // The level holds one ball.
-    ball = engine::MakeHandle(world().FindWithTag(kBallTag));
+    ball = engine::MakeHandle(Ball::Instance());
     if (engine::Animator* a = animator()) a->SetBool(kHasBallBool, true);
+    if (Ball* b = ball.Get()) b->GetByPlayer(transform());
 }
 
 void Basketter::DropBall() {
     hasBall = false;
     if (engine::Animator* a = animator()) a->SetBool(kHasBallBool, false);
+    if (Ball* b = ball.Get()) b->SetFree();
     ball = {};
 }
 

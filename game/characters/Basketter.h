@@ -21,6 +21,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/CharacterRig.h"
+#include "game/player/Ball.h"
 
 class Basketter : public engine::Component {
 public:
@@ -80,7 +81,7 @@ public:
     glm::vec3 direction{0.0f, 0.0f, 1.0f};        // steering direction in world space, set by the owner
     glm::vec3 deplacement{0.0f};                  // this frame's forward displacement
     bool hasBall = false;
-    engine::Handle<engine::GameObject> ball;  // the ball held, set by TakeBall, emptied by DropBall
+    engine::Handle<Ball> ball;  // the ball held, set by TakeBall, emptied by DropBall
     float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
     glm::vec3 currentPosition{0.0f};
     eEndState endState = eEndState::Normal;

@@ -11,6 +11,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/player/DiveUtils.h"
+#include "game/player/DunkUitles.h"
 
 using namespace engine;
 
@@ -146,6 +148,10 @@ GameObject& BuildRig(World& world, Transform* parent, const CharacterRigData& d)
     rig.dunkFocus = &focus.transform();
 
     rig.animator = &root.AddComponent<Animator>(d.animator);
+    // The animator's clip events reach the components of its own object: the dunk, shot and
+    // dribble relay and the dive relay sit beside it on every character.
+    root.AddComponent<DunkUitles>();
+    root.AddComponent<DiveUtils>();
     // Bind now, while every bone is in the bind pose the clips are written against.
     rig.animator->Rebind();
     return root;

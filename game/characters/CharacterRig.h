@@ -1,7 +1,8 @@
 #pragma once
 // The humanoid rig that the player and the opponents are built on, as the template "CharacterRig":
 //
-//   CharacterRig (root, at the feet)   CharacterRig, Animator, CapsuleCollider (body), CharacterController
+//   CharacterRig (root, at the feet)   CharacterRig, Animator, CapsuleCollider (body), CharacterController,
+//                                      DunkUitles and DiveUtils (the relays of the animator's clip events)
 //     Hips                              Rigidbody, collider, mesh child; every bone below likewise,
 //       Spine / Chest / Head            joined to its parent bone by a hinge or cone-twist joint
 //       Chest / UpperArm_L / LowerArm_L / Hand_L   (and _R)   hands also carry a PinJoint, off

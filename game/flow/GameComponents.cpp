@@ -31,10 +31,14 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/Ball.h"
 #include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
 #include "game/player/Controller.h"
+#include "game/player/DiveUtils.h"
+#include "game/player/DunkUitles.h"
 #include "game/player/Key.h"
+#include "game/player/OnTriggerEvent.h"
 #include "game/player/Player.h"
 #include "game/player/Trampoline.h"
 #include "game/player/Tuto.h"
@@ -216,6 +220,12 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<TutoDunk>("TutoDunk", &TutoDunk::VisitFields);
     Plain<CircleShot>(registry, "CircleShot");
     registry.Register<Trampoline>("Trampoline", &Trampoline::VisitFields);
+    registry.Register<Ball>("Ball", &Ball::VisitFields);
+    // The characters' clip-event relays come with the character rig; the trigger relay goes
+    // where the data puts a trigger volume that another object listens to.
+    Plain<DunkUitles>(registry, "DunkUitles");
+    Plain<DiveUtils>(registry, "DiveUtils");
+    Plain<OnTriggerEvent>(registry, "OnTriggerEvent");
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events

@@ -22,6 +22,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/Ball.h"
+#include "game/player/DunkUitles.h"
 #include "game/player/Player.h"
 #include "tests/support/LogCapture.h"
 
@@ -83,8 +85,9 @@ protected:
         shotCamera->transform().localPosition = {-4.0f, 3.0f, 10.0f};
         hoop = &world.CreateGameObject("Hoop", &level.transform());
         hoop->transform().localPosition = {0.0f, 3.05f, 26.0f};
+        // Untagged: the rig follows the level's Ball, not whatever carries the tag.
         ball = &world.CreateGameObject("Ball", &level.transform());
-        ball->tag = "Ball";
+        ball->AddComponent<Ball>();
         ball->transform().localPosition = {0.0f, 2.0f, 12.0f};
         focus = &world.CreateGameObject("PlayerDunkFocus", &player->transform());
         focus->transform().localPosition = {0.2f, 1.2f, 0.3f};
@@ -326,7 +329,7 @@ TEST_F(CameraRig, TheShotCameraWatchesTheHoopThenTheBallAimingLowerAsItFlies) {
     EXPECT_FALSE(main->enabled());
     EXPECT_TRUE(shotCamera->enabled());
     EXPECT_EQ(rig->shotCamera.Get(), shotCamera);
-    EXPECT_EQ(rig->targetFocus.Get(), ball) << "the object tagged \"Ball\"";
+    EXPECT_EQ(rig->targetFocus.Get(), ball) << "Ball::Instance";
     EXPECT_NEAR(LooksAt(*shotCamera, hoop->transform().position()), 1.0f, 1e-5f) << "first the hoop";
     Frame();
     EXPECT_NEAR(LooksAt(*shotCamera, ball->transform().position()), 1.0f, 1e-5f) << "then the ball";
@@ -334,8 +337,8 @@ TEST_F(CameraRig, TheShotCameraWatchesTheHoopThenTheBallAimingLowerAsItFlies) {
     rig->shotFieldOfViewRatioOverTime = engine::AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 1.0f);
     StepRecorder& recorder = world.CreateGameObject("Recorder").AddComponent<StepRecorder>();
     recorder.rig = rig;
-    Frame();  // the recorder starts
-    rig->StartShotCoroutine();
+    Frame();                          // the recorder starts
+    DunkUitles::OnShootTime.Raise();  // the shot clip's release, through the character's relay
     bool shaking = false;
     for (int i = 0; i < 200 && !shaking; ++i) {
         ball->transform().localPosition += glm::vec3(0.0f, 0.01f, 0.1f);

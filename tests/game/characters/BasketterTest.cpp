@@ -22,6 +22,7 @@
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Ball.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
@@ -250,17 +251,19 @@ TEST(Basketter, FindsItsLayersAndDrivesTheAnimatorLayersAndBools) {
     b.ActiveAllAnimationLayer();
     for (int i = 0; i < a.layerCount(); ++i) EXPECT_FLOAT_EQ(a.GetLayerWeight(i), 1.0f) << i;
 
-    // The ball: taken from the level, then dropped; dropping with none held is harmless.
-    GameObject& ball = court.world.CreateGameObject("Ball");
-    ball.tag = "Ball";
+    // The ball: the level's one, taken and ridden under the character, then dropped; dropping
+    // with none held is harmless.
+    Ball& ball = court.world.CreateGameObject("Ball").AddComponent<Ball>();
     b.TakeBall();
     EXPECT_TRUE(b.hasBall);
     EXPECT_TRUE(a.GetBool("hasBall"));
     EXPECT_EQ(b.ball.Get(), &ball);
+    EXPECT_EQ(ball.transform().parent(), &b.transform());
     b.DropBall();
     EXPECT_FALSE(b.hasBall);
     EXPECT_FALSE(a.GetBool("hasBall"));
     EXPECT_EQ(b.ball.Get(), nullptr);
+    EXPECT_EQ(ball.transform().parent(), nullptr) << "no level container: the scene's root";
     b.DropBall();
     EXPECT_FALSE(b.hasBall);
 }
@@ -299,8 +302,7 @@ TEST(Basketter, FallsAsARagdollPushedForwardAndComesBackAnimated) {
 
 TEST(Basketter, ResetPinsTheHandsRestartsTheGameAndTakesTheBall) {
     Court court;
-    GameObject& ball = court.world.CreateGameObject("Ball");
-    ball.tag = "Ball";
+    Ball& ball = court.world.CreateGameObject("Ball").AddComponent<Ball>();
     Basketter& b = court.Spawn({0.0f, 0.0f, 2.0f});
     b.EnableDollMode();
     b.transform().SetRotation(Math::Euler(0.0f, 90.0f, 0.0f));

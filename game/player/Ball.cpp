@@ -1,0 +1,56 @@
+#include "game/player/Ball.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "game/flow/LevelManager.h"
+
+namespace {
+
+constexpr const char* kFloorTag = "Floor";
+
+}  // namespace
+
+void Ball::VisitFields(Ball& b, engine::FieldVisitor& f) {
+    f.Field("rigid", b.rigid);
+    f.Field("collid", b.collid);
+    f.Field("animator", b.animator);
+}
+
+void Ball::Awake() {
+    _instance = this;
+    startScale = transform().localScale;
+    if (!rigid) rigid = engine::MakeHandle(GetComponent<engine::Rigidbody>());
+    if (!collid) collid = engine::MakeHandle(GetComponent<engine::Collider>());
+    if (!animator) animator = engine::MakeHandle(GetComponent<engine::Animator>());
+}
+
+void Ball::OnDestroy() {
+    // The shot's copy of the ball has already taken Instance when the original goes.
+    if (_instance == this) _instance = nullptr;
+}
+
+void Ball::GetByPlayer(engine::Transform& lBasketter) {
+    transform().SetParent(&lBasketter, true);
+    if (engine::Rigidbody* r = rigid.Get()) r->isKinematic = true;
+    if (engine::Animator* a = animator.Get()) a->SetEnabled(true);
+    if (engine::Collider* c = collid.Get()) c->SetEnabled(false);
+}
+
+void Ball::SetFree() {
+    transform().SetParent(LevelManager::GameContainer(), true);
+    if (engine::Rigidbody* r = rigid.Get()) r->isKinematic = false;
+    transform().localScale = startScale;
+    if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
+    if (engine::Collider* c = collid.Get()) c->SetEnabled(true);
+}
+
+void Ball::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->CompareTag(kFloorTag) || collision.contacts.empty()) return;
+    engine::Rigidbody* body = rigid.Get();
+    if (!body) return;
+    const glm::vec3 fromContact = transform().position() - collision.contacts.front().point;
+    body->AddForce(fromContact * glm::length(collision.impulse) * kBounceForce);
+}
