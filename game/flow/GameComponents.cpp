@@ -35,6 +35,7 @@
 #include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
 #include "game/player/Controller.h"
+#include "game/player/DisableEnableOnDunkMode.h"
 #include "game/player/DiveUtils.h"
 #include "game/player/DunkUitles.h"
 #include "game/player/Key.h"
@@ -43,6 +44,7 @@
 #include "game/player/Trampoline.h"
 #include "game/player/Tuto.h"
 #include "game/player/TutoDunk.h"
+#include "game/player/fogEnvironmentSystem.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
@@ -226,6 +228,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     Plain<DunkUitles>(registry, "DunkUitles");
     Plain<DiveUtils>(registry, "DiveUtils");
     Plain<OnTriggerEvent>(registry, "OnTriggerEvent");
+    registry.Register<DisableEnableOnDunkMode>("DisableEnableOnDunkMode", &DisableEnableOnDunkMode::VisitFields);
+    Plain<fogEnvironmentSystem>(registry, "fogEnvironmentSystem");
 
     // The order in which the subscribers of each lifecycle event must hear it, where scenes
     // loaded together start (see SceneLoader.h): the screen manager hears the interface's events

@@ -10,11 +10,14 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Player.h"
+#include "game/player/fogEnvironmentSystem.h"
 #include "game/save/SaveManager.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/LogCapture.h"
@@ -97,6 +100,46 @@ TEST_F(LevelProps, EveryTrampolineBouncesWhenTheTrampolineDunkStarts) {
     Player::OnEndAnimationStarted.Raise();  // the final animation alone bounces nothing
     Frames(40);
     for (const GameObject* t : {&used, &other}) EXPECT_TRUE(t->GetComponent<engine::Animator>()->IsInState(0, "Rest"));
+}
+
+// Which objects a level shows by the variant: those meant for the dunk-only variants there, the
+// others everywhere else, none of them in both.
+TEST_F(LevelProps, DunkModeObjectsShowOnlyInTheirKindOfPlay) {
+    struct Case {
+        Mode variant;
+        bool dunkOnly;
+    };
+    for (const Case c :
+         {Case{Mode::normal, false}, Case{Mode::dodge, false}, Case{Mode::none, false}, Case{Mode::fulldunk, true},
+          Case{Mode::fulldunkwithoutcrosspromo, true}, Case{Mode::fulldunkhard, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        LevelUnder(c.variant);
+        GameObject& dunkSign = session->Build(
+            {{"name", "DunkSign"}, {"components", {{"DisableEnableOnDunkMode", {{"toEnableOnDunkMode", true}}}}}});
+        GameObject& runSign = session->Build(
+            {{"name", "RunSign"}, {"components", {{"DisableEnableOnDunkMode", {{"toEnableOnDunkMode", false}}}}}});
+        Frames(1);
+        EXPECT_EQ(dunkSign.activeSelf(), c.dunkOnly);
+        EXPECT_EQ(runSign.activeSelf(), !c.dunkOnly);
+        world().Destroy(dunkSign);
+        world().Destroy(runSign);
+        world().Destroy(LevelManager::Instance->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(LevelProps, TheFogIsClearTo80MetresAndFullAt130OverTheScenesOwnSettings) {
+    GameObject& lighting = session->Build(
+        {{"name", "Lighting"},
+         {"components",
+          {{"SceneRenderSettings", {{"fog", false}, {"fogStartDistance", 40}, {"fogEndDistance", 120}}},
+           {"fogEnvironmentSystem", engine::Json::object()}}}});
+    Frames(1);
+    const engine::RenderSettings& settings = engine::Renderer::Of(world()).renderSettings;
+    EXPECT_TRUE(settings.fog);
+    EXPECT_FLOAT_EQ(settings.fogStartDistance, 80.0f);
+    EXPECT_FLOAT_EQ(settings.fogEndDistance, 130.0f);
+    EXPECT_NE(lighting.GetComponent<fogEnvironmentSystem>(), nullptr);
 }
 
 }  // namespace
