@@ -244,6 +244,9 @@ TEST_F(RunningLevel, AStraightRunIntoLevelFoursDefenderEndsInItsDiveAndLosesTheL
     EXPECT_GT(diveAt, 0.0f) << "the defender dived";
     EXPECT_LT(diveAt, defender.jumpRange);
     EXPECT_TRUE(player.rig.Get()->isRagdoll()) << "the player falls as a ragdoll";
+    Frames(1);
+    EXPECT_TRUE(defender.isDead) << "and so does the defender, at the contact";
+    EXPECT_TRUE(defender.rig.Get()->isRagdoll());
     EXPECT_FALSE(player.hasBall);
     EXPECT_EQ(ends, std::vector<bool>{false}) << "the level is lost, once";
     EXPECT_LT(player.transform().position().z, defender.transform().position().z + 1.0f) << "it never got past";

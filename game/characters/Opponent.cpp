@@ -24,7 +24,8 @@ void Opponent::VisitFields(Opponent& o, engine::FieldVisitor& f) {
     f.Field("jumpPrecision", o.jumpPrecision);
     f.Field("layerMask", o.layerMask);
     f.Field("exclamationParticle", o.exclamationParticle);
-    f.Field("bodyTrigger", o.bodyTrigger);
+    f.Field("diveUtils", o.diveUtils);
+    f.Field("capsuleCollider", o.capsuleCollider);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------------
@@ -35,6 +36,12 @@ void Opponent::Start() {
     // A defender never holds the ball.
     DropBall();
     SetLayerWeight(bottomPlayerLayerIndex, 1.0f);
+    if (!diveUtils) diveUtils = engine::MakeHandle(GetComponent<DiveUtils>());
+    // From the start on, so a waiting or rushing defender that touches someone goes down too.
+    if (OnTriggerEvent* body = capsuleCollider.Get()) {
+        bodyTriggerListener = body->OnTriggerEnterEvent.Connect(
+            [this](engine::Collider& other) { CapsuleCollider_OnTriggered(other); });
+    }
     Listen(Player::OnEndAnimationStarted, &Opponent::Player_OnDunkStarted);
 }
 
@@ -96,6 +103,7 @@ void Opponent::DoActionRushPlayer() {
     if (!engine::Physics::Raycast(world(), eye, toPlayer, hit, jumpRange, layerMask.value)) return;
     if (!hit.collider || !hit.collider->gameObject().CompareTag(kPlayerTag)) return;
     SetModeDive();
+    if (DiveUtils* relay = diveUtils.Get()) diveEndListener = relay->OnDiveEnd.Connect([this] { OnDiveEnd(); });
     StartCoroutine(DiveAnimation());
 }
 
@@ -147,6 +155,11 @@ void Opponent::StopListeningToDive() {
     bodyTriggerListener.Disconnect();
 }
 
+engine::Collider* Opponent::BodyTrigger() const {
+    const OnTriggerEvent* relay = capsuleCollider.Get();
+    return relay ? relay->gameObject().GetComponent<engine::Collider>() : nullptr;
+}
+
 void Opponent::DisableBodyTrigger() {
-    if (engine::Collider* c = bodyTrigger.Get()) c->SetEnabled(false);
+    if (engine::Collider* c = BodyTrigger()) c->SetEnabled(false);
 }

@@ -17,6 +17,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/Basketter.h"
+#include "game/player/DiveUtils.h"
+#include "game/player/OnTriggerEvent.h"
 
 class Opponent : public Basketter {
 public:
@@ -27,9 +29,12 @@ public:
     float jumpPrecision = 0.9f;
     engine::LayerMask layerMask;  // what blocks the sight ray (the player's body must be in it)
     engine::Handle<engine::ParticleSystem> exclamationParticle;  // played when the rush starts
-    // The capsule trigger round the body: contact with the player or another defender ends the
-    // defender's run. Disabled once it is down, so a ragdoll kills nobody.
-    engine::Handle<engine::Collider> bodyTrigger;
+    // The relay of the dive clip's end event; the rig's own when the data names none.
+    engine::Handle<DiveUtils> diveUtils;
+    // The relay of the capsule trigger round the body (on the same object): contact with the
+    // player or another defender ends the defender's run. The capsule goes off once the defender
+    // is down, so a ragdoll kills nobody.
+    engine::Handle<OnTriggerEvent> capsuleCollider;
 
     // ---- state
     bool isDead = false;
@@ -61,6 +66,8 @@ public:
     // Whether a defender at `from` facing `forward` would dive at a player at `to` by distance and
     // angle alone (the sight ray is the other half of the rule).
     bool InDiveReach(glm::vec3 from, glm::vec3 forward, glm::vec3 to) const;
+    // The capsule of the body trigger (null without one).
+    engine::Collider* BodyTrigger() const;
 
 private:
     engine::Co DodgeCoinAfterDelay();

@@ -89,9 +89,9 @@ TEST_F(OpponentTest, TheShippedDefenderCarriesItsTuningBurstAndBodyTrigger) {
     EXPECT_LT(d.jumpPrecision, 1.0f) << "a cone of zero width would never dive";
     ASSERT_NE(d.exclamationParticle.Get(), nullptr);
     EXPECT_FALSE(d.exclamationParticle.Get()->isPlaying());
-    ASSERT_NE(d.bodyTrigger.Get(), nullptr);
-    EXPECT_TRUE(d.bodyTrigger.Get()->isTrigger);
-    EXPECT_TRUE(d.bodyTrigger.Get()->gameObject().CompareTag("Opponent")) << "the player dies on touching it";
+    ASSERT_NE(d.BodyTrigger(), nullptr);
+    EXPECT_TRUE(d.BodyTrigger()->isTrigger);
+    EXPECT_TRUE(d.BodyTrigger()->gameObject().CompareTag("Opponent")) << "the player dies on touching it";
     EXPECT_FALSE(d.hasBall) << "a defender never holds the ball";
 }
 
@@ -170,8 +170,9 @@ TEST_F(OpponentTest, ItDivesOnlyAtAPlayerWithinRangeInsideTheConeAndInSight) {
     }
 }
 
-// The dodge coin waits a tenth of a second of real time and is paid only if the player still
-// lives; the body trigger goes down on the player or another defender, nothing else.
+// A dive that ends at its clip's end leaves a ragdoll; the dodge coin waits a tenth of a second
+// of real time and is paid only if the player still lives. The body trigger brings a defender
+// down on the player or another defender, nothing else.
 TEST_F(OpponentTest, AFinishedDiveLeavesARagdollAndPaysTheDodgeCoinIfThePlayerLives) {
     for (const bool playerDiesMeanwhile : {false, true}) {
         SCOPED_TRACE(playerDiesMeanwhile ? "the player dies meanwhile" : "the player lives");
@@ -182,9 +183,12 @@ TEST_F(OpponentTest, AFinishedDiveLeavesARagdollAndPaysTheDodgeCoinIfThePlayerLi
         const float y = d.transform().position().y;
         Frames(8);
         ASSERT_TRUE(Diving(d, y));
-        d.OnDiveEnd();
-        EXPECT_TRUE(Down(d));
-        EXPECT_FALSE(d.bodyTrigger.Get()->enabled()) << "a ragdoll kills nobody";
+        EXPECT_FALSE(d.isDead) << "down only at the end of the dive clip";
+        int frames = 8;
+        for (; frames < 120 && !d.isDead; ++frames) Frame();
+        ASSERT_TRUE(Down(d)) << "the clip's end event brings it down";
+        EXPECT_GT(frames, 40) << "not before the clip is well under way";
+        EXPECT_FALSE(d.BodyTrigger()->enabled()) << "a ragdoll kills nobody";
         Frames(4);
         EXPECT_EQ(Coins(), 0) << "not before the tenth of a second";
         if (playerDiesMeanwhile) player->isAlive = false;
@@ -214,11 +218,28 @@ TEST_F(OpponentTest, AFinishedDiveLeavesARagdollAndPaysTheDodgeCoinIfThePlayerLi
         d.CapsuleCollider_OnTriggered(other.AddComponent<BoxCollider>(glm::vec3(1.0f)));
         const bool down = std::string(tag) == "Player" || std::string(tag) == "Opponent";
         EXPECT_EQ(Down(d), down);
-        EXPECT_EQ(d.bodyTrigger.Get()->enabled(), !down);
+        EXPECT_EQ(d.BodyTrigger()->enabled(), !down);
         data.world.Destroy(other);
         data.world.Destroy(d.gameObject());
         Frame();
     }
+}
+
+// Two defenders whose body triggers meet: the diving one collapses at once, long before its clip
+// ends, and so does the one it ran into.
+TEST_F(OpponentTest, ADivingDefenderThatTouchesAnotherCollapsesAtOnce) {
+    Opponent& diver = Defender({0.0f, 0.0f, 3.4f});
+    diver.rotationSpeed = 0.0f;
+    // Beside the sight line, so it does not hide the player, but in the dive's path.
+    Opponent& other = Defender({0.6f, 0.0f, 1.9f});
+    other.detectionRange = 0.0f;
+    StartLevel();
+    int frames = 0;
+    for (; frames < 60 && !diver.isDead; ++frames) Frame();
+    ASSERT_TRUE(Down(diver)) << "the dive went past the other defender";
+    EXPECT_LT(frames, 30) << "at the contact, not at the end of the clip";
+    EXPECT_TRUE(Down(other));
+    EXPECT_TRUE(player->isAlive);
 }
 
 // The player's final animation knocks every defender out, waiting, rushing or diving, and pays
@@ -238,7 +259,7 @@ TEST_F(OpponentTest, TheFinalAnimationKnocksEveryDefenderOutWithoutACoin) {
     for (const Opponent* d : {&waiting, &rushing, &diving}) {
         SCOPED_TRACE(d->transform().position().x);
         EXPECT_TRUE(Down(*d));
-        EXPECT_FALSE(d->bodyTrigger.Get()->enabled());
+        EXPECT_FALSE(d->BodyTrigger()->enabled());
         EXPECT_FALSE(d->charaControl()->enabled());
     }
     Frames(20);
