@@ -6,10 +6,18 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/camera/CameraUtiles.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/TimeManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/HapticManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/SC_UIManager.h"
 
 using engine::Co;
 
@@ -18,6 +26,13 @@ constexpr const char* kRunningBool = "isRunning";
 constexpr const char* kHasBallBool = "hasBall";
 constexpr const char* kDiveSound = "AIAttack";
 constexpr const char* kDiveTrigger = "Dive";
+constexpr const char* kGroundDunkTrigger = "StartDunk";
+constexpr const char* kTapDunkSound = "TapDunk";
+constexpr const char* kSimpleDunkSound = "SimpleDunk";
+// Newtons along the down axis given to every bone at the dunk moment: the body swings down from
+// the hands at once instead of floating on the arc's last velocity.
+constexpr float kDunkDropForce = 150.0f;
+using HapticType = Haptic::HapticManager::HapticTypes;
 }  // namespace
 
 void Basketter::VisitFields(Basketter& b, engine::FieldVisitor& f) {
@@ -166,9 +181,183 @@ void Basketter::DoActionDive() {
 
 // ---- the sequences that end a run --------------------------------------------------------------------
 
-Co Basketter::DunkAnimation(std::string, float, float, engine::AnimationCurve, bool) { co_return; }
+void Basketter::FaceHoop() {
+    const engine::GameObject* hoop = hoopPos.Get();
+    if (!hoop) return;
+    engine::Transform& t = transform();
+    const glm::vec3 p = t.position();
+    const glm::vec3 h = hoop->transform().position();
+    const glm::vec3 f = t.forward();
+    const glm::vec3 toward(h.x - p.x, f.y, h.z - p.z);
+    // Standing on the hoop point there is no way to turn; the character keeps its heading.
+    if (glm::length(glm::vec3(toward.x, 0.0f, toward.z)) < 1e-6f) return;
+    t.SetRotation(engine::Math::FromToRotation(f, toward) * t.rotation());
+}
 
-void Basketter::OnDunkEnd() {}
+void Basketter::SetSlowMotion(float scale) {
+    // The comparison is written so that a NaN from a broken curve also ends on the floor.
+    if (!(scale >= kSlowestTimeScale)) scale = kSlowestTimeScale;
+    if (TimeManager* time = TimeManager::Instance()) time->ChangeTime(scale);
+}
+
+void Basketter::StepArc(float frameTime, float jumpHigh, float t) {
+    startPos.y += jumpHigh * frameTime;
+    transform().SetPosition(engine::Math::Lerp(startPos, endPos, engine::Math::Clamp01(t)));
+}
+
+bool Basketter::PressedThisFrame() const {
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    if (!input) return false;
+    for (const engine::Touch& touch : input->touches()) {
+        if (touch.phase == engine::TouchPhase::Began) return true;
+    }
+    return false;
+}
+
+Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTime, float jumpHigh,
+                            engine::AnimationCurve slowCurve, bool dependOnDistance) {
+    SetOnDunk(true);
+    if (engine::ParticleSystem* p = runParticles.Get()) p->Stop();
+    Haptic::HapticManager::CallHaptic(HapticType::LightImpact);
+    FaceHoop();
+
+    CharacterRig* r = rig.Get();
+    engine::Transform& self = transform();
+    startPos = self.position();
+    const glm::vec3 hoop = hoopPos ? hoopPos->transform().position() : startPos;
+    const glm::vec3 body = r && r->mainCollider ? r->mainCollider->bounds().size() : glm::vec3(0.0f);
+    // Hands on the rim: the body's origin 0.75 of its height below the hoop point and 4/3 of its
+    // depth short of it, on the character's side.
+    endPos = hoop - self.up() * (0.25f * body.y * 3.0f) - self.forward() * (body.z * 4.0f / 3.0f);
+
+    elapsedTime = 0.0f;
+    OnDunkStart.Raise();
+    SetLayerWeight(dunkLayerIndex, 1.0f);
+    SetLayerWeight(TopPlayerLayerIndex, 0.0f);
+    SetLayerWeight(bottomPlayerLayerIndex, 0.0f);
+    if (engine::Animator* a = animator()) a->SetTrigger(triggerAnimationName);
+    // T of 0 or less would divide by zero; the jump then lands at once.
+    const float T = transitionTime > 0.0f ? transitionTime : std::numeric_limits<float>::min();
+
+    const LevelManager* level = LevelManager::Instance;
+    if (!level || !level->dunkGameMode) {
+        while (elapsedTime < T) {
+            const float dt = world().time().deltaTime();
+            elapsedTime += dt;
+            const float t = elapsedTime / T;
+            StepArc(dt, jumpHigh, t);
+            SetSlowMotion(slowCurve.Evaluate(t));
+            co_await engine::NextFrame();
+        }
+        if (r && r->mainCollider) r->mainCollider->SetEnabled(false);
+        co_return;
+    }
+
+    waitPlayerInput = true;
+    range = 0.0f;
+    _currentJauge = ShowDunkGauge(glm::length(hoop - self.position()), dependOnDistance);
+    endState = eEndState::Normal;
+    firstLoop = true;
+    bool stopped = false;
+    while (elapsedTime < T) {
+        const float dt = world().time().deltaTime();
+        elapsedTime += dt;
+        float t = elapsedTime / T;
+        // The wait for the tap lasts at most until the jump's midpoint.
+        if (waitPlayerInput && t > 0.5f) t = 0.5f;
+        if (!firstLoop && !stopped) {
+            // Checked first: a press in the frame the wait runs out counts as the wait running out.
+            const bool ranOut = t >= 0.5f;
+            if (ranOut || PressedThisFrame()) {
+                stopped = true;
+                SoundManager::PlaySoundEffect(kTapDunkSound, false, 1.0f);
+                waitPlayerInput = false;
+                const float v = DunkGaugeValue();
+                range = v;
+                endState = GradeDunkGauge(v, ranOut);
+                if (endState == eEndState::Perfect) {
+                    OnPerfectDunk.Raise();
+                    if (LevelManager* lm = LevelManager::Instance) lm->EnablePerfectParticle();
+                    // On the haptics manager, on real time: the slow motion must not delay the
+                    // pulses, nor the dunk's end cut them off.
+                    if (Haptic::HapticManager* h = Haptic::HapticManager::Instance) h->StartCoroutine(PerfectPulses());
+                }
+                Analytics::AnalyticsManager::NewDesignEvent("dunk:" + _currentJauge + ":" + OutcomeWord(endState));
+                Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
+                HideDunkGauge(endState);
+            }
+        }
+        StepArc(dt, jumpHigh, t);
+        const float c = slowCurve.Evaluate(t);
+        if (waitPlayerInput) {
+            // A zero divisor is refused by the data check; here it falls to the slowest scale.
+            SetSlowMotion(dunkWaitInputTransitionTime > 0.0f ? c / dunkWaitInputTransitionTime : 0.0f);
+        } else if (endState == eEndState::Fail || endState == eEndState::FullFail) {
+            SetSlowMotion(c);
+            // A failed dunk stops its arc short of the rim.
+            if (t >= 0.9f) break;
+        } else {
+            SetSlowMotion(endState == eEndState::Perfect ? c * 1.4f : c * 1.2f);
+        }
+        firstLoop = false;
+        co_await engine::NextFrame();
+    }
+    _currentJauge.clear();
+    if (r && r->mainCollider) r->mainCollider->SetEnabled(false);
+}
+
+Co Basketter::PerfectPulses() {
+    co_await engine::WaitForSecondsRealtime(0.2);
+    Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
+    co_await engine::WaitForSecondsRealtime(0.2);
+    Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
+}
+
+const char* Basketter::OutcomeWord(eEndState grade) {
+    switch (grade) {
+        case eEndState::Perfect: return "perfect";
+        case eEndState::Fail: return "fail";
+        case eEndState::FullFail: return "fullfail";
+        case eEndState::Normal: break;
+    }
+    return "good";
+}
+
+void Basketter::OnDunkEnd() {
+    const eEndState grade = endState;
+    if (grade == eEndState::Perfect) OnCompletePerfectDunk.Raise();
+    if (grade == eEndState::Normal || grade == eEndState::Fail)
+        SoundManager::PlaySoundEffect(kSimpleDunkSound, false, 1.0f);
+    const bool failed = grade == eEndState::Fail || grade == eEndState::FullFail;
+    CharacterRig* r = rig.Get();
+    if (failed) {
+        SetModeVoid();
+        DisableAllAnimationLayer();
+        ReleaseHands();
+    }
+    // A full fail neither shakes the camera nor wins.
+    if (grade != eEndState::FullFail) {
+        if (CameraUtiles* camera = CameraUtiles::Instance) camera->StartDunkScreenShake();
+    }
+    if (SC_UIManager* ui = SC_UIManager::Instance) ui->EndGame(grade != eEndState::FullFail);
+    if (TimeManager* time = TimeManager::Instance()) time->ResetTime();
+    // The haptics manager reads the vibration switch at every call.
+    if (grade != eEndState::FullFail) Haptic::HapticManager::CallHaptic(HapticType::HeavyImpact);
+    StopAllCoroutines();
+    // A dunk that did not fail hangs from the rim: the palms are pinned where the dunk animation
+    // has put them at this moment, before the body goes limp below them.
+    if (!failed && r) r->PinHands();
+    EnableDollMode();
+    if (r) {
+        const glm::vec3 pull = -transform().up() * kDunkDropForce;
+        for (engine::Rigidbody* body : r->listRigid) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+            body->AddForce(pull);
+        }
+    }
+    DropBall();
+}
 
 void Basketter::OnTriggerEnter(engine::Collider& other) {
     if (!hasBall || !other.gameObject().CompareTag(basketTag) || onDunk()) return;
@@ -177,13 +366,28 @@ void Basketter::OnTriggerEnter(engine::Collider& other) {
     StartDunk();
 }
 
-void Basketter::StartDunk() {}
+void Basketter::StartDunk() {
+    if (onDunk()) return;
+    StopBasketter();
+    const float distance = hoopPos ? glm::distance(transform().position(), hoopPos->transform().position()) : 0.0f;
+    StartCoroutine(DunkAnimation(kGroundDunkTrigger, dunkTransitionTime, 1.5f * distance, slowMotionCurve, true));
+}
 
 void Basketter::JumpOnTrampo(glm::vec3) {}
 
 void Basketter::StartTrampoDunk() {}
 
 void Basketter::StartShootingAnimation() {}
+
+// ---- the dunk gauge ----------------------------------------------------------------------------------
+
+std::string Basketter::ShowDunkGauge(float, bool) { return {}; }
+
+float Basketter::DunkGaugeValue() const { return 1.0f; }
+
+Basketter::eEndState Basketter::GradeDunkGauge(float, bool) const { return eEndState::Normal; }
+
+void Basketter::HideDunkGauge(eEndState) {}
 
 // ---- the ball ----------------------------------------------------------------------------------------
 
@@ -213,6 +417,23 @@ void Basketter::EnableDollMode() {
         for (engine::Rigidbody* body : r->listRigid) body->AddForce(push);
     }
     if (engine::ParticleSystem* p = runParticles.Get()) p->Stop();
+}
+
+void Basketter::ReleaseHands() {
+    CharacterRig* r = rig.Get();
+    if (!r) return;
+    // The pins first: a hand still pinned would keep the falling body hanging in the air.
+    r->ReleaseHands();
+    for (auto it = r->listHand.rbegin(); it != r->listHand.rend(); ++it) {
+        auto* body = (*it)->gameObject().GetComponent<engine::Rigidbody>();
+        if (!body) continue;
+        body->mass = 1.0f;
+        body->constraints = engine::RigidbodyConstraints::None;
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+        body->isKinematic = false;
+        body->useGravity = true;
+    }
 }
 
 void Basketter::EnableAnimationMode() {

@@ -86,6 +86,15 @@ public:
     glm::vec3 currentPosition{0.0f};
     eEndState endState = eEndState::Normal;
 
+    // ---- the dunk in progress (DunkAnimation)
+    glm::vec3 startPos{0.0f};      // the arc's start; its y rises by the jump's rise rate per second
+    glm::vec3 endPos{0.0f};        // the arc's end under the rim, fixed when the jump begins
+    float elapsedTime = 0.0f;      // scaled seconds since the jump began
+    bool waitPlayerInput = false;  // the dunk gauge waits for the tap
+    float range = 0.0f;            // the gauge value at the stop; 0 until it is taken
+    std::string _currentJauge;     // the gauge in use, named in the dunk's design event
+    bool firstLoop = false;        // the jump's step in the frame the dunk began: no press is read
+
     // A dunk has begun for this character; never cleared during its life, so one dunk at most.
     bool onDunk() const { return dunking; }
     void SetOnDunk(bool value) { dunking = value; }
@@ -140,6 +149,21 @@ public:
     void DisableAllAnimationLayer();
     void ActiveAllAnimationLayer();
     void EnableAnimationMode();
+    // Unpins both hands and gives them back to gravity, so the ragdoll falls instead of hanging.
+    void ReleaseHands();
+
+    // ---- the end-of-run sequences (each returns a sequence the caller starts on this character)
+    engine::Co JumpOnTrampoAnimation(glm::vec3 trampoPos);
+    engine::Co StartShotSlowMotion();
+    engine::Co BallToBasketHoop();
+    void StartShotingBall();
+    // Turns the character about the vertical toward hoopPos, keeping its forward axis' height.
+    void FaceHoop();
+    // Writes a slow-motion scale through the TimeManager, never below kSlowestTimeScale.
+    void SetSlowMotion(float scale);
+    // A curve that reaches 0 would stop game time, and with it the jump that would lift it again:
+    // the game would stand still for good. The sequences never write a slower scale.
+    static constexpr float kSlowestTimeScale = 0.05f;
 
     // The rig's parts (null when the object has no rig).
     engine::Animator* animator() const;
@@ -147,6 +171,20 @@ public:
 
 private:
     void SetRunParticleLifetime(float lifetime);
+    // One step of the arc: the start point rises, the position follows the interpolation.
+    void StepArc(float frameTime, float jumpHigh, float t);
+    // The two medium pulses after a Perfect stop, 0.2 s and 0.4 s of real time after it.
+    static engine::Co PerfectPulses();
+    static const char* OutcomeWord(eEndState grade);
+    // Whether the screen was pressed in this frame (a new touch, not a finger that is down).
+    bool PressedThisFrame() const;
+
+    // ---- the dunk gauge of the dunk-only variants, reached only through these four calls.
+    // Without a gauge they name none, read the centre and grade every stop Normal.
+    std::string ShowDunkGauge(float distance, bool dependOnDistance);
+    float DunkGaugeValue() const;
+    eEndState GradeDunkGauge(float value, bool ranOut) const;
+    void HideDunkGauge(eEndState grade);
 
     bool dunking = false;
 };

@@ -335,23 +335,6 @@ void Player::OnCollisionWithOpponent(engine::Collider&) {
     if (SC_UIManager* ui = SC_UIManager::Instance) ui->EndGame(false);
 }
 
-void Player::ReleaseHands() {
-    CharacterRig* r = rig.Get();
-    if (!r) return;
-    // The pins first: a hand still pinned would keep the falling body hanging in the air.
-    r->ReleaseHands();
-    for (auto it = r->listHand.rbegin(); it != r->listHand.rend(); ++it) {
-        auto* body = (*it)->gameObject().GetComponent<engine::Rigidbody>();
-        if (!body) continue;
-        body->mass = 1.0f;
-        body->constraints = engine::RigidbodyConstraints::None;
-        body->SetVelocity(glm::vec3(0.0f));
-        body->SetAngularVelocity(glm::vec3(0.0f));
-        body->isKinematic = false;
-        body->useGravity = true;
-    }
-}
-
 // ---- revive and ragdoll ------------------------------------------------------------------------------
 
 void Player::ResetBasketter() {

@@ -100,7 +100,6 @@ private:
     // Points arrowUnder along the world direction (x, 0, z).
     void PointArrow(glm::vec3 worldDirection);
     void ShowMarkers(bool shown);
-    void ReleaseHands();
     // The opponents are the other characters of the level.
     template <class F>
     void EachOpponent(F&& call);

@@ -1,0 +1,316 @@
+// The sequences that end a run, on the character's rig in a real world stepped frame by frame:
+// the dunk's arc and slow motion, its end at the dunk moment by grade (level result, camera shake,
+// hands pinned or released, haptics, time scale back to 1), the gauge wait and its single stop,
+// and a slow-motion curve that reaches 0.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/audio/RecordingHaptics.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraUtiles.h"
+#include "game/characters/Basketter.h"
+#include "game/characters/CharacterRig.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/flow/TimeManager.h"
+#include "game/publisher/AnalyticsService.h"
+#include "game/save/SaveManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/HapticManager.h"
+#include "game/ui/SC_UIManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ShippedData.h"
+
+using namespace engine;
+using test_support::ShippedData;
+using Grade = Basketter::eEndState;
+using Mode = SC_AbTestingManager::testing_modes;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A floor, the managers the dunk talks to (time, screens, haptics, analytics, the camera rig with
+// a dunk camera), a hoop 3 m up and 10 m ahead, and the character facing it with the ball.
+class DunkSequence : public ::testing::Test {
+protected:
+    World world{3};
+    test_support::LogCapture quiet;
+    RecordingHaptics* haptics = nullptr;
+    publisher::RecordingAnalytics* analytics = nullptr;
+    Camera* dunkCamera = nullptr;
+    GameObject* hoop = nullptr;
+    Basketter* dunker = nullptr;
+    std::vector<bool> ends;
+    int owner = 0;
+    Mode savedMode = SC_AbTestingManager::testing_value;
+
+    void SetUp() override {
+        world.AddSystem<Input>();
+        SaveManager::NewContainer();
+        RegisterCharacterRig(world, ShippedData());
+        GameObject& floor = world.CreateGameObject("Floor");
+        floor.tag = "Floor";
+        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+        floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
+
+        GameObject& managers = world.CreateGameObject("Managers");
+        managers.AddComponent<TimeManager>();
+        managers.AddComponent<SC_UIManager>();
+        auto recorder = std::make_unique<RecordingHaptics>();
+        haptics = recorder.get();
+        managers.AddComponent<Haptic::HapticManager>(std::move(recorder));
+        auto sink = std::make_unique<publisher::RecordingAnalytics>();
+        analytics = sink.get();
+        managers.AddComponent<Analytics::AnalyticsManager>(std::move(sink));
+        CameraUtiles& rig = world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
+        dunkCamera = &world.CreateGameObject("StartDunkCamera").AddComponent<Camera>();
+        dunkCamera->transform().localPosition = {3.0f, 2.0f, 8.0f};
+        rig.startDunkCamera = MakeHandle(dunkCamera);
+
+        hoop = &world.CreateGameObject("Hoop");
+        hoop->transform().localPosition = {0.0f, 3.0f, 10.0f};
+        SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
+    }
+    void TearDown() override {
+        SC_UIManager::OnUiEndGame.UnsubscribeOwner(&owner);
+        SC_AbTestingManager::testing_value = savedMode;
+    }
+
+    // The character at `at`, turned `heading` degrees off the hoop, with a constant slow motion.
+    Basketter& Spawn(glm::vec3 at = {0.0f, 0.0f, 0.0f}, float heading = 30.0f, float slowMotion = 0.5f) {
+        GameObject& root = world.Instantiate(CharacterRig::TemplateName);
+        root.transform().localPosition = at;
+        root.transform().localRotation = Math::AngleAxis(heading, Math::Up);
+        GameObject& ball = world.CreateGameObject("Ball");
+        ball.tag = "Ball";
+        root.SetActive(false);
+        dunker = &root.AddComponent<Basketter>();
+        dunker->hoopPos = MakeHandle(*hoop);
+        dunker->dunkTransitionTime = 1.0f;
+        dunker->slowMotionCurve = AnimationCurve::Constant(0.0f, 1.0f, slowMotion);
+        root.SetActive(true);
+        Frame();
+        dunker->TakeBall();
+        return *dunker;
+    }
+    // A level manager only for its variant: never started, so it builds nothing.
+    void DunkOnlyVariant() {
+        SC_AbTestingManager::testing_value = Mode::fulldunk;
+        GameObject& o = world.CreateGameObject("LevelManager");
+        o.SetActive(false);
+        o.AddComponent<LevelManager>().SetEnabled(false);
+        o.SetActive(true);
+        ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->dunkGameMode);
+    }
+    void Frame() { world.Tick(kFrame); }
+    float TimeScale() { return world.time().timeScale; }
+    int Count(HapticType type) const {
+        int n = 0;
+        for (HapticType t : haptics->types()) n += t == type;
+        return n;
+    }
+    bool MainColliderOn() const { return dunker->rig->mainCollider->enabled(); }
+    std::vector<Rigidbody*> HandBodies() const {
+        std::vector<Rigidbody*> hands;
+        for (Transform* t : dunker->rig->listHand) hands.push_back(t->gameObject().GetComponent<Rigidbody>());
+        return hands;
+    }
+};
+
+TEST_F(DunkSequence, TheJumpFacesTheHoopRisesOnItsArcInSlowMotionAndLandsUnderTheRim) {
+    Basketter& b = Spawn();
+    const glm::vec3 start = b.transform().position();
+    int dunkStarts = 0;
+    Basketter::OnDunkStart.Subscribe([&] { ++dunkStarts; }, &owner);
+    b.StartDunk();
+    Basketter::OnDunkStart.UnsubscribeOwner(&owner);
+    EXPECT_EQ(dunkStarts, 1);
+    EXPECT_TRUE(b.onDunk());
+    EXPECT_EQ(Count(HapticType::LightImpact), 1);
+    const glm::vec3 toHoop = hoop->transform().position() - start;
+    const glm::vec3 flat = glm::normalize(glm::vec3(toHoop.x, 0.0f, toHoop.z));
+    EXPECT_GT(glm::dot(b.transform().forward(), flat), 0.9999f) << "turned to the hoop on the ground plane";
+    EXPECT_NEAR(b.transform().forward().y, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f) << "the curve's scale from the first step";
+
+    // The rise rate is 1.5 x the distance; at half the jump the body stands J T / 4 above the
+    // straight line from start to end.
+    const float J = 1.5f * glm::length(toHoop);
+    const glm::vec3 end = b.endPos;
+    int frames = 0;
+    while (b.elapsedTime < 0.5f - 1e-4f && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    const float t = b.elapsedTime;
+    const float line = start.y + (end.y - start.y) * t;
+    EXPECT_NEAR(b.transform().position().y - line, J * t * (1.0f - t), 1e-3f);
+    EXPECT_TRUE(MainColliderOn());
+
+    for (int i = 0; i < 400 && MainColliderOn(); ++i) Frame();
+    EXPECT_FALSE(MainColliderOn()) << "the main collider goes off when the arc ends";
+    const glm::vec3 at = b.transform().position();
+    EXPECT_NEAR(at.x, end.x, 1e-4f);
+    EXPECT_NEAR(at.z, end.z, 1e-4f);
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(0.0f, 10.0f)), glm::length(glm::vec2(toHoop.x, toHoop.z)))
+        << "short of the hoop, on the character's side";
+    EXPECT_LT(end.y, 3.0f) << "below the rim";
+    EXPECT_TRUE(ends.empty()) << "only the dunk moment ends the level";
+}
+
+TEST_F(DunkSequence, ASecondDunkRequestIsIgnored) {
+    Basketter& b = Spawn();
+    b.StartDunk();
+    Frame();
+    const glm::vec3 end = b.endPos;
+    const float elapsed = b.elapsedTime;
+    b.transform().SetPosition({5.0f, 0.0f, 5.0f});
+    b.StartDunk();
+    EXPECT_EQ(b.endPos, end);
+    EXPECT_EQ(b.elapsedTime, elapsed);
+    EXPECT_EQ(Count(HapticType::LightImpact), 1);
+}
+
+// The dunk moment by grade: who wins, who shakes the camera, whose hands stay on the rim.
+TEST_F(DunkSequence, TheDunkMomentEndsTheLevelByGrade) {
+    struct Case {
+        Grade grade;
+        bool won;
+        bool shakes;
+        bool handsPinned;
+        bool completePerfect;
+    };
+    const Case cases[] = {
+        {Grade::Normal, true, true, true, false},
+        {Grade::Perfect, true, true, true, true},
+        {Grade::Fail, true, true, false, false},
+        {Grade::FullFail, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.grade));
+        Basketter& b = Spawn();
+        b.StartDunk();
+        for (int i = 0; i < 20; ++i) Frame();
+        ASSERT_LT(TimeScale(), 1.0f);
+        int completes = 0;
+        Basketter::OnCompletePerfectDunk.Subscribe([&] { ++completes; }, &owner);
+        CameraUtiles::Instance->StopAllCoroutines();  // the last case's shake
+        dunkCamera->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        b.endState = c.grade;
+        b.OnDunkEnd();
+        Basketter::OnCompletePerfectDunk.UnsubscribeOwner(&owner);
+
+        EXPECT_EQ(ends, std::vector<bool>{c.won});
+        EXPECT_EQ(completes, c.completePerfect ? 1 : 0);
+        EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, TimeManager::fixedDeltaTime);
+        EXPECT_EQ(Count(HapticType::HeavyImpact), c.grade == Grade::FullFail ? 0 : 1);
+        EXPECT_FALSE(b.hasBall);
+        EXPECT_TRUE(b.rig->isRagdoll());
+        EXPECT_EQ(b.rig->handsPinned(), c.handsPinned);
+        if (!c.handsPinned) {
+            for (Rigidbody* hand : HandBodies()) {
+                ASSERT_NE(hand, nullptr);
+                EXPECT_FALSE(hand->isKinematic);
+                EXPECT_TRUE(hand->useGravity);
+                EXPECT_FLOAT_EQ(hand->mass, 1.0f);
+            }
+        }
+        // The arc is stopped with the dunk's end: it no longer moves the body nor the time scale.
+        const float elapsed = b.elapsedTime;
+        Frame();
+        EXPECT_EQ(b.elapsedTime, elapsed);
+        EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+        // The shake stops the dunk camera's tracking and tilts it; a full fail leaves it tracking.
+        EXPECT_EQ(static_cast<bool>(CameraUtiles::Instance->DoAction), !c.shakes);
+        if (c.shakes) EXPECT_NE(dunkCamera->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        world.Destroy(b.gameObject());
+        Frame();
+        ends.clear();
+        haptics->Clear();
+    }
+}
+
+TEST_F(DunkSequence, WithoutTheGaugeADunkIsNormalAndWins) {
+    Basketter& b = Spawn();
+    b.StartDunk();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FALSE(b.waitPlayerInput);
+    b.OnDunkEnd();
+    EXPECT_EQ(b.endState, Grade::Normal);
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    EXPECT_TRUE(analytics->events.empty()) << "no gauge, no dunk design event";
+}
+
+// A curve that drops to 0 would stop game time, and the jump with it, for good.
+TEST_F(DunkSequence, ASlowMotionCurveAtZeroSlowsTheJumpButNeverStopsIt) {
+    for (const bool gauge : {false, true}) {
+        SCOPED_TRACE(gauge ? "gauge" : "plain");
+        if (gauge) DunkOnlyVariant();
+        Basketter& b = Spawn({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f);
+        b.StartDunk();
+        EXPECT_FLOAT_EQ(TimeScale(), Basketter::kSlowestTimeScale);
+        // 1 s of jump at 0.05 is 20 s of frames.
+        for (int i = 0; i < 60 * 25 && MainColliderOn(); ++i) Frame();
+        EXPECT_FALSE(MainColliderOn()) << "the jump reached its end";
+        world.Destroy(b.gameObject());
+        Frame();
+    }
+}
+
+TEST_F(DunkSequence, TheGaugeWaitsInDeeperSlowMotionAndTakesOneStopFromANewPress) {
+    DunkOnlyVariant();
+    Basketter& b = Spawn();
+    Input& input = *world.GetSystem<Input>();
+    // A finger already down when the dunk begins (the run's) is no stop.
+    input.Press(0, {100.0f, 100.0f});
+    Frame();
+    b.StartDunk();
+    EXPECT_TRUE(b.waitPlayerInput);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f / b.dunkWaitInputTransitionTime);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(b.waitPlayerInput) << "a held finger does not stop the gauge";
+    input.Release(0, {100.0f, 100.0f});
+    Frame();
+    input.Press(0, {100.0f, 100.0f});
+    Frame();
+    EXPECT_FALSE(b.waitPlayerInput) << "a new press stops it";
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].name.rfind("dunk:", 0), 0u) << analytics->events[0].name;
+    EXPECT_EQ(Count(HapticType::MediumImpact), 1);
+    const float elapsedAtStop = b.elapsedTime;
+    EXPECT_LT(elapsedAtStop, 0.5f);
+
+    input.Release(0, {100.0f, 100.0f});
+    Frame();
+    input.Press(0, {100.0f, 100.0f});
+    Frame();
+    EXPECT_EQ(analytics->events.size(), 1u) << "one stop a dunk";
+    EXPECT_GT(b.elapsedTime, elapsedAtStop);
+}
+
+TEST_F(DunkSequence, WithoutATapTheGaugeWaitEndsAtTheJumpsMidpoint) {
+    DunkOnlyVariant();
+    Basketter& b = Spawn();
+    b.StartDunk();
+    int frames = 0;
+    while (b.waitPlayerInput && frames < 2000) {
+        EXPECT_LT(b.elapsedTime, 0.5f + kFrame) << "capped at the midpoint while waiting";
+        Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(b.waitPlayerInput);
+    EXPECT_GE(b.elapsedTime, 0.5f);
+    EXPECT_EQ(analytics->events.size(), 1u);
+}
+
+}  // namespace
