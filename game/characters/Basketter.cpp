@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/camera/CameraUtiles.h"
+#include "game/characters/DunkGaugeValue.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TimeManager.h"
@@ -27,6 +28,8 @@ constexpr const char* kHasBallBool = "hasBall";
 constexpr const char* kDiveSound = "AIAttack";
 constexpr const char* kDiveTrigger = "Dive";
 constexpr const char* kGroundDunkTrigger = "StartDunk";
+constexpr const char* kTrampoDunkTrigger = "TrampoDunk";
+constexpr float kTrampoHopTime = 0.4f;  // seconds of the hop onto a trampoline
 constexpr const char* kTapDunkSound = "TapDunk";
 constexpr const char* kSimpleDunkSound = "SimpleDunk";
 // Newtons along the down axis given to every bone at the dunk moment: the body swings down from
@@ -205,15 +208,6 @@ void Basketter::StepArc(float frameTime, float jumpHigh, float t) {
     transform().SetPosition(engine::Math::Lerp(startPos, endPos, engine::Math::Clamp01(t)));
 }
 
-bool Basketter::PressedThisFrame() const {
-    const engine::Input* input = world().GetSystem<engine::Input>();
-    if (!input) return false;
-    for (const engine::Touch& touch : input->touches()) {
-        if (touch.phase == engine::TouchPhase::Began) return true;
-    }
-    return false;
-}
-
 Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTime, float jumpHigh,
                             engine::AnimationCurve slowCurve, bool dependOnDistance) {
     SetOnDunk(true);
@@ -253,28 +247,34 @@ Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTi
         co_return;
     }
 
+    SC_UIManager* ui = SC_UIManager::Instance;
     waitPlayerInput = true;
     range = 0.0f;
-    _currentJauge = ShowDunkGauge(glm::length(hoop - self.position()), dependOnDistance);
+    _currentJauge = ui ? ui->EnableDunkGameJauge(glm::length(hoop - self.position()), dependOnDistance) : std::string();
     endState = eEndState::Normal;
     firstLoop = true;
-    bool stopped = false;
     while (elapsedTime < T) {
         const float dt = world().time().deltaTime();
         elapsedTime += dt;
         float t = elapsedTime / T;
         // The wait for the tap lasts at most until the jump's midpoint.
         if (waitPlayerInput && t > 0.5f) t = 0.5f;
-        if (!firstLoop && !stopped) {
-            // Checked first: a press in the frame the wait runs out counts as the wait running out.
+        if (!firstLoop && waitPlayerInput) {
+            // A press in the frame the wait runs out counts as the wait running out.
             const bool ranOut = t >= 0.5f;
-            if (ranOut || PressedThisFrame()) {
-                stopped = true;
+            // The screen manager takes the stop from a new press, grades it by its gauge and
+            // hides the gauge; without one only the wait's end stops it, as a good dunk.
+            std::optional<SC_UIManager::DunkStop> stop;
+            if (ui) {
+                stop = ui->TakeDunkGaugeStop(ranOut);
+            } else if (ranOut) {
+                stop = SC_UIManager::DunkStop{};
+            }
+            if (stop) {
                 SoundManager::PlaySoundEffect(kTapDunkSound, false, 1.0f);
                 waitPlayerInput = false;
-                const float v = DunkGaugeValue();
-                range = v;
-                endState = GradeDunkGauge(v, ranOut);
+                range = stop->value;
+                endState = stop->endState;
                 if (endState == eEndState::Perfect) {
                     OnPerfectDunk.Raise();
                     if (LevelManager* lm = LevelManager::Instance) lm->EnablePerfectParticle();
@@ -282,9 +282,9 @@ Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTi
                     // pulses, nor the dunk's end cut them off.
                     if (Haptic::HapticManager* h = Haptic::HapticManager::Instance) h->StartCoroutine(PerfectPulses());
                 }
-                Analytics::AnalyticsManager::NewDesignEvent("dunk:" + _currentJauge + ":" + OutcomeWord(endState));
+                Analytics::AnalyticsManager::NewDesignEvent("dunk:" + _currentJauge + ":" +
+                                                            std::string(DunkGaugeValue::OutcomeWord(endState)));
                 Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
-                HideDunkGauge(endState);
             }
         }
         StepArc(dt, jumpHigh, t);
@@ -311,16 +311,6 @@ Co Basketter::PerfectPulses() {
     Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
     co_await engine::WaitForSecondsRealtime(0.2);
     Haptic::HapticManager::CallHaptic(HapticType::MediumImpact);
-}
-
-const char* Basketter::OutcomeWord(eEndState grade) {
-    switch (grade) {
-        case eEndState::Perfect: return "perfect";
-        case eEndState::Fail: return "fail";
-        case eEndState::FullFail: return "fullfail";
-        case eEndState::Normal: break;
-    }
-    return "good";
 }
 
 void Basketter::OnDunkEnd() {
@@ -373,21 +363,36 @@ void Basketter::StartDunk() {
     StartCoroutine(DunkAnimation(kGroundDunkTrigger, dunkTransitionTime, 1.5f * distance, slowMotionCurve, true));
 }
 
-void Basketter::JumpOnTrampo(glm::vec3) {}
+void Basketter::JumpOnTrampo(glm::vec3 trampoPos) {
+    StopBasketter();
+    StartCoroutine(JumpOnTrampoAnimation(trampoPos));
+}
 
-void Basketter::StartTrampoDunk() {}
+Co Basketter::JumpOnTrampoAnimation(glm::vec3 trampoPos) {
+    // A 0.4 s hop onto the trampoline's top, the start point lifting 5 m/s meanwhile so the hop
+    // arcs up instead of sliding.
+    const glm::vec3 target = trampoPos + glm::vec3(0.0f, 0.2f, 0.0f);
+    glm::vec3 s = transform().position();
+    float elapsed = 0.0f;
+    while (elapsed < kTrampoHopTime) {
+        const float dt = world().time().deltaTime();
+        elapsed += dt;
+        transform().SetPosition(engine::Math::Lerp(s, target, engine::Math::Clamp01(elapsed / kTrampoHopTime)));
+        s += glm::vec3(0.0f, 5.0f, 0.0f) * dt;
+        co_await engine::NextFrame();
+    }
+    StartTrampoDunk();
+}
+
+void Basketter::StartTrampoDunk() {
+    if (onDunk()) return;
+    StopBasketter();
+    const float distance = hoopPos ? glm::distance(transform().position(), hoopPos->transform().position()) : 0.0f;
+    StartCoroutine(
+        DunkAnimation(kTrampoDunkTrigger, trampoTransitionTime, 2.5f * distance, slowMotionTrampoCurve, false));
+}
 
 void Basketter::StartShootingAnimation() {}
-
-// ---- the dunk gauge ----------------------------------------------------------------------------------
-
-std::string Basketter::ShowDunkGauge(float, bool) { return {}; }
-
-float Basketter::DunkGaugeValue() const { return 1.0f; }
-
-Basketter::eEndState Basketter::GradeDunkGauge(float, bool) const { return eEndState::Normal; }
-
-void Basketter::HideDunkGauge(eEndState) {}
 
 // ---- the ball ----------------------------------------------------------------------------------------
 

@@ -175,16 +175,6 @@ private:
     void StepArc(float frameTime, float jumpHigh, float t);
     // The two medium pulses after a Perfect stop, 0.2 s and 0.4 s of real time after it.
     static engine::Co PerfectPulses();
-    static const char* OutcomeWord(eEndState grade);
-    // Whether the screen was pressed in this frame (a new touch, not a finger that is down).
-    bool PressedThisFrame() const;
-
-    // ---- the dunk gauge of the dunk-only variants, reached only through these four calls.
-    // Without a gauge they name none, read the centre and grade every stop Normal.
-    std::string ShowDunkGauge(float distance, bool dependOnDistance);
-    float DunkGaugeValue() const;
-    eEndState GradeDunkGauge(float value, bool ranOut) const;
-    void HideDunkGauge(eEndState grade);
 
     bool dunking = false;
 };

@@ -18,6 +18,7 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
+#include "game/characters/DunkGaugeValue.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
@@ -25,6 +26,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
+#include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
@@ -47,6 +49,8 @@ protected:
     RecordingHaptics* haptics = nullptr;
     publisher::RecordingAnalytics* analytics = nullptr;
     Camera* dunkCamera = nullptr;
+    SC_EndScreen* endScreen = nullptr;
+    SC_UIManager* ui = nullptr;
     GameObject* hoop = nullptr;
     Basketter* dunker = nullptr;
     std::vector<bool> ends;
@@ -62,9 +66,12 @@ protected:
         floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
         floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
 
+        GameObject& screen = world.CreateGameObject("EndScreen");
+        world.CreateGameObject("Parent", &screen.transform());
+        endScreen = &screen.AddComponent<SC_EndScreen>();
         GameObject& managers = world.CreateGameObject("Managers");
         managers.AddComponent<TimeManager>();
-        managers.AddComponent<SC_UIManager>();
+        ui = &managers.AddComponent<SC_UIManager>();
         auto recorder = std::make_unique<RecordingHaptics>();
         haptics = recorder.get();
         managers.AddComponent<Haptic::HapticManager>(std::move(recorder));
@@ -110,6 +117,22 @@ protected:
         o.AddComponent<LevelManager>().SetEnabled(false);
         o.SetActive(true);
         ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->dunkGameMode);
+    }
+    // A gauge on screen, "near", with every zone; its needle sweeps in 0.9 s of real time.
+    void GaugeOnScreen() {
+        GameObject& gauge = world.CreateGameObject("Gauge");
+        GameObject& needle = world.CreateGameObject("Needle", &gauge.transform());
+        gauge.SetActive(false);
+        auto near = std::make_shared<DunkGaugeValue>();
+        near->name = "near";
+        near->fullFailZone = {true, 0.2f};
+        near->failZone = {true, 0.45f};
+        near->okZone = {true, 0.8f};
+        ui->dunkJaugeParent = MakeHandle(gauge);
+        ui->dunkJaugeArrowTransform = MakeHandle(needle);
+        ui->dunkJaugeArrowRange = 60.0f;
+        ui->endGauge = ui->mediumGauge = ui->hardGauge = near;
+        ui->defaultTimePerTick = ui->minCursorTimePerTick = ui->maxCursorTimePerTick = 0.9f;
     }
     void Frame() { world.Tick(kFrame); }
     float TimeScale() { return world.time().timeScale; }
@@ -311,6 +334,86 @@ TEST_F(DunkSequence, WithoutATapTheGaugeWaitEndsAtTheJumpsMidpoint) {
     EXPECT_FALSE(b.waitPlayerInput);
     EXPECT_GE(b.elapsedTime, 0.5f);
     EXPECT_EQ(analytics->events.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The stop graded by the screen's gauge: the grade drives the coins, the design event, the second
+// half's pace and the level's result.
+TEST_F(DunkSequence, TheGaugesGradeGivesTheCoinsTheEventThePaceAndTheResult) {
+    DunkOnlyVariant();
+    GaugeOnScreen();
+    Input& input = *world.GetSystem<Input>();
+    const struct {
+        int pressFrame;  // -1: no tap, the wait runs out
+    } cases[] = {{-1}, {2}, {8}, {14}, {27}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressFrame);
+        Basketter& b = Spawn();
+        endScreen->i_CollectedCoins = 0;
+        analytics->events.clear();
+        ends.clear();
+        b.StartDunk();
+        for (int i = 0; i < 2000 && b.waitPlayerInput; ++i) {
+            if (i == c.pressFrame) input.Press(0, {50.0f, 50.0f});
+            if (i == c.pressFrame + 1) input.Release(0, {50.0f, 50.0f});
+            Frame();
+        }
+        input.Release(0, {50.0f, 50.0f});
+        ASSERT_FALSE(b.waitPlayerInput);
+        const Grade grade = b.endState;
+        if (c.pressFrame < 0) EXPECT_EQ(grade, Grade::FullFail) << "no tap in time is a full fail";
+        ASSERT_EQ(analytics->events.size(), 1u);
+        EXPECT_EQ(analytics->events[0].name, "dunk:near:" + std::string(DunkGaugeValue::OutcomeWord(grade)));
+        const int coins[] = {SC_UIManager::kGoodDunkCoins, SC_UIManager::kPerfectDunkCoins,
+                             SC_UIManager::kFailDunkCoins, 0};
+        EXPECT_EQ(endScreen->i_CollectedCoins, coins[static_cast<int>(grade)]);
+        const float factor = grade == Grade::Perfect ? 1.4f : grade == Grade::Normal ? 1.2f : 1.0f;
+        Frame();
+        if (b.elapsedTime < 0.9f) EXPECT_FLOAT_EQ(TimeScale(), 0.5f * factor);
+        for (int i = 0; i < 400 && MainColliderOn(); ++i) Frame();
+        EXPECT_FALSE(MainColliderOn());
+        if (grade == Grade::Fail || grade == Grade::FullFail) {
+            EXPECT_LT(b.elapsedTime, 0.9f + kFrame) << "a failed arc stops at 90 %";
+        } else {
+            EXPECT_GE(b.elapsedTime, 1.0f);
+        }
+        b.OnDunkEnd();
+        EXPECT_EQ(ends, std::vector<bool>{grade != Grade::FullFail});
+        EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+        world.Destroy(b.gameObject());
+        Frame();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DunkSequence, ATrampolineHopsOntoItsTopAndThenDunksOnTheTrampolineCurve) {
+    Basketter& b = Spawn({0.0f, 0.0f, 0.0f}, 0.0f);
+    b.trampoTransitionTime = 1.4f;
+    b.slowMotionTrampoCurve = AnimationCurve::Constant(0.0f, 1.0f, 0.3f);
+    int dunkStarts = 0;
+    Basketter::OnDunkStart.Subscribe([&] { ++dunkStarts; }, &owner);
+    const glm::vec3 trampoline{0.5f, 0.0f, 4.0f};
+    b.JumpOnTrampo(trampoline);
+    int frames = 0;
+    while (!b.onDunk() && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    Basketter::OnDunkStart.UnsubscribeOwner(&owner);
+    EXPECT_EQ(frames, 24) << "0.4 s of hop at 60 frames a second";
+    EXPECT_EQ(dunkStarts, 1);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.3f) << "the trampoline's slow motion";
+    // The dunk's arc starts from the top of the trampoline.
+    EXPECT_NEAR(b.startPos.x, trampoline.x, 1e-4f);
+    EXPECT_NEAR(b.startPos.z, trampoline.z, 1e-4f);
+    for (int i = 0; i < 600 && MainColliderOn(); ++i) Frame();
+    EXPECT_NEAR(b.elapsedTime, 1.4f, 0.3f * kFrame + 1e-4f) << "the trampoline dunk's own duration";
 }
 
 }  // namespace
