@@ -15,6 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/DunkUitles.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
 #include "game/services/SoundManager.h"
@@ -121,8 +122,9 @@ void Basketter::Update() {
 }
 
 void Basketter::OnDestroy() {
-    // The game-start and game-stop subscriptions end with the component (Listen); so will the
-    // dunk-moment subscription the dunk sequence makes.
+    // The game-start and game-stop subscriptions end with the component (Listen); a dunk moment
+    // that comes after this character is gone must not reach it either.
+    dunkTimeListener.Disconnect();
 }
 
 // ---- the run -----------------------------------------------------------------------------------------
@@ -223,6 +225,9 @@ Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTi
     // Hands on the rim: the body's origin 0.75 of its height below the hoop point and 4/3 of its
     // depth short of it, on the character's side.
     endPos = hoop - self.up() * (0.25f * body.y * 3.0f) - self.forward() * (body.z * 4.0f / 3.0f);
+    // The clip's dunk moment ends the dunk (OnDunkEnd, overridden by the player), whether or not
+    // the scripted arc has run out by then.
+    dunkTimeListener = DunkUitles::OnDunkTime.Connect([this] { OnDunkEnd(); });
 
     elapsedTime = 0.0f;
     OnDunkStart.Raise();
@@ -330,6 +335,7 @@ void Basketter::OnDunkEnd() {
         if (CameraUtiles* camera = CameraUtiles::Instance) camera->StartDunkScreenShake();
     }
     if (SC_UIManager* ui = SC_UIManager::Instance) ui->EndGame(grade != eEndState::FullFail);
+    dunkTimeListener.Disconnect();
     if (TimeManager* time = TimeManager::Instance()) time->ResetTime();
     // The haptics manager reads the vibration switch at every call.
     if (grade != eEndState::FullFail) Haptic::HapticManager::CallHaptic(HapticType::HeavyImpact);

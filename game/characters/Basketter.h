@@ -177,4 +177,6 @@ private:
     static engine::Co PerfectPulses();
 
     bool dunking = false;
+    // The dunk moment of this character's dunk: connected while its jump runs, until OnDunkEnd.
+    engine::Connection dunkTimeListener;
 };

@@ -22,6 +22,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/player/DunkUitles.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -151,6 +152,10 @@ protected:
 
 TEST_F(DunkSequence, TheJumpFacesTheHoopRisesOnItsArcInSlowMotionAndLandsUnderTheRim) {
     Basketter& b = Spawn();
+    // A jump shorter than the clip's way to its dunk moment, so the arc runs out first and can be
+    // seen whole; the dunk moment still comes after it and ends the level.
+    constexpr float T = 0.5f;
+    b.dunkTransitionTime = T;
     const glm::vec3 start = b.transform().position();
     int dunkStarts = 0;
     Basketter::OnDunkStart.Subscribe([&] { ++dunkStarts; }, &owner);
@@ -165,18 +170,18 @@ TEST_F(DunkSequence, TheJumpFacesTheHoopRisesOnItsArcInSlowMotionAndLandsUnderTh
     EXPECT_NEAR(b.transform().forward().y, 0.0f, 1e-5f);
     EXPECT_FLOAT_EQ(TimeScale(), 0.5f) << "the curve's scale from the first step";
 
-    // The rise rate is 1.5 x the distance; at half the jump the body stands J T / 4 above the
-    // straight line from start to end.
+    // The rise rate is 1.5 x the distance; at normalised time t the body stands J T t (1 - t)
+    // above the straight line from start to end.
     const float J = 1.5f * glm::length(toHoop);
     const glm::vec3 end = b.endPos;
     int frames = 0;
-    while (b.elapsedTime < 0.5f - 1e-4f && frames < 400) {
+    while (b.elapsedTime < 0.5f * T - 1e-4f && frames < 400) {
         Frame();
         ++frames;
     }
-    const float t = b.elapsedTime;
+    const float t = b.elapsedTime / T;
     const float line = start.y + (end.y - start.y) * t;
-    EXPECT_NEAR(b.transform().position().y - line, J * t * (1.0f - t), 1e-3f);
+    EXPECT_NEAR(b.transform().position().y - line, J * T * t * (1.0f - t), 1e-3f);
     EXPECT_TRUE(MainColliderOn());
 
     for (int i = 0; i < 400 && MainColliderOn(); ++i) Frame();
@@ -188,6 +193,10 @@ TEST_F(DunkSequence, TheJumpFacesTheHoopRisesOnItsArcInSlowMotionAndLandsUnderTh
         << "short of the hoop, on the character's side";
     EXPECT_LT(end.y, 3.0f) << "below the rim";
     EXPECT_TRUE(ends.empty()) << "only the dunk moment ends the level";
+    for (int i = 0; i < 400 && ends.empty(); ++i) Frame();
+    EXPECT_EQ(ends, std::vector<bool>{true}) << "the clip's dunk moment, after the arc";
+    EXPECT_TRUE(b.rig->isRagdoll());
+    EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
 }
 
 TEST_F(DunkSequence, ASecondDunkRequestIsIgnored) {
@@ -255,12 +264,40 @@ TEST_F(DunkSequence, TheDunkMomentEndsTheLevelByGrade) {
         EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
         // The shake stops the dunk camera's tracking and tilts it; a full fail leaves it tracking.
         EXPECT_EQ(static_cast<bool>(CameraUtiles::Instance->DoAction), !c.shakes);
-        if (c.shakes) EXPECT_NE(dunkCamera->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (c.shakes) {
+            EXPECT_NE(dunkCamera->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
         world.Destroy(b.gameObject());
         Frame();
         ends.clear();
         haptics->Clear();
     }
+}
+
+// The clip's dunk moment is heard by the character whose jump runs, once; a bystander and a
+// character destroyed mid-jump hear nothing.
+TEST_F(DunkSequence, TheClipsDunkMomentEndsTheRunningDunkOnce) {
+    Basketter& bystander = Spawn({4.0f, 0.0f, 0.0f});
+    Basketter& b = Spawn();
+    DunkUitles::OnDunkTime.Raise();
+    EXPECT_TRUE(ends.empty()) << "no jump runs: nobody listens";
+    b.StartDunk();
+    Frame();
+    DunkUitles::OnDunkTime.Raise();
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    EXPECT_TRUE(b.rig->isRagdoll());
+    EXPECT_FALSE(bystander.rig->isRagdoll());
+    DunkUitles::OnDunkTime.Raise();
+    EXPECT_EQ(ends.size(), 1u) << "the dunk ended: the moment no longer reaches it";
+
+    ends.clear();
+    Basketter& gone = Spawn({-4.0f, 0.0f, 0.0f});
+    gone.StartDunk();
+    Frame();
+    world.Destroy(gone.gameObject());
+    Frame();
+    DunkUitles::OnDunkTime.Raise();
+    EXPECT_TRUE(ends.empty());
 }
 
 TEST_F(DunkSequence, WithoutTheGaugeADunkIsNormalAndWins) {
@@ -364,7 +401,9 @@ TEST_F(DunkSequence, TheGaugesGradeGivesTheCoinsTheEventThePaceAndTheResult) {
         input.Release(0, {50.0f, 50.0f});
         ASSERT_FALSE(b.waitPlayerInput);
         const Grade grade = b.endState;
-        if (c.pressFrame < 0) EXPECT_EQ(grade, Grade::FullFail) << "no tap in time is a full fail";
+        if (c.pressFrame < 0) {
+            EXPECT_EQ(grade, Grade::FullFail) << "no tap in time is a full fail";
+        }
         ASSERT_EQ(analytics->events.size(), 1u);
         EXPECT_EQ(analytics->events[0].name, "dunk:near:" + std::string(DunkGaugeValue::OutcomeWord(grade)));
         const int coins[] = {SC_UIManager::kGoodDunkCoins, SC_UIManager::kPerfectDunkCoins,
@@ -372,16 +411,19 @@ TEST_F(DunkSequence, TheGaugesGradeGivesTheCoinsTheEventThePaceAndTheResult) {
         EXPECT_EQ(endScreen->i_CollectedCoins, coins[static_cast<int>(grade)]);
         const float factor = grade == Grade::Perfect ? 1.4f : grade == Grade::Normal ? 1.2f : 1.0f;
         Frame();
-        if (b.elapsedTime < 0.9f) EXPECT_FLOAT_EQ(TimeScale(), 0.5f * factor);
-        for (int i = 0; i < 400 && MainColliderOn(); ++i) Frame();
-        EXPECT_FALSE(MainColliderOn());
+        if (b.elapsedTime < 0.9f) {
+            EXPECT_FLOAT_EQ(TimeScale(), 0.5f * factor);
+        }
+        // The clip's dunk moment ends the dunk a little before the arc's end: a failed arc has
+        // stopped at 90 % by then, a good one runs on to it.
+        for (int i = 0; i < 400 && ends.empty(); ++i) Frame();
+        EXPECT_EQ(ends, std::vector<bool>{grade != Grade::FullFail});
         if (grade == Grade::Fail || grade == Grade::FullFail) {
+            EXPECT_FALSE(MainColliderOn());
             EXPECT_LT(b.elapsedTime, 0.9f + kFrame) << "a failed arc stops at 90 %";
         } else {
-            EXPECT_GE(b.elapsedTime, 1.0f);
+            EXPECT_GT(b.elapsedTime, 0.9f + kFrame);
         }
-        b.OnDunkEnd();
-        EXPECT_EQ(ends, std::vector<bool>{grade != Grade::FullFail});
         EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
         world.Destroy(b.gameObject());
         Frame();
@@ -394,7 +436,8 @@ namespace {
 
 TEST_F(DunkSequence, ATrampolineHopsOntoItsTopAndThenDunksOnTheTrampolineCurve) {
     Basketter& b = Spawn({0.0f, 0.0f, 0.0f}, 0.0f);
-    b.trampoTransitionTime = 1.4f;
+    // Its own duration, and short of the clip's dunk moment so that the arc's end is seen.
+    b.trampoTransitionTime = 1.2f;
     b.slowMotionTrampoCurve = AnimationCurve::Constant(0.0f, 1.0f, 0.3f);
     int dunkStarts = 0;
     Basketter::OnDunkStart.Subscribe([&] { ++dunkStarts; }, &owner);
@@ -413,7 +456,9 @@ TEST_F(DunkSequence, ATrampolineHopsOntoItsTopAndThenDunksOnTheTrampolineCurve) 
     EXPECT_NEAR(b.startPos.x, trampoline.x, 1e-4f);
     EXPECT_NEAR(b.startPos.z, trampoline.z, 1e-4f);
     for (int i = 0; i < 600 && MainColliderOn(); ++i) Frame();
-    EXPECT_NEAR(b.elapsedTime, 1.4f, 0.3f * kFrame + 1e-4f) << "the trampoline dunk's own duration";
+    EXPECT_NEAR(b.elapsedTime, 1.2f, 0.3f * kFrame + 1e-4f) << "the trampoline dunk's own duration";
+    for (int i = 0; i < 600 && ends.empty(); ++i) Frame();
+    EXPECT_EQ(ends, std::vector<bool>{true}) << "the trampoline clip's dunk moment";
 }
 
 }  // namespace

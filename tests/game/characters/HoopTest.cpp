@@ -157,8 +157,9 @@ TEST_F(ShippedHoop, TheSavedHoopIdBuildsItsModelWithTheGlassItsFlagAsks) {
         ASSERT_NE(skin.glassObject.Get(), nullptr);
         EXPECT_EQ(skin.glassObject->activeSelf(), c.glass);
         ASSERT_EQ(logged.size(), c.logs ? 1u : 0u);
-        if (c.logs)
+        if (c.logs) {
             EXPECT_NE(logged.front().find("hoop " + std::to_string(c.saved)), std::string::npos) << logged.front();
+        }
 
         // Built again (a new choice in the save): the old model goes at once, one model stays.
         SaveManager::saveContainer.customize.currentHoop = 2;
