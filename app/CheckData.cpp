@@ -15,8 +15,11 @@
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "game/camera/CameraUtiles.h"
+#include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/characters/SequenceTuning.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/SC_AbTestingManager.h"
@@ -151,6 +154,8 @@ private:
         if (file == "characters/character_rig.json") {
             // The rig's reader also reads the animator and checks the vocabulary the rig needs.
             LoadCharacterRigData(assets);
+        } else if (file == SequenceTuning::File) {
+            CheckCharacterTuning(file);
         } else if (name.ends_with("_animator.json") || file.starts_with("animations/")) {
             engine::LoadAnimationFile(scenes.assets(), file);
         } else if (file.starts_with("materials/")) {
@@ -168,9 +173,52 @@ private:
                                                          file == GameScenes::ScenePath("Gameplay")))
                 current->push_back(std::move(p));
             CheckGaugeRange(data, scene, assets.Resolve(file).string());
+            CheckTuning(data, scene, assets.Resolve(file).string());
         } else if (IsTemplate(data)) {
-            scenes.builder().Instantiate(file, &holder.transform());
+            // A level file is a template too: its characters are checked here, once.
+            CheckTuning(data, scenes.builder().Instantiate(file, &holder.transform()), assets.Resolve(file).string());
         }
+    }
+
+    // The characters' shared tuning file, read as a character's fields: each fault at its field.
+    void CheckCharacterTuning(const std::string& file) {
+        Basketter tuning;
+        SequenceTuning::Read(assets, file, tuning);
+        for (const SequenceTuning::Fault& fault : SequenceTuning::Faults(tuning))
+            current->push_back(engine::JsonReader::Message(assets.Resolve(file).string(),
+                                                           engine::JsonReader::Child("", fault.field), fault.what));
+    }
+
+    // The sequence tuning of every character built from `data` under `root` (a template, a scene,
+    // a level with its own values for its characters), and the flight curve of a camera rig: each
+    // fault named with the object that holds it and the field. A file is named only for the
+    // fields it gives itself: a value that comes in with a template it builds on is the
+    // template's fault, named once in that file rather than again in every level that uses it.
+    void CheckTuning(const engine::Json& data, const engine::GameObject& root, const std::string& file) {
+        const auto fault = [&](const engine::GameObject& o, std::string_view field, const std::string& what) {
+            if (GivesField(data, field))
+                current->push_back(file + ": \"" + o.name + "\": " + std::string(field) + ": " + what);
+        };
+        for (const Basketter* character : root.GetComponentsInChildren<Basketter>(/*includeInactive=*/true))
+            for (const SequenceTuning::Fault& f : SequenceTuning::Faults(*character))
+                fault(character->gameObject(), f.field, f.what);
+        for (const CameraUtiles* rig : root.GetComponentsInChildren<CameraUtiles>(/*includeInactive=*/true)) {
+            const std::string what = SequenceTuning::TimeScaleCurveFault(rig->shotFieldOfViewRatioOverTime,
+                                                                         "the shot flight's time scale");
+            if (!what.empty()) fault(rig->gameObject(), "shotFieldOfViewRatioOverTime", what);
+        }
+    }
+
+    // Whether `field` is a key anywhere in `data`.
+    static bool GivesField(const engine::Json& data, std::string_view field) {
+        if (data.is_object()) {
+            for (auto it = data.begin(); it != data.end(); ++it)
+                if (it.key() == field || GivesField(it.value(), field)) return true;
+        } else if (data.is_array()) {
+            for (const engine::Json& item : data)
+                if (GivesField(item, field)) return true;
+        }
+        return false;
     }
 
     // The needle's amplitude of each screen manager the scene lists: above a quarter turn the

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -140,6 +142,65 @@ TEST_F(CheckDataTest, GaugeFaultsAreNamedWithTheFileAndTheField) {
     EXPECT_NE(err.find((zones / "gauges/medium.json").string() + ": /failZone/maxValue: zones out of order"),
               std::string::npos)
         << err;
+}
+
+// The characters' sequence tuning, wherever the data gives it: a time a sequence divides by that
+// is 0 or less, and a time-scale curve that reaches 0 on 0..1 (at a key, or between keys whose
+// tangents dip), in the shared tuning file, a character template, a level's own values for its
+// player and the camera rig's flight. Each is named once, in the file that gives the value, with
+// the place and the field; a template's fault is not named again in every level built on it.
+TEST_F(CheckDataTest, SequenceTuningThatWouldFreezeOrBreakASequenceIsNamed) {
+    const fs::path data = test_support::CopyShippedData(dir / "tuning");
+    const std::string level = test_support::FirstListedLevel(data);
+    // The object named `name` in the tree of a template, level or scene file.
+    const std::function<engine::Json*(engine::Json&, const std::string&)> named = [&](engine::Json& node,
+                                                                                      const std::string& name) {
+        if (node.value("name", "") == name) return &node;
+        for (const char* key : {"children", "objects"})
+            if (node.contains(key))
+                for (engine::Json& child : node[key])
+                    if (engine::Json* found = named(child, name)) return found;
+        return static_cast<engine::Json*>(nullptr);
+    };
+    // A curve whose keys are all at 1, pulled down to -1 at its middle by the tangents.
+    const engine::Json dip = engine::Json::parse(
+        R"([{"time": 0, "value": 1, "in": 0, "out": -8}, {"time": 1, "value": 1, "in": 8, "out": 0}])");
+    struct Case {
+        std::string file, object, component, field;  // object "" is the file's root, component "" its fields
+        engine::Json value;
+        std::string said;  // the place and what is wrong, after the file
+    };
+    const Case cases[] = {
+        {"characters/character_tuning.json", "", "", "dunkTransitionTime", 0,
+         "/dunkTransitionTime: the ground dunk's jump time is 0: the sequence divides by it"},
+        {"characters/character_tuning.json", "", "", "slowMotionShotCurve",
+         engine::Json::parse("[[0, 1], [0.5, 0], [1, 1]]"),
+         "/slowMotionShotCurve: the shot's time scale falls to 0 at 0.5: it must stay above 0"},
+        {"templates/player.json", "", "Player", "slowMotionTrampoCurve", dip,
+         "\"Player\": slowMotionTrampoCurve: the trampoline dunk's time scale falls to -1 at 0.5"},
+        {"templates/defender.json", "", "Opponent", "diveTransitionTime", -0.2,
+         "\"Defender\": diveTransitionTime: the dive's blend time is -0.2"},
+        {level, "Player", "Player", "trampoTransitionTime", 0,
+         "\"Player\": trampoTransitionTime: the trampoline dunk's jump time is 0"},
+        {level, "Player", "Player", "dunkWaitInputTransitionTime", -1,
+         "\"Player\": dunkWaitInputTransitionTime: the divisor of the gauge wait's slow motion is -1"},
+        {"scenes/Gameplay.json", "CameraRig", "CameraUtiles", "shotFieldOfViewRatioOverTime",
+         engine::Json::parse("[[0, 0.35], [0.6, -0.1], [1, 1]]"),
+         "\"CameraRig\": shotFieldOfViewRatioOverTime: the shot flight's time scale falls to -0.1 at 0.6"},
+    };
+    for (const Case& c : cases) {
+        engine::Json file = test_support::ReadJsonFile(data / c.file);
+        engine::Json* object = c.object.empty() ? &file : named(file, c.object);
+        ASSERT_NE(object, nullptr) << c.file << " has no " << c.object;
+        engine::Json& fields = c.component.empty() ? *object : (*object)["components"][c.component];
+        fields[c.field] = c.value;
+        test_support::WriteJsonFile(data / c.file, file);
+    }
+    ASSERT_EQ(Run("--assets '" + data.string() + "'"), 1) << out << err;
+    for (const Case& c : cases)
+        EXPECT_NE(err.find((data / c.file).string() + ": " + c.said), std::string::npos) << c.said << "\n" << err;
+    EXPECT_NE(err.find(std::to_string(std::size(cases)) + " problems in the data files"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(std::size(cases)) + 1) << err;
 }
 
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with

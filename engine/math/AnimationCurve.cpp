@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/math/Math.h"
@@ -85,6 +86,67 @@ float AnimationCurve::Evaluate(float time) const {
     float h01 = -2.0f * s3 + 3.0f * s2;
     float h11 = s3 - s2;
     return h00 * k0.value + h10 * (k0.outTangent * dt) + h01 * k1.value + h11 * (k1.inTangent * dt);
+}
+
+float AnimationCurve::Minimum(float from, float to, float* atTime) const {
+    if (atTime) *atTime = from;
+    if (keys.size() < 2 || !(from <= to)) return Evaluate(from);
+    float lowest = std::numeric_limits<float>::infinity();
+    float lowestAt = from;
+    bool nan = false;
+    const auto take = [&](float time) {
+        const float v = Evaluate(time);
+        if (std::isnan(v)) nan = true;
+        if (v < lowest || (v == lowest && time < lowestAt)) {
+            lowest = v;
+            lowestAt = time;
+        }
+    };
+    float first = keys.front().time, last = keys.back().time;
+    // Repeats outside the keys: the keyed range is searched whole.
+    if ((from < first && preWrapMode != WrapMode::Clamp) || (to > last && postWrapMode != WrapMode::Clamp)) {
+        from = std::min(from, first);
+        to = std::max(to, last);
+    }
+    take(from);
+    take(to);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        const Keyframe& k0 = keys[i];
+        const Keyframe& k1 = keys[i + 1];
+        const float lo = std::max(from, k0.time), hi = std::min(to, k1.time);
+        if (lo > hi) continue;
+        take(lo);
+        take(hi);
+        // A stepped segment holds k0's value, which its start already gave.
+        if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) continue;
+        // Evaluate's cubic in the segment's parameter s: a s^3 + b s^2 + c s + v0, whose
+        // derivative 3a s^2 + 2b s + c is 0 at the turning points. Solved in double.
+        const double dt = static_cast<double>(k1.time) - k0.time;
+        const double m0 = k0.outTangent * dt, m1 = k1.inTangent * dt;
+        const double v0 = k0.value, v1 = k1.value;
+        const double a = 2.0 * v0 + m0 - 2.0 * v1 + m1;
+        const double b = -3.0 * v0 - 2.0 * m0 + 3.0 * v1 - m1;
+        const double c = m0;
+        double roots[2];
+        int count = 0;
+        if (std::fabs(a) < 1e-12 * (std::fabs(b) + std::fabs(c) + 1e-30)) {
+            if (b != 0.0) roots[count++] = -c / (2.0 * b);
+        } else {
+            const double disc = 4.0 * b * b - 12.0 * a * c;
+            if (disc >= 0.0) {
+                const double root = std::sqrt(disc);
+                roots[count++] = (-2.0 * b + root) / (6.0 * a);
+                roots[count++] = (-2.0 * b - root) / (6.0 * a);
+            }
+        }
+        for (int r = 0; r < count; ++r) {
+            if (!(roots[r] > 0.0 && roots[r] < 1.0)) continue;
+            const float time = static_cast<float>(k0.time + roots[r] * dt);
+            if (time > lo && time < hi) take(time);
+        }
+    }
+    if (atTime) *atTime = lowestAt;
+    return nan ? std::numeric_limits<float>::quiet_NaN() : lowest;
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {

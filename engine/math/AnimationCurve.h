@@ -32,6 +32,15 @@ public:
     // 0 for an empty curve, the key's value for a single key.
     float Evaluate(float time) const;
 
+    // The lowest value Evaluate gives for a time in [from, to]. Found analytically, not by
+    // sampling: a segment's cubic is lowest at an end or where its derivative (a quadratic) is 0,
+    // so Evaluate at those times, at the keys and at the bounds gives the minimum up to float
+    // rounding, however narrow a dip between two keys is. Where [from, to] reaches past the keys
+    // under Loop or PingPong it takes the whole keyed range's minimum (a bound that may be lower
+    // than the true one when only a part of a repeat is covered). NaN when a value there is NaN.
+    // `atTime`, when given, receives the earliest time found with that value.
+    float Minimum(float from, float to, float* atTime = nullptr) const;
+
     // Inserts the key in time order and returns its index, or -1 (nothing added) when a key already
     // sits at that time.
     int AddKey(const Keyframe& key);

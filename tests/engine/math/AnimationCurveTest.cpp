@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -98,6 +100,52 @@ TEST(AnimationCurve, KeysStaySortedAndUniqueInTime) {
     EXPECT_EQ(curve.Keys().back().value, 30.0f);
     curve.RemoveKey(0);
     EXPECT_EQ(curve.Keys().front().time, 0.5f);
+}
+
+TEST(AnimationCurve, MinimumIsFoundBetweenTheKeysToo) {
+    const float inf = std::numeric_limits<float>::infinity();
+    // Two keys at 1 whose tangents pull the cubic down to 1 + 8 s^2 - 8 s: -1 at the middle.
+    const AnimationCurve dip({{0, 1, 0, -8}, {1, 1, 8, 0}});
+    struct Case {
+        const char* name;
+        AnimationCurve curve;
+        float from, to, lowest, at;
+    };
+    const Case cases[] = {
+        {"a dip between two keys at 1", dip, 0.0f, 1.0f, -1.0f, 0.5f},
+        {"the dip cut by the range's end", dip, 0.0f, 0.25f, -0.5f, 0.25f},
+        {"straight lines: the lowest key", AnimationCurve({{0, 1, 0, -0.65f}, {0.4f, 0.74f, -0.65f, 0}}), 0, 1, 0.74f,
+         0.4f},
+        {"held before and after the keys", AnimationCurve::Linear(0.2f, 3, 0.8f, 1), 0.0f, 1.0f, 1.0f, 0.8f},
+        {"a step holds the earlier key up to the next", AnimationCurve({{0, 2, 0, inf}, {1, 0.5f, 0, 0}}), 0.0f, 0.99f,
+         2.0f, 0.0f},
+        {"an S with two turning points, lowest at the first", AnimationCurve({{0, 0, 0, -3}, {1, 0, -3, 0}}), 0.0f,
+         1.0f, -0.2886751f, 0.2113249f},
+    };
+    for (const Case& c : cases) {
+        float at = -1.0f;
+        EXPECT_NEAR(c.curve.Minimum(c.from, c.to, &at), c.lowest, 1e-5f) << c.name;
+        EXPECT_NEAR(at, c.at, 1e-4f) << c.name;
+    }
+
+    // Never above any value the curve takes, and as low as the densest sampling finds.
+    const AnimationCurve curves[] = {
+        dip, AnimationCurve({{0, 1, 0, 40}, {0.3f, 0.2f, -9, 25}, {0.31f, 0.9f, 3, -50}, {1, 0.5f, 2, 0}}),
+        AnimationCurve({{-0.5f, 4, 0, -30}, {0.7f, 0.1f, 6, -6}, {1.5f, 2, 0, 0}})};
+    for (const AnimationCurve& curve : curves) {
+        const float lowest = curve.Minimum(0.0f, 1.0f);
+        float sampled = inf;
+        for (int i = 0; i <= 200000; ++i)
+            sampled = std::min(sampled, curve.Evaluate(static_cast<float>(i) / 200000.0f));
+        EXPECT_LE(lowest, sampled + 1e-6f);
+        EXPECT_NEAR(lowest, sampled, 1e-4f);
+    }
+
+    // Past the keys a repeat is searched whole; a NaN value is not hidden by a lower one.
+    AnimationCurve looped = dip;
+    looped.postWrapMode = WrapMode::Loop;
+    EXPECT_FLOAT_EQ(looped.Minimum(1.6f, 1.7f), -1.0f);
+    EXPECT_TRUE(std::isnan(AnimationCurve({{0, 1, 0, 0}, {1, std::nanf(""), 0, 0}}).Minimum(0.0f, 1.0f)));
 }
 
 }  // namespace
