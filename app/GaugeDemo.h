@@ -1,8 +1,9 @@
 #pragma once
-// `--demo gauge`: the booted level started by an injected touch, the dunk gauge shown for the
-// player's distance to the hoop, and stopped by an injected press once the needle is in the
-// Perfect band, so that a --screenshot a second or so later shows the dial, the frozen needle and
-// the outcome's label. The stop goes through the gauge's own reading of the frame's presses.
+// `--demo gauge`: the booted level played to the dunk gauge by injected touches alone, in a
+// dunk-only variant (the driver picks fulldunk unless --variant says otherwise): a touch starts
+// the level, a held finger pushed up runs the player straight into the hoop, and once the dunk's
+// gauge swings, a new press stops the needle inside the Perfect band. A --screenshot a little
+// later shows the dial, the frozen needle and the outcome's label over the dunk.
 #include "engine/core/Component.h"
 
 class GaugeDemo : public engine::Component {
@@ -12,7 +13,7 @@ public:
     void Update() override;
 
 private:
-    enum class Step { WaitForLevel, Started, Swinging, Pressed, Done };
+    enum class Step { WaitForLevel, Started, Running, Pressed, Done };
     Step step = Step::WaitForLevel;
     int framesInStep = 0;
 };

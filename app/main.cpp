@@ -16,13 +16,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dunkdash: %s\n\n%s", parsed.error->c_str(), app::Usage().c_str());
         return 2;
     }
-    const app::Options& options = parsed.options;
+    app::Options options = parsed.options;
     if (options.help) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
     if (options.checkData) return app::RunCheckData(options);
     if (!options.demo.empty() && !app::IsGameDemo(options.demo)) return app::RunDemo(options);
+    // The gauge is only played in the dunk-only variants.
+    if (options.demo == "gauge" && options.variant.empty()) options.variant = "fulldunk";
     if (options.headless) return app::RunHeadless(options);
     return app::RunWindowed(options);
 }

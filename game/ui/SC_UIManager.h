@@ -154,6 +154,8 @@ public:
         float value = 0.0f;  // the gauge value at the stop
     };
     std::optional<DunkStop> TakeDunkGaugeStop(bool ranOut);
+    // Shown and waiting for its stop.
+    bool IsDunkGaugeWaiting() const { return dunkGaugeWaiting; }
 
     // The seconds of one needle sweep for a dunk from `distance`.
     float SweepSeconds(float distance, bool dependOnDistance) const;
