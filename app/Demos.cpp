@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameSetup.h"
-#include "app/GaugeDemo.h"
+#include "app/PlayedDemo.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -131,13 +131,17 @@ int RunDemo(const Options& options) {
     return 2;
 }
 
-bool IsGameDemo(const std::string& name) { return name == "gauge"; }
+bool IsGameDemo(const std::string& name) {
+    PlayedDemo::Moment moment;
+    return PlayedDemo::Parse(name, moment);
+}
 
 void StageGameDemo(engine::World& world, const Options& options) {
-    if (options.demo != "gauge") return;
-    engine::GameObject& demo = world.CreateGameObject("GaugeDemo");
+    PlayedDemo::Moment moment;
+    if (!PlayedDemo::Parse(options.demo, moment)) return;
+    engine::GameObject& demo = world.CreateGameObject("PlayedDemo");
     world.DontDestroyOnLoad(demo);
-    demo.AddComponent<GaugeDemo>();
+    demo.AddComponent<PlayedDemo>().moment = moment;
 }
 
 }  // namespace app

@@ -262,7 +262,7 @@ TEST(CharacterRig, PinnedHandsHoldTheRagdollHanging) {
     for (Pin how : {Pin::Joint, Pin::FrozenHandBodies}) {
         SCOPED_TRACE(how == Pin::Joint ? "pin joints" : "frozen hand bodies");
         Court court;
-        CharacterRig& rig = court.Spawn({0.0f, 0.8f, 0.0f});
+        CharacterRig& rig = court.Spawn({0.0f, 1.5f, 0.0f});  // the clip lowers the hips toward the rim
         RaiseArms(rig);
         court.world.Tick(kFrame);
         const glm::vec3 left = rig.listHand[0]->position();

@@ -1,4 +1,4 @@
-#include "app/GaugeDemo.h"
+#include "app/PlayedDemo.h"
 
 #include <glm/vec2.hpp>
 
@@ -22,12 +22,27 @@ constexpr int kStartFrames = 20;
 // screen's height): a straight run at full speed.
 constexpr int kPushFrames = 10;
 constexpr float kPushStep = 0.02f;
-// Frames the run may take to reach the hoop (13 m at 7 m/s is under two seconds).
+// Frames the run may take to reach the hoop (13 m at 7 m/s is under two seconds), and the dunk
+// to end after it (a few seconds of slow motion).
 constexpr int kRunFrames = 300;
+constexpr int kEndFrames = 900;
 
 }  // namespace
 
-void GaugeDemo::Update() {
+bool PlayedDemo::Parse(std::string_view name, Moment& m) {
+    if (name == "dunk") return m = Moment::Dunk, true;
+    if (name == "gauge") return m = Moment::Gauge, true;
+    return false;
+}
+
+void PlayedDemo::Start() { Listen(SC_UIManager::OnUiEndGame, &PlayedDemo::SCUIManager_OnUiEndGame); }
+
+void PlayedDemo::SCUIManager_OnUiEndGame(bool isVictory) {
+    ended = true;
+    won = isVictory;
+}
+
+void PlayedDemo::Update() {
     engine::Input* input = world().GetSystem<engine::Input>();
     SC_UIManager* ui = SC_UIManager::Instance;
     Player* player = Player::Instance();
@@ -37,8 +52,8 @@ void GaugeDemo::Update() {
     const glm::vec2 low(screen.x * 0.5f, screen.y * 0.3f);
     switch (step) {
         case Step::WaitForLevel:
-            if (LevelManager::Instance && !LevelManager::Instance->dunkGameMode) {
-                engine::Log::Warning("gauge demo: this variant plays its dunks without the gauge");
+            if (moment == Moment::Gauge && LevelManager::Instance && !LevelManager::Instance->dunkGameMode) {
+                engine::Log::Warning("played demo: this variant plays its dunks without the gauge");
                 step = Step::Done;
                 break;
             }
@@ -57,26 +72,45 @@ void GaugeDemo::Update() {
             // The finger stays down through the dunk: only a new press is the stop. The press fed
             // now is the new press of the next frame, where the dunk reads it.
             if (ui->IsDunkGaugeWaiting() && ui->GetArrowValue() >= kStopValue) {
-                engine::Log::Info("gauge demo: gauge \"",
+                engine::Log::Info("played demo: gauge \"",
                                   ui->GetDunkGaugeCurrent() ? ui->GetDunkGaugeCurrent()->name : "", "\", pressed at ",
                                   ui->GetArrowValue());
                 input->Press(kStopFinger, low);
                 step = Step::Pressed, framesInStep = 0;
-            } else if (framesInStep > kRunFrames) {
-                engine::Log::Warning("gauge demo: no gauge came within ", kRunFrames, " frames of the run");
+            } else if (player->onDunk() && !(LevelManager::Instance && LevelManager::Instance->dunkGameMode)) {
+                step = Step::Ending, framesInStep = 0;
+            } else if (ended || framesInStep > kRunFrames) {
+                engine::Log::Warning("played demo: the run ended before a dunk");
                 step = Step::Done;
             }
             break;
         case Step::Pressed:
             if (framesInStep == 1) input->Release(kStopFinger, low);
             if (!ui->IsDunkGaugeWaiting()) {
-                engine::Log::Info("gauge demo: the dunk is graded ", DunkGaugeValue::OutcomeWord(player->endState));
-                step = Step::Done;
+                engine::Log::Info("played demo: the dunk is graded ", DunkGaugeValue::OutcomeWord(player->endState));
+                step = Step::Ending, framesInStep = 0;
             } else if (framesInStep > 2) {
-                engine::Log::Warning("gauge demo: the press did not stop the gauge");
+                engine::Log::Warning("played demo: the press did not stop the gauge");
+                step = Step::Done;
+            }
+            break;
+        case Step::Ending:
+            if (ended) {
+                Finish();
+            } else if (framesInStep > kEndFrames) {
+                engine::Log::Warning("played demo: the dunk did not end the level");
                 step = Step::Done;
             }
             break;
         case Step::Done: break;
     }
+}
+
+void PlayedDemo::Finish() {
+    if (engine::Input* input = world().GetSystem<engine::Input>()) input->Release(kRunFinger, {});
+    const CharacterRig* rig = Player::Instance()->rig.Get();
+    const bool hanging = rig && rig->isRagdoll() && rig->handsPinned();
+    engine::Log::Info("played demo: the level is ", won ? "won" : "lost",
+                      hanging ? ", the player hangs from the rim" : "");
+    step = Step::Done;
 }
