@@ -175,6 +175,11 @@ void CameraUtiles::SetModeShootCamera() {
 
 void CameraUtiles::DoActionShotCamera() {
     engine::Camera* camera = shotCamera.Get();
+    // The shot replaces the ball that flew by its copy at the hoop: once the original is gone the
+    // camera watches the level's ball of now, the copy dropping through the net.
+    if (!targetFocus) {
+        if (Ball* now = Ball::Instance()) targetFocus = engine::MakeHandle(&now->gameObject());
+    }
     engine::GameObject* ball = targetFocus.Get();
     if (camera && ball) camera->transform().LookAt(ball->transform().position() + glm::vec3(0.0f, shotOffset, 0.0f));
 }

@@ -13,6 +13,7 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameScenes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TimeManager.h"
 #include "game/player/DunkUitles.h"
@@ -36,6 +37,17 @@ constexpr const char* kSimpleDunkSound = "SimpleDunk";
 // Newtons along the down axis given to every bone at the dunk moment: the body swings down from
 // the hands at once instead of floating on the arc's last velocity.
 constexpr float kDunkDropForce = 150.0f;
+constexpr const char* kShotTrigger = "StartShot";
+constexpr const char* kDanceTrigger = "Dance";
+// Game seconds of the shot's slow motion; the shot clip's release ("ShotTime", 0.5 s into it)
+// falls inside, so the ball leaves the hands while the picture is still slowed.
+constexpr float kShotSlowMotionTime = 0.6f;
+// The flight's start point rises by this many times the distance to the hoop per second, so the
+// ball arcs up over the straight line to the hoop (J x T / 4 above it at mid-flight, as the dunk).
+constexpr float kShotRiseFactor = 1.5f;
+// Newtons on the ball's copy at the hoop, in world axes: down through the net and a little back
+// toward the court, so it drops out under the rim instead of resting on it.
+const glm::vec3 kThroughTheNetForce = (glm::vec3(0.0f, -1.0f, 0.0f) + glm::vec3(0.0f, 0.0f, -1.0f) * 0.25f) * 250.0f;
 using HapticType = Haptic::HapticManager::HapticTypes;
 }  // namespace
 
@@ -125,6 +137,9 @@ void Basketter::OnDestroy() {
     // The game-start and game-stop subscriptions end with the component (Listen); a dunk moment
     // that comes after this character is gone must not reach it either.
     dunkTimeListener.Disconnect();
+    // A shot still waiting for its release: the character's memory outlives this hook until the
+    // end of the frame, and the release may come before.
+    shotTimeListener.Disconnect();
 }
 
 // ---- the run -----------------------------------------------------------------------------------------
@@ -398,7 +413,86 @@ void Basketter::StartTrampoDunk() {
         DunkAnimation(kTrampoDunkTrigger, trampoTransitionTime, 2.5f * distance, slowMotionTrampoCurve, false));
 }
 
-void Basketter::StartShootingAnimation() {}
+void Basketter::StartShootingAnimation() {
+    StopBasketter();
+    if (engine::ParticleSystem* p = runParticles.Get()) p->Stop();
+    Haptic::HapticManager::CallHaptic(HapticType::LightImpact);
+    FaceHoop();
+    if (CharacterRig* r = rig.Get(); r && r->mainCollider) r->mainCollider->SetEnabled(false);
+    OnShotStart.Raise();
+    SetLayerWeight(dunkLayerIndex, 1.0f);
+    SetLayerWeight(TopPlayerLayerIndex, 0.0f);
+    SetLayerWeight(bottomPlayerLayerIndex, 0.0f);
+    if (engine::Animator* a = animator()) a->SetTrigger(kShotTrigger);
+    StartCoroutine(StartShotSlowMotion());
+    shotTimeListener = DunkUitles::OnShootTime.Connect([this] { StartShotingBall(); });
+}
+
+Co Basketter::StartShotSlowMotion() {
+    float elapsed = 0.0f;
+    while (elapsed < kShotSlowMotionTime) {
+        // Read before the write below: this is the length of the step now running.
+        elapsed += world().time().fixedDeltaTime;
+        SetSlowMotion(slowMotionShotCurve.Evaluate(elapsed / kShotSlowMotionTime));
+        co_await engine::WaitForFixedUpdate();
+    }
+    if (TimeManager* time = TimeManager::Instance()) time->ResetTime();
+}
+
+void Basketter::StartShotingBall() {
+    // Once: the release of any later shot clip is not this shot's.
+    shotTimeListener.Disconnect();
+    StartCoroutine(BallToBasketHoop());
+}
+
+Co Basketter::BallToBasketHoop() {
+    Ball* held = hasBall ? ball.Get() : nullptr;
+    const glm::vec3 from = held ? held->transform().position() : transform().position();
+    const glm::vec3 e = hoopPos ? hoopPos->transform().position() : from;
+    if (!held) engine::Log::Error("The shot has no ball to throw: the level is won without its flight");
+    if (engine::Animator* a = animator()) a->updateMode = engine::Animator::UpdateMode::AnimatePhysics;
+    if (held) {
+        // Out of the hands: the dribble would pull the ball back to them at every frame.
+        if (engine::Animator* dribble = held->animator.Get()) dribble->SetEnabled(false);
+        glm::vec3 s = from;
+        const float rise = kShotRiseFactor * glm::distance(s, e);
+        // A flight of no time (or less) never enters the loop, so nothing is divided by it: the
+        // ball lands at the hoop at once, in the release itself.
+        const float T = shootTransitionTime;
+        float elapsed = 0.0f;
+        while (elapsed < T) {
+            const float step = world().time().fixedDeltaTime;
+            elapsed += step;
+            s.y += rise * step;
+            Ball* flying = ball.Get();
+            if (!flying) break;  // gone with its object: the shot still ends, and wins
+            flying->transform().SetPosition(engine::Math::Lerp(s, e, engine::Math::Clamp01(elapsed / T)));
+            co_await engine::WaitForFixedUpdate();
+        }
+    }
+    engine::Handle<Ball> thrown = ball;
+    DropBall();
+    if (TimeManager* time = TimeManager::Instance()) time->ResetTime();
+    if (SC_UIManager* ui = SC_UIManager::Instance) ui->EndGame(true);
+    if (Ball* original = thrown.Get()) {
+        // A fresh ball at the hoop, at rest, replaces the one that flew: the copy takes
+        // Ball::Instance as it wakes, so the original leaves it alone when it goes at the frame's end.
+        Ball* landed = original;
+        if (GameScenes* scenes = GameScenes::Of(world())) {
+            engine::GameObject& copy = scenes->builder().Instantiate(original->gameObject(),
+                                                                     original->transform().parent());
+            world().Destroy(original->gameObject());
+            landed = copy.GetComponent<Ball>();
+        }
+        if (landed) {
+            landed->transform().SetPosition(e);
+            if (engine::Rigidbody* body = landed->rigid.Get()) body->AddForce(kThroughTheNetForce);
+        }
+    }
+    if (engine::Animator* a = animator()) a->SetTrigger(kDanceTrigger);
+    Haptic::HapticManager::CallHaptic(HapticType::HeavyImpact);
+    StopAllCoroutines();
+}
 
 // ---- the ball ----------------------------------------------------------------------------------------
 

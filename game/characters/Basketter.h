@@ -154,8 +154,13 @@ public:
 
     // ---- the end-of-run sequences (each returns a sequence the caller starts on this character)
     engine::Co JumpOnTrampoAnimation(glm::vec3 trampoPos);
+    // The shot's slow motion: the shot curve over 0.6 s of game time, written once per physics
+    // step (whose length shrinks with the scale it writes), then the time scale back to 1.
     engine::Co StartShotSlowMotion();
+    // The ball's flight from the hands to the hoop over `shootTransitionTime`, once per physics
+    // step, then the won level, the ball's copy dropped through the net and the dance.
     engine::Co BallToBasketHoop();
+    // The shot clip's release: the flight starts, and the character stops listening for it.
     void StartShotingBall();
     // Turns the character about the vertical toward hoopPos, keeping its forward axis' height.
     void FaceHoop();
@@ -179,4 +184,7 @@ private:
     bool dunking = false;
     // The dunk moment of this character's dunk: connected while its jump runs, until OnDunkEnd.
     engine::Connection dunkTimeListener;
+    // The shot waits for the shot clip's release while it is posed; ended at the release and
+    // when the character goes, so a destroyed character is never called.
+    engine::Connection shotTimeListener;
 };

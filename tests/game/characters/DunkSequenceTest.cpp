@@ -24,74 +24,22 @@
 #include "game/flow/TimeManager.h"
 #include "game/player/DunkUitles.h"
 #include "game/publisher/AnalyticsService.h"
-#include "game/save/SaveManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/ShippedData.h"
+#include "tests/support/SequenceCourt.h"
 
 using namespace engine;
-using test_support::ShippedData;
 using Grade = Basketter::eEndState;
 using Mode = SC_AbTestingManager::testing_modes;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A floor, the managers the dunk talks to (time, screens, haptics, analytics, the camera rig with
-// a dunk camera), a hoop 3 m up and 10 m ahead, and the character facing it with the ball.
-class DunkSequence : public ::testing::Test {
+// The court of the end-of-run sequences, and the character facing its hoop with the ball.
+class DunkSequence : public test_support::SequenceCourt {
 protected:
-    World world{3};
-    test_support::LogCapture quiet;
-    RecordingHaptics* haptics = nullptr;
-    publisher::RecordingAnalytics* analytics = nullptr;
-    Camera* dunkCamera = nullptr;
-    SC_EndScreen* endScreen = nullptr;
-    SC_UIManager* ui = nullptr;
-    GameObject* hoop = nullptr;
     Basketter* dunker = nullptr;
-    std::vector<bool> ends;
-    int owner = 0;
-    Mode savedMode = SC_AbTestingManager::testing_value;
-
-    void SetUp() override {
-        world.AddSystem<Input>();
-        SaveManager::NewContainer();
-        RegisterCharacterRig(world, ShippedData());
-        GameObject& floor = world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
-
-        GameObject& screen = world.CreateGameObject("EndScreen");
-        world.CreateGameObject("Parent", &screen.transform());
-        endScreen = &screen.AddComponent<SC_EndScreen>();
-        GameObject& managers = world.CreateGameObject("Managers");
-        managers.AddComponent<TimeManager>();
-        ui = &managers.AddComponent<SC_UIManager>();
-        auto recorder = std::make_unique<RecordingHaptics>();
-        haptics = recorder.get();
-        managers.AddComponent<Haptic::HapticManager>(std::move(recorder));
-        auto sink = std::make_unique<publisher::RecordingAnalytics>();
-        analytics = sink.get();
-        managers.AddComponent<Analytics::AnalyticsManager>(std::move(sink));
-        CameraUtiles& rig = world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
-        dunkCamera = &world.CreateGameObject("StartDunkCamera").AddComponent<Camera>();
-        dunkCamera->transform().localPosition = {3.0f, 2.0f, 8.0f};
-        rig.startDunkCamera = MakeHandle(dunkCamera);
-
-        hoop = &world.CreateGameObject("Hoop");
-        hoop->transform().localPosition = {0.0f, 3.0f, 10.0f};
-        SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
-    }
-    void TearDown() override {
-        SC_UIManager::OnUiEndGame.UnsubscribeOwner(&owner);
-        SC_AbTestingManager::testing_value = savedMode;
-    }
 
     // The character at `at`, turned `heading` degrees off the hoop, with a constant slow motion.
     Basketter& Spawn(glm::vec3 at = {0.0f, 0.0f, 0.0f}, float heading = 30.0f, float slowMotion = 0.5f) {
@@ -134,13 +82,6 @@ protected:
         ui->dunkJaugeArrowRange = 60.0f;
         ui->endGauge = ui->mediumGauge = ui->hardGauge = near;
         ui->defaultTimePerTick = ui->minCursorTimePerTick = ui->maxCursorTimePerTick = 0.9f;
-    }
-    void Frame() { world.Tick(kFrame); }
-    float TimeScale() { return world.time().timeScale; }
-    int Count(HapticType type) const {
-        int n = 0;
-        for (HapticType t : haptics->types()) n += t == type;
-        return n;
     }
     bool MainColliderOn() const { return dunker->rig->mainCollider->enabled(); }
     std::vector<Rigidbody*> HandBodies() const {
