@@ -7,9 +7,18 @@
 //   BM_DefenderDiveFrame  one frame of level 4's defender diving at the player who runs straight
 //                         at it (the dive's lift and blend, the ragdolls-to-be, physics); each
 //                         timed frame is the first of a dive, reached by a fresh run outside the timing
+//   BM_DunkJumpFrame      one frame of level 1's dunk jump in its slow motion (the arc, the time
+//                         scale from the curve, the dunk camera, the dunk clip), reached by a run
+//                         straight into the hoop outside the timing
+//   BM_DunkRagdollFrame   one frame of level 1's player hanging from the rim after that dunk's
+//                         clip moment: the ragdoll's bones with the hands pinned to the rim, the
+//                         camera's shake, the crowd's jump; the first second of the hang is timed,
+//                         then a fresh run
+// The dunk frames report `in`, the share of timed frames that were of that state, and their mean
+// `timeScale` (the dunk moment puts it back to 1).
 //   BM_LevelBuild         the rebuild at each reset (the old level destroyed, the template copied,
 //                         its landmarks found) and the frame that starts its components
-// Both report the level's objects and characters.
+// Each reports the level's objects and characters.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,11 +31,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/CharacterRig.h"
 #include "game/characters/Opponent.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/save/SaveManager.h"
 #include "game/ui/SC_UIManager.h"
 
 namespace {
@@ -149,6 +160,76 @@ void BM_DefenderDiveFrame(benchmark::State& state) {
     state.counters["diving"] = frames ? static_cast<double>(dives) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_DefenderDiveFrame)->Unit(benchmark::kMillisecond);
+
+// Level 1 booted for its dunk: without the gauge the dunk is always graded Normal, so the hands
+// stay pinned to the rim and the body hangs from them.
+bool BootForDunk(BootedLevel& game) {
+    game.config.variantOverride = "normal";
+    return game.Boot(1);
+}
+
+// The player's dunk has begun (the jump in its slow motion, until the clip's dunk moment).
+bool Jumping() {
+    const Player* player = Player::Instance();
+    const CharacterRig* rig = player ? player->rig.Get() : nullptr;
+    return player && player->onDunk() && rig && !rig->isRagdoll();
+}
+
+// The dunk moment has passed: the ragdoll hangs by its pinned hands.
+bool Hanging() {
+    const Player* player = Player::Instance();
+    const CharacterRig* rig = player ? player->rig.Get() : nullptr;
+    return rig && rig->isRagdoll() && rig->handsPinned();
+}
+
+// A fresh level 1 and a straight run into its hoop, ticked until `reached` (at most 10 s).
+void RunIntoHoopUntil(BootedLevel& game, bool (*reached)()) {
+    // Each dunk wins and advances the saved level number (never written here): back to 1, so
+    // that the rating popup of a later level never comes to cover the screen and take the touch.
+    SaveManager::saveContainer.progression.i_level = 1;
+    game.Rebuild();
+    game.StartRun();
+    // Level 1's straight lane reaches the hoop in under two seconds, the slowed jump to the dunk
+    // moment takes about two more.
+    for (int i = 0; i < 600 && !reached(); ++i) game.world->Tick(kFrame);
+}
+
+// The frames of one dunk state, `in` (entered by a run into the hoop outside the timing, left
+// after `frames` frames or when it ends), with the share of timed frames that were in it and their
+// mean time scale.
+void TimeDunkState(benchmark::State& state, bool (*in)(), int frames) {
+    BootedLevel game;
+    if (!BootForDunk(game)) {
+        state.SkipWithError("the level cannot be built: run dunkdash --check-data");
+        return;
+    }
+    game.Count(state);
+    long inside = 0, timed = 0;
+    double scaleSum = 0.0;
+    int frame = frames;
+    for (auto _ : state) {
+        if (frame >= frames || !in()) {
+            state.PauseTiming();
+            RunIntoHoopUntil(game, in);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        game.world->Tick(kFrame);
+        ++frame;
+        ++timed;
+        inside += in() ? 1 : 0;
+        scaleSum += game.world->time().timeScale;
+    }
+    state.counters["in"] = timed ? static_cast<double>(inside) / static_cast<double>(timed) : 0.0;
+    state.counters["timeScale"] = timed ? scaleSum / static_cast<double>(timed) : 0.0;
+}
+
+void BM_DunkJumpFrame(benchmark::State& state) { TimeDunkState(state, &Jumping, 600); }
+BENCHMARK(BM_DunkJumpFrame)->Unit(benchmark::kMillisecond);
+
+// The first second of the hang, while the body still swings under the rim.
+void BM_DunkRagdollFrame(benchmark::State& state) { TimeDunkState(state, &Hanging, 60); }
+BENCHMARK(BM_DunkRagdollFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LevelBuild(benchmark::State& state) {
     BootedLevel game;

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include <glm/geometric.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/math/Math.h"
@@ -19,6 +19,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/Basketter.h"
+#include "game/characters/SequenceTuning.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -450,19 +451,19 @@ TEST(Basketter, ItsTuningComesFromTheCharacterObjectInTheDataAndItsBodyIsTheRig)
     EXPECT_EQ(b->dunkLayerIndex, b->animator()->GetLayerIndex("Dunk")) << "layers found once the fields are read";
 
     // What the data leaves out is what the shipped character tuning gives.
-    const nlohmann::json tuning = nlohmann::json::parse(
-        testfiles::ReadFile(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json"));
-    Basketter defaults;
-    for (const auto& [name, value] : {std::pair{"maxSpeed", defaults.maxSpeed},
-                                      {"accelerationTime", defaults.accelerationTime},
-                                      {"rotationSpeed", defaults.rotationSpeed},
-                                      {"fallSpeed", defaults.fallSpeed},
-                                      {"dunkTransitionTime", defaults.dunkTransitionTime},
-                                      {"dunkWaitInputTransitionTime", defaults.dunkWaitInputTransitionTime},
-                                      {"trampoTransitionTime", defaults.trampoTransitionTime},
-                                      {"shootTransitionTime", defaults.shootTransitionTime},
-                                      {"diveTransitionTime", defaults.diveTransitionTime}})
-        EXPECT_FLOAT_EQ(value, tuning.at(name).get<float>()) << name;
+    Basketter tuning, defaults;
+    SequenceTuning::Read(ShippedData(), SequenceTuning::File, tuning);
+    for (const auto& [name, value, expected] :
+         {std::tuple{"maxSpeed", defaults.maxSpeed, tuning.maxSpeed},
+          {"accelerationTime", defaults.accelerationTime, tuning.accelerationTime},
+          {"rotationSpeed", defaults.rotationSpeed, tuning.rotationSpeed},
+          {"fallSpeed", defaults.fallSpeed, tuning.fallSpeed},
+          {"dunkTransitionTime", defaults.dunkTransitionTime, tuning.dunkTransitionTime},
+          {"dunkWaitInputTransitionTime", defaults.dunkWaitInputTransitionTime, tuning.dunkWaitInputTransitionTime},
+          {"trampoTransitionTime", defaults.trampoTransitionTime, tuning.trampoTransitionTime},
+          {"shootTransitionTime", defaults.shootTransitionTime, tuning.shootTransitionTime},
+          {"diveTransitionTime", defaults.diveTransitionTime, tuning.diveTransitionTime}})
+        EXPECT_FLOAT_EQ(value, expected) << name;
 }
 
 }  // namespace

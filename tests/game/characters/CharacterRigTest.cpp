@@ -16,7 +16,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
+#include "game/characters/SequenceTuning.h"
 #include "tests/support/ShippedData.h"
 
 using namespace engine;
@@ -139,8 +141,8 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
     }
 
     // The events, where they sit in their clips, against the tuning they were timed to.
-    std::ifstream in(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json");
-    const nlohmann::json tuning = nlohmann::json::parse(in);
+    Basketter tuning;
+    SequenceTuning::Read(ShippedData(), SequenceTuning::File, tuning);
     const AnimatorController& c = *a.controller();
     auto eventTime = [&](const char* state, const char* event) {
         const int clip =
@@ -151,8 +153,8 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
         ADD_FAILURE() << state << " has no " << event;
         return -1.0f;
     };
-    const float dunkTime = tuning["dunkTransitionTime"].get<float>();
-    const float trampoTime = tuning["trampoTransitionTime"].get<float>();
+    const float dunkTime = tuning.dunkTransitionTime;
+    const float trampoTime = tuning.trampoTransitionTime;
     // Near the end of the jump, after the 0.9 at which a failed dunk's arc stops.
     EXPECT_GT(eventTime("StartDunk", "DunkTime"), 0.9f * dunkTime);
     EXPECT_LE(eventTime("StartDunk", "DunkTime"), dunkTime);
@@ -160,7 +162,7 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
     EXPECT_LE(eventTime("TrampoDunk", "DunkTime"), trampoTime);
     EXPECT_GT(eventTime("StartShot", "ShotTime"), 0.0f);
     EXPECT_LT(eventTime("StartShot", "ShotTime"), 0.6f) << "the release is seen in the shot's slow motion";
-    EXPECT_GT(eventTime("Dive", "EndDiveAnim"), tuning["diveTransitionTime"].get<float>());
+    EXPECT_GT(eventTime("Dive", "EndDiveAnim"), tuning.diveTransitionTime);
 
     // Played: the dribble calls the rebound sound once a bounce while the ball is held and stops
     // with it; the dunk's trigger reaches DunkTime once, at its time.

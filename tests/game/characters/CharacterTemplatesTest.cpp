@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,11 +14,11 @@
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
 #include "game/characters/PlayerSkin.h"
+#include "game/characters/SequenceTuning.h"
 #include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/player/Player.h"
 #include "tests/support/DataSession.h"
-#include "tests/support/Files.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -33,6 +32,7 @@ protected:
         config.headless = true;
         RegisterCharacterRig(data.world, test_support::ShippedData());
         holder.SetActive(false);  // built asleep
+        SequenceTuning::Read(test_support::ShippedData(), SequenceTuning::File, tuning);
     }
 
     GameObject& Build(const char* file) { return data.builder->Instantiate(file, &holder.transform()); }
@@ -50,8 +50,7 @@ protected:
     testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
                                   std::string(DD_SOURCE_DIR) + "/data"};
     GameObject& holder = data.world.CreateGameObject("Characters");
-    const nlohmann::json tuning = nlohmann::json::parse(
-        testfiles::ReadFile(std::string(DD_SOURCE_DIR) + "/data/characters/character_tuning.json"));
+    Basketter tuning;
 };
 
 TEST_F(CharacterTemplates, BothRunOnTheTuningTheClipsWereTimedAgainst) {
@@ -61,22 +60,24 @@ TEST_F(CharacterTemplates, BothRunOnTheTuningTheClipsWereTimedAgainst) {
     for (const Basketter* b : characters) {
         ASSERT_NE(b, nullptr);
         SCOPED_TRACE(b->gameObject().name);
-        for (const auto& [name, value] : {std::pair{"maxSpeed", b->maxSpeed},
-                                          {"accelerationTime", b->accelerationTime},
-                                          {"rotationSpeed", b->rotationSpeed},
-                                          {"fallSpeed", b->fallSpeed},
-                                          {"dunkTransitionTime", b->dunkTransitionTime},
-                                          {"dunkWaitInputTransitionTime", b->dunkWaitInputTransitionTime},
-                                          {"trampoTransitionTime", b->trampoTransitionTime},
-                                          {"shootTransitionTime", b->shootTransitionTime},
-                                          {"diveTransitionTime", b->diveTransitionTime}})
-            EXPECT_FLOAT_EQ(value, tuning.at(name).get<float>()) << name;
+        for (const auto& [name, value, expected] :
+             {std::tuple{"maxSpeed", b->maxSpeed, tuning.maxSpeed},
+              {"accelerationTime", b->accelerationTime, tuning.accelerationTime},
+              {"rotationSpeed", b->rotationSpeed, tuning.rotationSpeed},
+              {"fallSpeed", b->fallSpeed, tuning.fallSpeed},
+              {"dunkTransitionTime", b->dunkTransitionTime, tuning.dunkTransitionTime},
+              {"dunkWaitInputTransitionTime", b->dunkWaitInputTransitionTime, tuning.dunkWaitInputTransitionTime},
+              {"trampoTransitionTime", b->trampoTransitionTime, tuning.trampoTransitionTime},
+              {"shootTransitionTime", b->shootTransitionTime, tuning.shootTransitionTime},
+              {"diveTransitionTime", b->diveTransitionTime, tuning.diveTransitionTime}})
+            EXPECT_FLOAT_EQ(value, expected) << name;
         // The slow motion: each key of the tuning's curves is where the template's curve passes.
-        for (const auto& [name, curve] : {std::pair{"slowMotionCurve", &b->slowMotionCurve},
-                                          {"slowMotionTrampoCurve", &b->slowMotionTrampoCurve},
-                                          {"slowMotionShotCurve", &b->slowMotionShotCurve}})
-            for (const auto& key : tuning.at(name))
-                EXPECT_NEAR(curve->Evaluate(key[0].get<float>()), key[1].get<float>(), 1e-4f) << name;
+        for (const auto& [name, curve, expected] :
+             {std::tuple{"slowMotionCurve", &b->slowMotionCurve, &tuning.slowMotionCurve},
+              {"slowMotionTrampoCurve", &b->slowMotionTrampoCurve, &tuning.slowMotionTrampoCurve},
+              {"slowMotionShotCurve", &b->slowMotionShotCurve, &tuning.slowMotionShotCurve}})
+            for (const engine::Keyframe& key : expected->Keys())
+                EXPECT_NEAR(curve->Evaluate(key.time), key.value, 1e-4f) << name;
         EXPECT_EQ(b->basketTag, "Basket") << "the tag of the hoop's dunk trigger";
         EXPECT_NE(b->gameObject().GetComponent<CharacterRig>(), nullptr) << "its body is the character rig";
     }
