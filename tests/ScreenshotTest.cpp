@@ -98,6 +98,17 @@ struct ScreenshotTest : ::testing::Test {
         return "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" + std::string(DD_SOURCE_DIR) +
                "/tests/lsan.supp' ";
     }
+    // The runs that draw: LeakSanitizer's exit check stops every thread of the process, and with
+    // Mesa's software renderer threads ending at the same moment its tracer can crash under load
+    // (a fault of the checker, not of the game: "Tracer caught signal 11"). The game's own memory
+    // is checked by the headless runs, which share all its code but the GL driver's.
+    std::string DrawingEnvironment() const { return Environment() + "ASAN_OPTIONS=detect_leaks=0 "; }
+    // xvfb-run -a takes the first display number without a lock from 99 up, and two runs started
+    // at once (tests in parallel, or two suites on one machine) can both take it: one then fails
+    // to start its server. Each test process starts its search at a number of its own.
+    static std::string XvfbRun() {
+        return "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
+    }
     std::string Game(const std::string& args) const {
         return std::string(DD_BINARY) + " --seed 3 --data-dir '" + dir.string() + "' " + args;
     }
@@ -122,8 +133,9 @@ TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
     const fs::path shot = dir / "level.png";
     const fs::path log = dir / "run.log";
     const std::string game = Game("--screenshot '" + shot.string() + "' --frames 20 --window 450x800");
-    const std::string command = xvfb ? Environment() + "xvfb-run -a -s '-screen 0 1280x1024x24' " + game
-                                     : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Environment() + game;
+    const std::string command = xvfb ? DrawingEnvironment() + XvfbRun() + game
+                                     : "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + DrawingEnvironment() +
+                                           game;
     const int code = ExitCode(std::system((command + " >'" + log.string() + "' 2>&1").c_str()));
     if (!xvfb && code == 1 && ReadFile(log).find("no display") != std::string::npos) {
         GTEST_SKIP() << "no EGL for SDL's offscreen driver here: " << ReadFile(log);
@@ -180,7 +192,7 @@ TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
         save.replace(save.find(tag), tag.size(), "<i_level>" + std::to_string(c.level) + "</i_level>");
         testfiles::WriteFile(dir / "Save.s", save);
         const fs::path shot = dir / ("level" + std::to_string(c.level) + c.variant + ".png");
-        const std::string command = Environment() + "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+        const std::string command = DrawingEnvironment() + XvfbRun() +
                                     Game("--screenshot '" + shot.string() +
                                          "' --frames 10 --window 180x320 --variant " + c.variant) +
                                     " >/dev/null 2>&1";

@@ -244,6 +244,9 @@ Co Basketter::DunkAnimation(std::string triggerAnimationName, float transitionTi
     // the scripted arc has run out by then.
     dunkTimeListener = DunkUitles::OnDunkTime.Connect([this] { OnDunkEnd(); });
 
+    // The ball leaves the dribble for both hands, in front of the palms, up to the rim.
+    if (Ball* b = ball.Get(); b && r) b->HoldInHands(r->listHand, self.forward());
+
     elapsedTime = 0.0f;
     OnDunkStart.Raise();
     SetLayerWeight(dunkLayerIndex, 1.0f);

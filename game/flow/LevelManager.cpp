@@ -11,6 +11,7 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Ball.h"
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
 #include "game/save/SaveManager.h"
@@ -247,6 +248,11 @@ void LevelManager::ApplySkin() {
 }
 
 void LevelManager::EnablePerfectParticle() {
-    if (engine::ParticleSystem* particle = perfectParticle.Get()) particle->Play();
+    if (engine::ParticleSystem* particle = perfectParticle.Get()) {
+        // The effect lives in the scene, the ball in the level that is rebuilt each time: it is
+        // brought to the ball when it plays, and its sparks stay in the world as the ball flies on.
+        if (const Ball* ball = Ball::Instance()) particle->transform().SetPosition(ball->transform().position());
+        particle->Play();
+    }
     if (engine::Canvas* c = canvas.Get()) c->worldCamera = startDunkCamera;
 }

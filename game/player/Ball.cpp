@@ -40,11 +40,33 @@ void Ball::GetByPlayer(engine::Transform& lBasketter) {
 }
 
 void Ball::SetFree() {
+    hands.clear();
     transform().SetParent(LevelManager::GameContainer(), true);
     if (engine::Rigidbody* r = rigid.Get()) r->isKinematic = false;
     transform().localScale = startScale;
     if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
     if (engine::Collider* c = collid.Get()) c->SetEnabled(true);
+}
+
+void Ball::HoldInHands(std::vector<engine::Transform*> holders, glm::vec3 facing) {
+    hands.clear();
+    for (engine::Transform* hand : holders) {
+        if (hand) hands.push_back(engine::MakeHandle(hand->gameObject()));
+    }
+    palmsFacing = glm::length(facing) > 0.0f ? glm::normalize(facing) : glm::vec3(0.0f);
+    if (engine::Animator* a = animator.Get()) a->SetEnabled(hands.empty());
+}
+
+void Ball::LateUpdate() {
+    // After the animators: the hands stand where this frame's pose put them.
+    if (hands.empty()) return;
+    glm::vec3 sum(0.0f);
+    int count = 0;
+    for (const engine::Handle<engine::GameObject>& hand : hands) {
+        if (const engine::GameObject* o = hand.Get()) sum += o->transform().position(), ++count;
+    }
+    if (count == 0) return;
+    transform().SetPosition(sum / float(count) + palmsFacing * kPalmsToCentre);
 }
 
 void Ball::OnCollisionEnter(const engine::Collision& collision) {

@@ -7,6 +7,8 @@
 // Instance is the ball of the built level. A shot replaces the ball by a copy of it and destroys
 // the original: the copy registers at its creation, so the original leaves Instance alone when it
 // goes (it clears Instance only while Instance is itself).
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/anim/Animator.h"
@@ -26,6 +28,9 @@ public:
     // Newtons per metre (from the contact to the ball's centre) per newton-second of the floor's
     // impulse: the extra push of a bounce.
     static constexpr float kBounceForce = 250.0f;
+    // From the hand bones to the ball's centre when held in both hands: its radius (0.12 m) and
+    // the palm's thickness.
+    static constexpr float kPalmsToCentre = 0.17f;
 
     static Ball* Instance() { return _instance; }
 
@@ -44,11 +49,19 @@ public:
     // A character lets the ball go: under the level container (the scene root when there is none),
     // physical, at its first scale, not animated, its collider on.
     void SetFree();
+    // The held ball leaves its dribble for the carrier's two hands and rides between them, in
+    // front of the palms, until it is freed or let go (an empty list lets go: the ball stays
+    // where it is, still held).
+    void HoldInHands(std::vector<engine::Transform*> hands, glm::vec3 facing);
+    bool inHands() const { return !hands.empty(); }
 
     void Awake() override;
+    void LateUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnDestroy() override;
 
 private:
     static inline Ball* _instance = nullptr;
+    std::vector<engine::Handle<engine::GameObject>> hands;  // the holding hands' bones
+    glm::vec3 palmsFacing{0.0f};                            // world direction from the hands to the ball's centre
 };

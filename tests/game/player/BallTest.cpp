@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -135,6 +136,33 @@ TEST_F(BallLife, ThePlayerDribblesTheBallItHoldsAndLetsItGoUnderTheLevelOntoTheF
     EXPECT_TRUE(ball->rigid.Get()->isKinematic);
     EXPECT_FALSE(ball->collid.Get()->enabled());
     EXPECT_TRUE(ball->animator.Get()->enabled());
+}
+
+// In a dunk the ball leaves the dribble for both hands: it rides in front of the palms whatever
+// the pose, and a drop ends that.
+TEST_F(BallLife, HeldInBothHandsTheBallRidesInFrontOfThePalmsUntilItIsDropped) {
+    GameObject& playerObject = session->builder->Instantiate("templates/player.json");
+    Frames(1);
+    Player* player = playerObject.GetComponent<Player>();
+    Ball* ball = Ball::Instance();
+    ASSERT_TRUE(ball && player && player->rig);
+    const std::vector<engine::Transform*>& hands = player->rig->listHand;
+    ASSERT_EQ(hands.size(), 2u);
+    const glm::vec3 forward = playerObject.transform().forward();
+    ball->HoldInHands(hands, forward * 3.0f);
+    EXPECT_TRUE(ball->inHands());
+    EXPECT_FALSE(ball->animator.Get()->enabled()) << "no dribble in the hands";
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        const glm::vec3 palms = (hands[0]->position() + hands[1]->position()) * 0.5f;
+        EXPECT_LT(glm::length(ball->transform().position() - (palms + forward * Ball::kPalmsToCentre)), 1e-4f)
+            << "frame " << i;
+    }
+    player->DropBall();
+    EXPECT_FALSE(ball->inHands());
+    const float before = ball->transform().position().y;
+    Frames(10);
+    EXPECT_LT(ball->transform().position().y, before - 0.05f) << "freed, it falls";
 }
 
 // What one collision of the ball adds to its body: the push is (ball - contact) x |impulse| x 250,
