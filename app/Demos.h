@@ -13,7 +13,7 @@ namespace app {
 // numbers. Unknown names list the demos and return 2.
 int RunDemo(const Options& options);
 
-// The demos played in the booted game, for --screenshot to show (dunk, gauge): the drivers stage them
+// The demos played in the booted game, for --screenshot to show (dunk, gauge, shot): the drivers stage them
 // right after the boot, and RunDemo is not called for them.
 bool IsGameDemo(const std::string& name);
 void StageGameDemo(engine::World& world, const Options& options);

@@ -43,7 +43,8 @@ std::string Usage() {
            "  --level N            play level N (from 1); nothing is saved during the run\n"
            "  --ads MODE           rewarded videos: watched, closed or none\n"
            "  --lang NAME          language of the texts (English, French, ...)\n"
-           "  --demo NAME          run an engine demo headless (ragdoll), or play the game to a moment (dunk, gauge)\n"
+           "  --demo NAME          run an engine demo headless (ragdoll), or play the game to a moment (dunk, gauge, "
+           "shot)\n"
            "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
            "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
 }

@@ -1,6 +1,8 @@
 #include "app/PlayedDemo.h"
 
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -26,16 +28,27 @@ constexpr float kPushStep = 0.02f;
 // to end after it (a few seconds of slow motion).
 constexpr int kRunFrames = 300;
 constexpr int kEndFrames = 900;
+// The shot circle comes 5 to 15 s after the level's start; the walk to it takes a few seconds.
+constexpr int kCircleFrames = 1200;
+constexpr int kSteerFrames = 600;
+// How far the steering finger stands from its anchor, of the screen's height: well past the
+// controller's leash, so the player runs at full speed wherever it points.
+constexpr float kSteerReach = 0.1f;
+constexpr const char* kShotTag = "Shot";
 
 }  // namespace
 
 bool PlayedDemo::Parse(std::string_view name, Moment& m) {
     if (name == "dunk") return m = Moment::Dunk, true;
     if (name == "gauge") return m = Moment::Gauge, true;
+    if (name == "shot") return m = Moment::Shot, true;
     return false;
 }
 
-void PlayedDemo::Start() { Listen(SC_UIManager::OnUiEndGame, &PlayedDemo::SCUIManager_OnUiEndGame); }
+void PlayedDemo::Start() {
+    Listen(SC_UIManager::OnUiEndGame, &PlayedDemo::SCUIManager_OnUiEndGame);
+    Listen(Basketter::OnShotStart, [this] { shotStarted = true; });
+}
 
 void PlayedDemo::SCUIManager_OnUiEndGame(bool isVictory) {
     ended = true;
@@ -62,6 +75,10 @@ void PlayedDemo::Update() {
             break;
         case Step::Started:
             if (framesInStep == 1) input->Release(kRunFinger, low);
+            if (moment == Moment::Shot && framesInStep == 1) {
+                step = Step::WaitForCircle, framesInStep = 0;
+                break;
+            }
             if (framesInStep == kStartFrames) input->Press(kRunFinger, low);
             if (framesInStep > kStartFrames && framesInStep <= kStartFrames + kPushFrames)
                 input->Move(kRunFinger,
@@ -94,6 +111,28 @@ void PlayedDemo::Update() {
                 step = Step::Done;
             }
             break;
+        case Step::WaitForCircle:
+            if (world().FindWithTag(kShotTag)) {
+                const glm::vec3 at = world().FindWithTag(kShotTag)->transform().position();
+                engine::Log::Info("played demo: the shot circle is at (", at.x, ", ", at.z, ")");
+                input->Press(kRunFinger, low);
+                step = Step::Steering, framesInStep = 0;
+            } else if (framesInStep > kCircleFrames) {
+                engine::Log::Warning("played demo: no shot circle came in this level");
+                step = Step::Done;
+            }
+            break;
+        case Step::Steering:
+            if (shotStarted) {
+                engine::Log::Info("played demo: the player shoots from the circle");
+                step = Step::Ending, framesInStep = 0;
+            } else if (ended || framesInStep > kSteerFrames || !world().FindWithTag(kShotTag)) {
+                engine::Log::Warning("played demo: the player did not reach the shot circle");
+                step = Step::Done;
+            } else {
+                SteerTowardCircle(*input, low, screen.y * kSteerReach);
+            }
+            break;
         case Step::Ending:
             if (ended) {
                 Finish();
@@ -106,11 +145,23 @@ void PlayedDemo::Update() {
     }
 }
 
+void PlayedDemo::SteerTowardCircle(engine::Input& input, glm::vec2 anchor, float reach) {
+    // Up the screen is down the court (+z) and right is +x; re-aimed every frame, since the turn
+    // would carry a player on a fixed heading past a 1 m circle.
+    const glm::vec3 circle = world().FindWithTag(kShotTag)->transform().position();
+    const glm::vec3 from = Player::Instance()->transform().position();
+    const glm::vec2 toward(circle.x - from.x, circle.z - from.z);
+    if (glm::length(toward) < 1e-4f) return;
+    input.Move(kRunFinger, anchor + glm::normalize(toward) * reach);
+}
+
 void PlayedDemo::Finish() {
     if (engine::Input* input = world().GetSystem<engine::Input>()) input->Release(kRunFinger, {});
     const CharacterRig* rig = Player::Instance()->rig.Get();
     const bool hanging = rig && rig->isRagdoll() && rig->handsPinned();
     engine::Log::Info("played demo: the level is ", won ? "won" : "lost",
-                      hanging ? ", the player hangs from the rim" : "");
+                      moment == Moment::Shot ? " by the shot"
+                      : hanging              ? ", the player hangs from the rim"
+                                             : "");
     step = Step::Done;
 }

@@ -6,16 +6,25 @@
 //            gauge is stopped as below);
 //   "gauge"  the same in a dunk-only variant (the driver picks fulldunk unless --variant says
 //            otherwise): once the dunk's gauge swings, a new press stops the needle inside the
-//            Perfect band, and the dial, the frozen needle and the outcome's label show.
+//            Perfect band, and the dial, the frozen needle and the outcome's label show;
+//   "shot"   a touch starts the level; once its shot circle has come (level 3 has a spot for
+//            one), a held finger steers the player onto it, re-aimed every frame, and the shot
+//            plays out: the ball flies to the hoop in slow motion and the level is won.
 // The log tells each step (the gauge, the value pressed, the grade, the level's result), so a
 // headless run can be checked as well as looked at.
 #include <string_view>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Component.h"
+
+namespace engine {
+class Input;
+}
 
 class PlayedDemo : public engine::Component {
 public:
-    enum class Moment { Dunk, Gauge };
+    enum class Moment { Dunk, Gauge, Shot };
     static constexpr float kStopValue = 0.92f;  // inside the Perfect band of every shipped gauge
 
     // The moment named by --demo, if it is one of these.
@@ -27,12 +36,15 @@ public:
     void Update() override;
 
 private:
-    enum class Step { WaitForLevel, Started, Running, Pressed, Ending, Done };
+    enum class Step { WaitForLevel, Started, Running, Pressed, WaitForCircle, Steering, Ending, Done };
     void SCUIManager_OnUiEndGame(bool isVictory);
     void Finish();
+    // Shot: the finger from its anchor toward the circle on the court, as the run's steering reads it.
+    void SteerTowardCircle(engine::Input& input, glm::vec2 anchor, float reach);
 
     Step step = Step::WaitForLevel;
     int framesInStep = 0;
     bool ended = false;
+    bool shotStarted = false;
     bool won = false;
 };

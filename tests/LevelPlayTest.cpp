@@ -2,7 +2,7 @@
 // tap starts the level, a finger pressed low on the screen and pushed up runs the player straight
 // down the court. What the run meets ends the level: the hoop's trigger and the dunk (won, the
 // player hanging from the rim), a dunk-only variant's gauge stopped by a new press (the design
-// event in the analytics log), a defender in the way (lost).
+// event in the analytics log), a defender in the way (lost), a shot circle (won).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/Demos.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/Ball.h"
 #include "game/player/Player.h"
 #include "game/services/SdkManager.h"
 #include "game/ui/SC_UIManager.h"
@@ -51,8 +53,9 @@ protected:
         fs::remove_all(dir);
     }
 
-    // The game booted on `level`, in `variant` (empty: the save's), a few frames on.
-    void Boot(int level, const std::string& variant = "normal") {
+    // The game booted on `level`, in `variant` (empty: the save's), a few frames on; `demo` names
+    // a played demo to drive it.
+    void Boot(int level, const std::string& variant = "normal", const std::string& demo = "") {
         fs::remove_all(dir);
         app::Options options;
         options.headless = true;
@@ -60,12 +63,14 @@ protected:
         options.assetsDir = std::string(DD_SOURCE_DIR) + "/data";
         options.level = level;
         options.variant = variant;
+        options.demo = demo;
         std::string error;
         config = app::MakeConfig(options, /*headless=*/true, error);
         ASSERT_TRUE(config) << error;
         world = std::make_unique<engine::World>(7);
         app::AddEngineSystems(*world, *config);
         ASSERT_TRUE(BootGame(*world, *config));
+        app::StageGameDemo(*world, options);
         SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
         Frames(30);
         ASSERT_NE(Player::Instance(), nullptr) << "level " << level << " is built with its player";
@@ -166,6 +171,30 @@ TEST_F(LevelPlay, InADunkOnlyVariantTheGaugeStoppedByATapGradesTheDunk) {
         EXPECT_NE(log.find(c.event), std::string::npos) << log;
         TearDown();
     }
+}
+
+// Level 3's shot circle comes a few seconds after the start; the shot demo's finger steers the
+// player onto it. The shot wins: the ball's copy drops through the hoop and the player dances.
+TEST_F(LevelPlay, AShotFromLevelThreesCircleWinsTheLevel) {
+    Boot(3, "normal", "shot");
+    int shots = 0;
+    Basketter::OnShotStart.Subscribe([&] { ++shots; }, &owner);
+    ASSERT_TRUE(Until([&] { return !ends.empty(); }, 1800))
+        << "the player stands at z = " << Player::Instance()->transform().position().z;
+    Basketter::OnShotStart.UnsubscribeOwner(&owner);
+    EXPECT_EQ(shots, 1);
+    EXPECT_EQ(ends, std::vector<bool>{true});
+    EXPECT_FALSE(Dunked()) << "a shot, not a dunk";
+    const Player& player = *Player::Instance();
+    EXPECT_FALSE(player.hasBall);
+    const Ball* ball = Ball::Instance();
+    ASSERT_NE(ball, nullptr) << "the copy of the ball took the original's place";
+    const glm::vec3 hoop = player.hoopPos->transform().position();
+    EXPECT_LT(glm::distance(ball->transform().position(), hoop), 0.8f) << "dropped at the hoop";
+    // Pushed down through the net, it falls to the floor.
+    Frames(60);
+    EXPECT_LT(ball->transform().position().y, hoop.y - 1.0f);
+    EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f);
 }
 
 // Level 4 holds its first rusher in the middle of the court: a straight run meets him.

@@ -1,5 +1,6 @@
 // The demos that play the booted game to a moment by injected touches alone: a run into the hoop
-// with the finger held, and the dunk played out (with the gauge, a new press in its Perfect band).
+// with the finger held, and the dunk played out (with the gauge, a new press in its Perfect band);
+// a walk onto a shot circle and the shot played out.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -28,7 +29,7 @@ std::string RunDemo(const std::string& arguments, int& exitCode) {
     return out;
 }
 
-TEST(PlayedDemo, EachDemoPlaysItsMomentAndTheDunkWinsWithThePlayerOnTheRim) {
+TEST(PlayedDemo, EachDemoPlaysItsMomentToTheWonLevel) {
     const struct {
         std::string arguments;
         std::vector<std::string> lines;  // in the order they must come
@@ -40,6 +41,10 @@ TEST(PlayedDemo, EachDemoPlaysItsMomentAndTheDunkWinsWithThePlayerOnTheRim) {
         {"--demo gauge --frames 500 --level 1",
          {"played demo: gauge \"easy\", pressed at 0.9", "played demo: the dunk is graded perfect",
           "played demo: the level is won, the player hangs from the rim"}},
+        // Level 3's shot spot is on the left.
+        {"--demo shot --variant normal --frames 1500 --level 3",
+         {"played demo: the shot circle is at (-5, 14)", "played demo: the player shoots from the circle",
+          "played demo: the level is won by the shot"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

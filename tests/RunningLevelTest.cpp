@@ -191,14 +191,19 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
 
 // A straight run down level 1 reaches the hoop: the player's final animation begins, and R then
 // counts the level as won and builds level 2.
-TEST_F(RunningLevel, RAfterReachingTheHoopPlaysOnWithTheNextLevel) {
+TEST_F(RunningLevel, RAfterTheDunkPlaysOnWithTheNextLevel) {
     Player& player = Boot(1);
     const glm::vec3 start = player.transform().position();
+    bool ended = false;
+    int owner = 0;
+    SC_UIManager::OnUiEndGame.Subscribe([&](bool) { ended = true; }, &owner);
     input->Press(0, kMiddle);
     Frames(1);
     input->Move(0, kMiddle + glm::vec2(0.0f, 80.0f));
-    for (int i = 0; i < 900 && player.isAlive; ++i) Frames(1);
-    ASSERT_FALSE(player.isAlive) << "the run never reached the hoop";
+    for (int i = 0; i < 1200 && !ended; ++i) Frames(1);
+    SC_UIManager::OnUiEndGame.UnsubscribeOwner(&owner);
+    ASSERT_TRUE(ended) << "the run never reached the hoop, or its dunk never ended";
+    EXPECT_TRUE(player.onDunk());
     input->Release(0, kMiddle);
     Frames(1);
     input->PressKey(engine::Key::R);

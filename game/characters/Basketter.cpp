@@ -427,6 +427,8 @@ void Basketter::StartShootingAnimation() {
     SetLayerWeight(TopPlayerLayerIndex, 0.0f);
     SetLayerWeight(bottomPlayerLayerIndex, 0.0f);
     if (engine::Animator* a = animator()) a->SetTrigger(kShotTrigger);
+    // Held up in both hands for the release, not dribbled.
+    if (Ball* b = ball.Get(); b && rig) b->HoldInHands(rig->listHand, transform().forward());
     StartCoroutine(StartShotSlowMotion());
     shotTimeListener = DunkUitles::OnShootTime.Connect([this] { StartShotingBall(); });
 }
@@ -455,8 +457,10 @@ Co Basketter::BallToBasketHoop() {
     if (!held) engine::Log::Error("The shot has no ball to throw: the level is won without its flight");
     if (engine::Animator* a = animator()) a->updateMode = engine::Animator::UpdateMode::AnimatePhysics;
     if (held) {
-        // Out of the hands: the dribble would pull the ball back to them at every frame.
+        // Out of the hands: the dribble, or the hands holding it, would pull the ball back to them
+        // at every frame.
         if (engine::Animator* dribble = held->animator.Get()) dribble->SetEnabled(false);
+        held->LetGoOfHands();
         glm::vec3 s = from;
         const float rise = kShotRiseFactor * glm::distance(s, e);
         // A flight of no time (or less) never enters the loop, so nothing is divided by it: the

@@ -54,7 +54,8 @@ void Ball::HoldInHands(std::vector<engine::Transform*> holders, glm::vec3 facing
         if (hand) hands.push_back(engine::MakeHandle(hand->gameObject()));
     }
     palmsFacing = glm::length(facing) > 0.0f ? glm::normalize(facing) : glm::vec3(0.0f);
-    if (engine::Animator* a = animator.Get()) a->SetEnabled(hands.empty());
+    if (hands.empty()) return;
+    if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
 }
 
 void Ball::LateUpdate() {

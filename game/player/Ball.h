@@ -49,10 +49,13 @@ public:
     // A character lets the ball go: under the level container (the scene root when there is none),
     // physical, at its first scale, not animated, its collider on.
     void SetFree();
-    // The held ball leaves its dribble for the carrier's two hands and rides between them, in
-    // front of the palms, until it is freed or let go (an empty list lets go: the ball stays
-    // where it is, still held).
+    // The held ball leaves its dribble for the carrier's hands and rides between them, in front
+    // of the palms (`facing` is the direction from the palms to the ball), until it is freed or
+    // let go of.
     void HoldInHands(std::vector<engine::Transform*> hands, glm::vec3 facing);
+    // The hands no longer place the ball: it stays where it is, still held, for whoever moves it
+    // (a shot's flight).
+    void LetGoOfHands() { hands.clear(); }
     bool inHands() const { return !hands.empty(); }
 
     void Awake() override;

@@ -3,7 +3,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
-#include "game/player/Player.h"
 #include "game/ui/SC_UIManager.h"
 
 void ScreenStandIn::Start() {
@@ -11,12 +10,9 @@ void ScreenStandIn::Start() {
     Listen(SC_UIManager::OnUiStartGame, &ScreenStandIn::SCUIManager_OnUiStartGame);
     Listen(SC_UIManager::OnUiEndGame, &ScreenStandIn::SCUIManager_OnUiEndGame);
     Listen(GameManager::OnGameReset, &ScreenStandIn::GameManager_OnGameReset);
-    Listen(Player::OnEndAnimationStarted, &ScreenStandIn::Player_OnEndAnimationStarted);
 }
 
 void ScreenStandIn::SCUIManager_OnUiStartGame() { waitingForStart = false; }
-
-void ScreenStandIn::Player_OnEndAnimationStarted() { playerFinished = true; }
 
 void ScreenStandIn::SCUIManager_OnUiEndGame(bool isVictory) {
     levelEnded = true;
@@ -26,7 +22,6 @@ void ScreenStandIn::SCUIManager_OnUiEndGame(bool isVictory) {
 void ScreenStandIn::GameManager_OnGameReset() {
     waitingForStart = true;
     levelEnded = false;
-    playerFinished = false;
 }
 
 void ScreenStandIn::Update() {
@@ -42,10 +37,8 @@ void ScreenStandIn::Update() {
             SC_UIManager::OnUiStartGame.Raise();
             return;
         }
-    } else if ((levelEnded || playerFinished) && input->GetKeyDown(engine::Key::R)) {
-        if (!levelEnded) SC_UIManager::OnUiEndGame.Raise(true);  // what the dunk's end will raise
+    } else if (levelEnded && input->GetKeyDown(engine::Key::R)) {
         levelEnded = false;
-        playerFinished = false;
         SC_UIManager::OnCollectMid.Raise(lastLevelWon);
         // As the collection does on its way back to play: the rebuilt level's start screen (with
         // its bonus banner) waits for the touch again.

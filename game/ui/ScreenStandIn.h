@@ -4,9 +4,7 @@
 // the event the start screen raises after its tap, and once the level has ended the R key runs
 // the collect path through SC_UIManager.OnCollectMid, as the end screen's collection does while
 // the screen is black (GameManager resets, the level is rebuilt: the next one after a win), and
-// brings back the start screen for the rebuilt level. Until the dunk and shot sequences end a
-// level themselves, a player whose final animation has begun (it reached the hoop) has won: R then
-// ends the level as won before collecting it, so a tester can play on past the hoop too.
+// brings back the start screen for the rebuilt level.
 //
 // The start screen and the end screen replace this component: remove it from the UI scene when
 // they raise those events themselves.
@@ -18,11 +16,9 @@ public:
     bool waitingForStart = true;  // a level is built and has not started
     bool levelEnded = false;      // the level has ended and waits for R
     bool lastLevelWon = false;
-    bool playerFinished = false;  // the player's final animation began and the level has not ended
 
     void SCUIManager_OnUiStartGame();
     void SCUIManager_OnUiEndGame(bool isVictory);
-    void Player_OnEndAnimationStarted();
     void GameManager_OnGameReset();
 
     void Start() override;

@@ -229,8 +229,8 @@ TEST_F(ShotSequence, TheSlowMotionFollowsItsCurveStepByStepAboveTheFloorThenEnds
     }
 }
 
-// The ball stays in the hands, dribbled, until the shot clip's release; the release comes inside
-// the 0.6 s of slow motion, and the flight rises to the hoop from there.
+// The ball is held up in both hands, no longer dribbled, until the shot clip's release; the
+// release comes inside the 0.6 s of slow motion, and the flight rises to the hoop from there.
 TEST_F(ShotSequence, TheBallLeavesTheHandsOnlyAtTheShotClipsReleaseWithinTheSlowMotion) {
     Player& p = Spawn(0.0f);
     Ball* ball = Ball::Instance();
@@ -248,11 +248,16 @@ TEST_F(ShotSequence, TheBallLeavesTheHandsOnlyAtTheShotClipsReleaseWithinTheSlow
         &owner);
     const double shotAt = world.time().time;
     p.StartShootingAnimation();
-    const glm::vec3 body = p.transform().position();
+    EXPECT_FALSE(ball->animator.Get()->enabled()) << "no dribble in the shot";
+    const std::vector<engine::Transform*>& hands = p.rig->listHand;
     for (int i = 0; i < 300 && releases == 0; ++i) {
-        // Before the release the ball rides with the body, in reach of the hands.
+        // Before the release the ball rides with the body, between the palms once a pose has
+        // placed them.
         ASSERT_EQ(ball->transform().parent(), &p.transform());
-        ASSERT_LT(glm::distance(ball->transform().position(), body), 1.2f) << "frame " << i;
+        if (i > 0) {
+            const glm::vec3 palms = (hands[0]->position() + hands[1]->position()) * 0.5f;
+            ASSERT_LT(glm::distance(ball->transform().position(), palms), 0.3f) << "frame " << i;
+        }
         // The scale the frame of the release starts with (the rig's flight writes its own at once).
         scaleAtRelease = TimeScale();
         Frame();

@@ -81,18 +81,11 @@ TEST_F(ScreenStandInTest, TheFirstTouchStartsTheLevelOnceAndRPlaysOnAfterItsEnd)
     PressR();
     EXPECT_EQ(collected, (std::vector<bool>{true, false}));
 
-    // A player that reached the hoop has won: R ends the level as won, then collects it.
+    // A level still under way (the player on its way to the hoop) is not collected.
     Tap();
     EXPECT_EQ(starts, 3);
-    int wins = 0;
-    SC_UIManager::OnUiEndGame.Subscribe([&](bool won) { wins += won ? 1 : 0; }, this);
-    Player::OnEndAnimationStarted.Raise();
     PressR();
-    SC_UIManager::OnUiEndGame.UnsubscribeOwner(this);
-    EXPECT_EQ(wins, 1);
-    EXPECT_EQ(collected, (std::vector<bool>{true, false, true}));
-    PressR();
-    EXPECT_EQ(collected.size(), 3u);
+    EXPECT_EQ(collected.size(), 2u);
 }
 
 }  // namespace
