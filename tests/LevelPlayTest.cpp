@@ -111,30 +111,46 @@ protected:
     std::string AnalyticsLog() const { return testfiles::ReadFile(config->dataFolder / "analytics.jsonl"); }
 };
 
-TEST_F(LevelPlay, AStraightRunThroughLevelOneDunksAndHangsFromTheRim) {
-    Boot(1);
-    StartAndRunStraight();
-    // 13 m at 7 m/s is under two seconds; allow four.
-    ASSERT_TRUE(Until([&] { return Dunked(); }, 240)) << "the run reaches the hoop's trigger; the player stands at z = "
-                                                      << Player::Instance()->transform().position().z;
-    // The slow-motion jump lasts a few seconds of real time until the clip's dunk moment.
-    ASSERT_TRUE(Until([&] { return !ends.empty(); }, 900)) << "the dunk ends the level";
-    EXPECT_EQ(ends, std::vector<bool>{true});
-    Player& player = *Player::Instance();
-    EXPECT_EQ(player.endState, Basketter::eEndState::Normal) << "no gauge in this variant";
-    EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f);
-    EXPECT_FALSE(player.hasBall);
-    ASSERT_TRUE(player.rig->isRagdoll());
-    EXPECT_TRUE(player.rig->handsPinned());
-    // A second of physics later the hands are still on the rim, the body below them.
-    Frames(60);
-    const glm::vec3 hoop = player.hoopPos->transform().position();
-    for (const engine::Transform* hand : player.rig->listHand) {
-        EXPECT_NEAR(hand->position().y, hoop.y, 0.25f) << "hands at the rim's height";
-        EXPECT_LT(glm::distance(hand->position(), hoop), 0.6f);
+// Level 1 is an open run into the hoop's trigger; level 9 has a trampoline on the line, in front
+// of its wall of defenders, and the bounce dunks from 12 m out. Either way the dunk ends with the
+// hands on the rim: a dunk moment that came while the arc still rose would pin them in the air.
+TEST_F(LevelPlay, AStraightRunDunksAndHangsFromTheRim) {
+    const struct {
+        int level;
+        bool trampoline;
+    } cases[] = {{1, false}, {9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        ends.clear();
+        Boot(c.level);
+        int bounces = 0;
+        Player::OnTrampoDunkStart.Subscribe([&] { ++bounces; }, &owner);
+        StartAndRunStraight();
+        // The slow-motion jump lasts a few seconds of real time until the clip's dunk moment.
+        ASSERT_TRUE(Until([&] { return !ends.empty(); }, 1200))
+            << "the player stands at z = " << Player::Instance()->transform().position().z;
+        Player::OnTrampoDunkStart.UnsubscribeOwner(&owner);
+        EXPECT_EQ(ends, std::vector<bool>{true});
+        Player& player = *Player::Instance();
+        EXPECT_TRUE(player.onDunk());
+        EXPECT_EQ(bounces, c.trampoline ? 1 : 0);
+        EXPECT_EQ(Dunked(), !c.trampoline) << "a ground dunk comes from the hoop's trigger";
+        EXPECT_EQ(player.endState, Basketter::eEndState::Normal) << "no gauge in this variant";
+        EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f);
+        EXPECT_FALSE(player.hasBall);
+        ASSERT_TRUE(player.rig->isRagdoll());
+        EXPECT_TRUE(player.rig->handsPinned());
+        // A second of physics later the hands are still on the rim, the body below them.
+        Frames(60);
+        const glm::vec3 hoop = player.hoopPos->transform().position();
+        for (const engine::Transform* hand : player.rig->listHand) {
+            EXPECT_NEAR(hand->position().y, hoop.y, 0.25f) << "hands at the rim's height";
+            EXPECT_LT(glm::distance(hand->position(), hoop), 0.6f);
+        }
+        EXPECT_LT(player.rig->hips()->position().y, hoop.y - 0.8f);
+        EXPECT_EQ(ends.size(), 1u);
+        TearDown();
     }
-    EXPECT_LT(player.rig->hips()->position().y, hoop.y - 0.8f);
-    EXPECT_EQ(ends.size(), 1u);
 }
 
 // In a dunk-only variant the gauge swings while the player is in the air; a new press stops it

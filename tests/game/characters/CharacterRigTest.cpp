@@ -155,11 +155,12 @@ TEST(CharacterRig, AnimatorHasTheLayersBoolsStatesAndEventsTheCharactersUse) {
     };
     const float dunkTime = tuning.dunkTransitionTime;
     const float trampoTime = tuning.trampoTransitionTime;
-    // Near the end of the jump, after the 0.9 at which a failed dunk's arc stops.
-    EXPECT_GT(eventTime("StartDunk", "DunkTime"), 0.9f * dunkTime);
-    EXPECT_LE(eventTime("StartDunk", "DunkTime"), dunkTime);
-    EXPECT_GT(eventTime("TrampoDunk", "DunkTime"), 0.9f * trampoTime);
-    EXPECT_LE(eventTime("TrampoDunk", "DunkTime"), trampoTime);
+    // Just after the jump has landed under the rim: earlier, the hands would be pinned where the
+    // still rising arc holds them, above the rim; much later, the body would wait in the air.
+    EXPECT_GE(eventTime("StartDunk", "DunkTime"), dunkTime);
+    EXPECT_LT(eventTime("StartDunk", "DunkTime"), dunkTime + 0.1f);
+    EXPECT_GE(eventTime("TrampoDunk", "DunkTime"), trampoTime);
+    EXPECT_LT(eventTime("TrampoDunk", "DunkTime"), trampoTime + 0.1f);
     EXPECT_GT(eventTime("StartShot", "ShotTime"), 0.0f);
     EXPECT_LT(eventTime("StartShot", "ShotTime"), 0.6f) << "the release is seen in the shot's slow motion";
     EXPECT_GT(eventTime("Dive", "EndDiveAnim"), tuning.diveTransitionTime);
