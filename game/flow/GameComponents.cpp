@@ -31,6 +31,8 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/meta/KeyGift.h"
+#include "game/meta/KeyScreen.h"
 #include "game/player/Ball.h"
 #include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
@@ -173,6 +175,11 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
     registry.Register<SC_SettingScreen>("SC_SettingScreen", &SC_SettingScreen::VisitFields);
+    registry.Register<KeyScreen>("KeyScreen", &KeyScreen::VisitFields);
+    registry.RegisterMethod<KeyScreen>("OnClick_OpenGift", &KeyScreen::OnClick_OpenGift);
+    registry.RegisterMethod<KeyScreen>("OnClick_GetAdditionalKeys", &KeyScreen::OnClick_GetAdditionalKeys);
+    registry.RegisterMethod<KeyScreen>("OnClick_NoThanks", &KeyScreen::OnClick_NoThanks);
+    registry.Register<KeyGift>("KeyGift", &KeyGift::VisitFields);
     registry.Register<SC_LanguageClient>("SC_LanguageClient", [](SC_LanguageClient& c, FieldVisitor& f) {
         f.Property<engine::Handle<engine::Text>>(
             "_txt",
