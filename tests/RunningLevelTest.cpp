@@ -70,6 +70,13 @@ struct RunningLevel : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Tick(kFrame);
     }
+    // R, the tester's collect, and the collection played out to the faded-in start screen.
+    void Collect() {
+        input->PressKey(engine::Key::R);
+        Frames(1);
+        for (int i = 0; i < 600 && SC_UIManager::Instance && SC_UIManager::Instance->IsCollecting(); ++i) Frames(1);
+        Frames(1);
+    }
     // Holds the finger at `to` (pixels) for `frames` frames, moving it there from where it is.
     void DragTo(glm::vec2 to, int frames) {
         input->Move(0, to);
@@ -172,8 +179,7 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         SC_UIManager::Instance->EndGame(step.won);
         Frames(1);
-        input->PressKey(engine::Key::R);
-        Frames(2);
+        Collect();
         EXPECT_EQ(LevelManager::Instance->currentLevel, step.level) << "won " << step.won;
         Player* player = Player::Instance();
         ASSERT_NE(player, nullptr);
@@ -206,8 +212,7 @@ TEST_F(RunningLevel, RAfterTheDunkPlaysOnWithTheNextLevel) {
     EXPECT_TRUE(player.onDunk());
     input->Release(0, kMiddle);
     Frames(1);
-    input->PressKey(engine::Key::R);
-    Frames(2);
+    Collect();
     EXPECT_EQ(LevelManager::Instance->currentLevel, 2);
     ASSERT_NE(Player::Instance(), nullptr);
     EXPECT_LT(glm::distance(Player::Instance()->transform().position(), start), 0.5f) << "a fresh player at the start";

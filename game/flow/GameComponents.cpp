@@ -59,6 +59,7 @@
 #include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/SC_EndScreen.h"
+#include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
@@ -171,9 +172,11 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<SC_UIManager>("SC_UIManager", &SC_UIManager::VisitFields);
     registry.RegisterMethod<SC_UIManager>("ShowScreen", &SC_UIManager::ShowScreen);
     registry.RegisterMethod<SC_UIManager>("HideScreen", &SC_UIManager::HideScreen);
+    registry.RegisterMethod<SC_UIManager>("OnClickContinueMatch", &SC_UIManager::OnClickContinueMatch);
     registry.Register<SC_UI_Screen>("SC_UI_Screen", &SC_UI_Screen::VisitFields);
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
+    registry.Register<SC_FadeScreen>("SC_FadeScreen", &SC_FadeScreen::VisitFields);
     registry.Register<SC_SettingScreen>("SC_SettingScreen", &SC_SettingScreen::VisitFields);
     registry.Register<KeyScreen>("KeyScreen", &KeyScreen::VisitFields);
     registry.RegisterMethod<KeyScreen>("OnClick_OpenGift", &KeyScreen::OnClick_OpenGift);

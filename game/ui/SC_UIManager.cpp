@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/save/SaveManager.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void SC_UIManager::VisitFields(SC_UIManager& m, engine::FieldVisitor& f) {
     f.Field("coinOnScreenCurve", m.coinOnScreenCurve);
     f.Colours("coinOnScreenColors", m.coinOnScreenColors);
     f.Field("debug_displayCoin", m.debug_displayCoin);
+    f.Field("continueMatchButton", m.continueMatchButton);
     f.Field("dunkJaugeParent", m.dunkJaugeParent);
     f.Field("dunkJaugeArrowTransform", m.dunkJaugeArrowTransform);
     f.Field("dunkJaugeArrowRange", m.dunkJaugeArrowRange);
@@ -73,6 +75,7 @@ void SC_UIManager::Awake() {
     // stay where they are for the scene's life.
     sc_endScreen = engine::MakeHandle(world().FindObjectOfType<SC_EndScreen>(true));
     start_screen = engine::MakeHandle(world().FindObjectOfType<StartScreen>(true));
+    sc_fadeScreen = engine::MakeHandle(world().FindObjectOfType<SC_FadeScreen>(true));
     Listen(OnUiStartGame, &SC_UIManager::UiStartGame);
     Listen(OnUiEndGame, &SC_UIManager::UiEndGame);
     Listen(GameManager::OnGameReset, &SC_UIManager::GameManager_OnGameReset);
@@ -105,6 +108,79 @@ void SC_UIManager::StaticShowScreen(bool _b, const std::string& _s) {
 }
 
 void SC_UIManager::EndGame(bool won) { OnUiEndGame.Raise(won); }
+
+void SC_UIManager::ClearScreens() {
+    for (const engine::Handle<SC_UI_Screen>& handle : li_screens)
+        if (SC_UI_Screen* screen = handle.Get()) screen->ShowScreen(false);
+}
+
+void SC_UIManager::SkipLevel() {
+    ClearScreens();
+    ShowScreen("HUDLow");
+    ShowScreen("StartScreen");
+}
+
+// ---- the transitions ------------------------------------------------------------------------------
+
+bool SC_UIManager::StartCollect(bool success) {
+    if (collecting) return false;
+    collecting = true;
+    StartCoroutine(CollectEndScreenCoroutine(success));
+    return true;
+}
+
+engine::Co SC_UIManager::CollectEndScreenCoroutine(bool success) {
+    collecting = true;
+    if (collectCalls.coinCountdown) collectCalls.coinCountdown();
+    if (collectCalls.coinFlight) co_await collectCalls.coinFlight(false);
+    co_await engine::WaitForSeconds(kCollectPause);
+
+    if (success && collectCalls.isGoingToNextLeague && collectCalls.isGoingToNextLeague()) {
+        if (collectCalls.coinFlight) co_await collectCalls.coinFlight(true);
+        if (collectCalls.lerpPointsCollected) collectCalls.lerpPointsCollected();
+        // The objective of the league being left: read before the promotion under the black
+        // screen moves the board on.
+        if (collectCalls.leagueObjective)
+            SaveManager::saveContainer.progression.i_Coins += collectCalls.leagueObjective();
+        co_await engine::WaitForSeconds(kCollectPause);
+    }
+
+    if (SC_FadeScreen* fade = sc_fadeScreen.Get()) co_await fade->FadeOut(kFadeSeconds, kFadeColour);
+    if (success && collectCalls.checkIfGoingToNewLeague) collectCalls.checkIfGoingToNewLeague();
+    OnCollectMid.Raise(success);
+
+    HideScreen("EndScreen");
+    HideScreen("EndScreenTeamMatch");
+    // The key count as the reset left it: the chest screen opens on exactly a full set.
+    if (SaveManager::saveContainer.progression.i_key == LevelManager::kMaxKeys) {
+        ShowScreen("HUDLow");
+        ShowScreen("KeyScreen");
+    } else {
+        HideScreen("HUDLow");
+        ShowScreen("StartScreen");
+    }
+    HideScreen("HUDHigh");
+    HideScreen("TournamentScreen");
+    co_await engine::WaitForSeconds(kUnderBlack);
+    if (SC_FadeScreen* fade = sc_fadeScreen.Get()) co_await fade->FadeIn(kFadeSeconds, kFadeColour);
+    collecting = false;
+}
+
+void SC_UIManager::OnClickContinueMatch() {
+    if (engine::GameObject* button = continueMatchButton.Get()) button->SetActive(false);
+    StartCoroutine(NextMatchFade());
+}
+
+engine::Co SC_UIManager::NextMatchFade() {
+    if (SC_FadeScreen* fade = sc_fadeScreen.Get()) co_await fade->FadeOut(kFadeSeconds, kFadeColour);
+    co_await engine::WaitForSeconds(kUnderBlack);
+    ClearScreens();
+    ShowScreen("HUDLow");
+    ShowScreen("StartScreen");
+    // The level starts at once; its start hides the start screen again.
+    OnUiStartGame.Raise();
+    if (SC_FadeScreen* fade = sc_fadeScreen.Get()) co_await fade->FadeIn(kFadeSeconds, kFadeColour);
+}
 
 engine::Co SC_UIManager::DelayedBoolChange(std::function<void()> act, double delay) {
     co_await engine::WaitForSecondsRealtime(delay);

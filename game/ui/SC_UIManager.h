@@ -6,8 +6,9 @@
 // It also holds the dunk timing gauge: a dial with coloured zone bands and a needle that swings on
 // real time while the dunk waits for the tap, and the outcome labels shown when it stops.
 //
-// The fades, the collect and next-match sequences, the pop animation and the other screens join
-// it with the rest of the interface.
+// It runs the transitions between a level's end and the next start under the fade screen: the
+// collect sequence (coins counted, fade to black, the game reset, back on the start screen or the
+// chest screen) and the next-match sequence.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "game/characters/Basketter.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/ui/SC_EndScreen.h"
+#include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/StartScreen.h"
 
@@ -54,6 +56,9 @@ public:
     engine::AnimationCurve coinOnScreenCurve;  // the rise's easing over normalised time
     std::vector<glm::vec4> coinOnScreenColors;
     bool debug_displayCoin = true;  // false: no floating coin text is ever shown
+    // The button that continues a match; only hidden here, so the next-match path runs only when
+    // the scene shows it.
+    engine::Handle<engine::GameObject> continueMatchButton;
 
     // ---- the dunk gauge (scene data)
     // The gauge's root, shown, scaled and hidden as a whole; the needle under it points up the
@@ -93,6 +98,32 @@ public:
     // ---- found by type at creation
     engine::Handle<SC_EndScreen> sc_endScreen;
     engine::Handle<StartScreen> start_screen;
+    engine::Handle<SC_FadeScreen> sc_fadeScreen;
+
+    // ---- the transitions
+    // Every fade of a transition: half a second of real time to or from opaque black.
+    static constexpr float kFadeSeconds = 0.5f;
+    static inline const glm::vec4 kFadeColour{0.0f, 0.0f, 0.0f, 1.0f};
+    // Game seconds the collection lets the counted coins be seen (after the coin flight, and
+    // after the league bonus), and the game seconds under the black screen before the fade back
+    // in, so the rebuilt level has had a frame to settle.
+    static constexpr double kCollectPause = 1.5;
+    static constexpr double kUnderBlack = 0.1;
+
+    // The pieces of other screens that the collection calls on: the end screen's coin countdown
+    // (started, not waited for), the low HUD's coin flight to the counter (waited for; true: the
+    // league bonus's flight), and the league board (a pending promotion, its objective in coins,
+    // its count-down, the promotion itself). A piece left unset is skipped: no countdown, no
+    // flight, no promotion.
+    struct CollectCalls {
+        std::function<void()> coinCountdown;
+        std::function<engine::Co(bool leagueBonus)> coinFlight;
+        std::function<bool()> isGoingToNextLeague;
+        std::function<int()> leagueObjective;
+        std::function<void()> lerpPointsCollected;
+        std::function<void()> checkIfGoingToNewLeague;
+    };
+    CollectCalls collectCalls;
 
     // The combo index whose floating text may show next: texts of one combo appear in order, at
     // least kCoinTextSpacing apart; back to 0 when the last text has faded, and at each start.
@@ -118,6 +149,24 @@ public:
 
     // Ends the running level: the end of a dunk or shot, or a death that is not revived.
     void EndGame(bool won);
+
+    // Hides every screen of `li_screens`, in list order.
+    void ClearScreens();
+    // A granted skip: straight back to the start screen over the low HUD.
+    void SkipLevel();
+    // Starts the collect sequence of the ended level (`success`: it was won) on the manager;
+    // false, and nothing started, while one already runs: one collection resets the game once.
+    bool StartCollect(bool success);
+    bool IsCollecting() const { return collecting; }
+    // The collect sequence: coins counted and flown, the league bonus when a won level promotes,
+    // fade to black, OnCollectMid (the game resets under the black screen), then the chest screen
+    // over the low HUD when exactly three keys are held, else the start screen alone, and the
+    // fade back in.
+    engine::Co CollectEndScreenCoroutine(bool success);
+    // The continue button: hides itself and runs NextMatchFade.
+    void OnClickContinueMatch();
+    // Fade to black, the start screen over the low HUD, the next level started at once, fade in.
+    engine::Co NextMatchFade();
 
     // The floating "+{0}" text of a coin gained in a combo, `comboCount` its index in the combo
     // (0 for the first). It waits for its turn (comboWaiting), then shows `coins + comboCount`.
@@ -178,5 +227,6 @@ private:
 
     bool pressStartDisplayed = true;
     engine::Coroutine pressStartHide;  // the pending hide of the prompt after a start
+    bool collecting = false;           // a collect sequence runs
     bool dunkGaugeWaiting = false;     // shown and not yet stopped: one stop per dunk
 };

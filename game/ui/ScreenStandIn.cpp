@@ -37,12 +37,10 @@ void ScreenStandIn::Update() {
             SC_UIManager::OnUiStartGame.Raise();
             return;
         }
-    } else if (levelEnded && input->GetKeyDown(engine::Key::R)) {
-        levelEnded = false;
-        SC_UIManager::OnCollectMid.Raise(lastLevelWon);
-        // As the collection does on its way back to play: the rebuilt level's start screen (with
-        // its bonus banner) waits for the touch again.
-        SC_UIManager::StaticShowScreen(false, "HUDLow");
-        SC_UIManager::StaticShowScreen(true, "StartScreen");
+    } else if (levelEnded && input->GetKeyDown(engine::Key::R) && SC_UIManager::Instance) {
+        // The end screen's collect button: the collection counts, fades, resets the game under
+        // the black screen and comes back on the rebuilt level's start screen (or the chest
+        // screen), which waits for the touch again.
+        levelEnded = !SC_UIManager::Instance->StartCollect(lastLevelWon);
     }
 }

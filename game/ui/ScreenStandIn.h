@@ -2,12 +2,12 @@
 // Stands in for the start and end screens until they exist, so that a tester can play level
 // after level: the first touch on a built level starts it through SC_UIManager.OnUiStartGame,
 // the event the start screen raises after its tap, and once the level has ended the R key runs
-// the collect path through SC_UIManager.OnCollectMid, as the end screen's collection does while
-// the screen is black (GameManager resets, the level is rebuilt: the next one after a win), and
-// brings back the start screen for the rebuilt level.
+// the screen manager's collect sequence, as the end screen's collect button does (under the black
+// screen GameManager resets and the level is rebuilt: the next one after a win; the fade comes
+// back on the start screen, or the chest screen on a full set of keys).
 //
 // The start screen and the end screen replace this component: remove it from the UI scene when
-// they raise those events themselves.
+// their buttons start the level and the collection themselves.
 #include "engine/core/Component.h"
 
 class ScreenStandIn : public engine::Component {

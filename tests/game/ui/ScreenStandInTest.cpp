@@ -45,9 +45,10 @@ struct ScreenStandInTest : ::testing::Test {
         input.Release(finger, {100, 200});
         Frames(1);
     }
+    // R, and the time the collection it may start takes to reset the game (no fade screen here).
     void PressR() {
         input.PressKey(engine::Key::R);
-        Frames(1);
+        Frames(100);
     }
 };
 

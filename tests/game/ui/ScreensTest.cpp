@@ -214,6 +214,6 @@ TEST_F(ShippedUi, TheStartScreenGoesWhenTheLevelStartsAndComesBackWithTheNextLev
 
     manager.EndGame(true);
     input.PressKey(engine::Key::R);
-    world.Tick(kFrame);
+    for (int i = 0; i < 130; ++i) world.Tick(kFrame);  // the collection's pause and fade to black
     EXPECT_TRUE(manager.start_screen->isShown()) << "the next level waits on its start screen";
 }
