@@ -20,6 +20,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/SaveManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace {
 
@@ -194,14 +196,22 @@ void SC_UIManager::UiStartGame() {
     HideScreen("HUDLow");
     ShowScreen("HUDHigh");
     comboWaiting = 0;
+    Analytics::AnalyticsManager::LevelProgressionEvent(Analytics::AnalyticsManager::ProgressionStatus::Start);
+    AdManager::b_IsInGame = true;
 }
 
-void SC_UIManager::UiEndGame(bool) {
+void SC_UIManager::UiEndGame(bool won) {
     // A level that ends within the delay must not have its prompt hidden afterwards. Only that
     // wait stops: the floating texts still showing finish their fade.
     StopCoroutine(pressStartHide);
     pressStartHide = {};
     pressStartDisplayed = true;
+    AdManager::b_IsInGame = false;
+    ShowScreen("EndScreen");
+    ShowScreen("HUDLow");
+    ShowScreen("HUDHigh");
+    // A won level's Complete goes out from the level, before its number advances.
+    if (!won) Analytics::AnalyticsManager::LevelProgressionEvent(Analytics::AnalyticsManager::ProgressionStatus::Fail);
 }
 
 void SC_UIManager::ShowAddCoinText(int coins, int comboCount) {

@@ -1,9 +1,11 @@
-// The screen manager's transitions under the fade screen: the fades themselves (on real time, by
+// The screens of a level's start and end, with the level's analytics events, and the screen
+// manager's transitions under the fade screen: the fades themselves (on real time, by
 // their curve, a duration of 0 ending on its first frame), the collect sequence's branches (a full
 // set of keys or not, won or lost, a pending league promotion, the coin flight waited for, one
 // collection at a time) and the next-match and skip paths.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,7 +17,10 @@
 #include "engine/core/World.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/ui/Image.h"
+#include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
@@ -332,6 +337,52 @@ TEST_F(Transitions, AGrantedSkipGoesStraightToTheStartScreenOverTheLowHud) {
     for (SC_UI_Screen* s : screens)
         EXPECT_EQ(s->isShown(), s->s_screen_name == "StartScreen" || s->s_screen_name == "HUDLow") << s->s_screen_name;
     EXPECT_TRUE(mids.empty());
+}
+
+// ---- a level's start and end ----------------------------------------------------------------------
+
+struct LevelScreens : Transitions {
+    publisher::RecordingAnalytics* recorded = nullptr;
+    using Event = publisher::RecordingAnalytics::Event;
+    void SetUp() override {
+        Transitions::SetUp();
+        auto sink = std::make_unique<publisher::RecordingAnalytics>();
+        recorded = sink.get();
+        world.CreateGameObject("Services").AddComponent<Analytics::AnalyticsManager>(std::move(sink));
+        SaveManager::saveContainer.gdpr_accepted = true;
+        SaveManager::saveContainer.progression.i_level = 7;
+        for (SC_UI_Screen* s : screens) s->ShowScreen(false);
+        manager->ShowScreen("StartScreen");
+        manager->ShowScreen("HUDLow");
+    }
+    std::vector<std::string> ShownNames() const {
+        std::vector<std::string> names;
+        for (const SC_UI_Screen* s : screens)
+            if (s->isShown()) names.push_back(s->s_screen_name);
+        return names;
+    }
+};
+
+TEST_F(LevelScreens, AStartBringsTheHighHudAnEndTheEndScreenOverBothAndOnlyALossIsReportedHere) {
+    SC_UIManager::OnUiStartGame.Raise();
+    EXPECT_EQ(ShownNames(), std::vector<std::string>{"HUDHigh"});
+    EXPECT_TRUE(AdManager::b_IsInGame);
+    EXPECT_EQ(recorded->events,
+              (std::vector<Event>{{"progression", "Start", "game"}, {"progression", "Start", "Level7"}}));
+
+    recorded->events.clear();
+    manager->EndGame(false);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"EndScreen", "HUDLow", "HUDHigh"}));
+    EXPECT_FALSE(AdManager::b_IsInGame);
+    EXPECT_EQ(recorded->events, (std::vector<Event>{{"progression", "Fail", "Level7"}}));
+
+    recorded->events.clear();
+    SC_UIManager::OnUiStartGame.Raise();
+    manager->EndGame(true);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"EndScreen", "HUDLow", "HUDHigh"}));
+    EXPECT_EQ(recorded->events,
+              (std::vector<Event>{{"progression", "Start", "game"}, {"progression", "Start", "Level7"}}))
+        << "a won level's Complete is the level's to send";
 }
 
 }  // namespace
