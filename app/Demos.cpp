@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/Autoplay.h"
 #include "app/GameSetup.h"
 #include "app/PlayedDemo.h"
 #include "engine/core/World.h"
@@ -142,6 +143,18 @@ void StageGameDemo(engine::World& world, const Options& options) {
     engine::GameObject& demo = world.CreateGameObject("PlayedDemo");
     world.DontDestroyOnLoad(demo);
     demo.AddComponent<PlayedDemo>().moment = moment;
+}
+
+void StageAutoplay(engine::World& world, const Options& options) {
+    if (!options.autoplay) return;
+    engine::GameObject& bot = world.CreateGameObject("Autoplay");
+    world.DontDestroyOnLoad(bot);
+    Autoplay& a = bot.AddComponent<Autoplay>();
+    a.skill = options.botSkill;
+    a.levels = options.levels;
+    a.reportPath = options.report;
+    // Its own generator: the game's draws stay as they would be without the bot.
+    a.seed = ChooseSeed(options) ^ 0x9e3779b9u;
 }
 
 }  // namespace app

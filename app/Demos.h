@@ -17,5 +17,7 @@ int RunDemo(const Options& options);
 // right after the boot, and RunDemo is not called for them.
 bool IsGameDemo(const std::string& name);
 void StageGameDemo(engine::World& world, const Options& options);
+// --autoplay: the bot, staged right after the boot as the demos are.
+void StageAutoplay(engine::World& world, const Options& options);
 
 }  // namespace app

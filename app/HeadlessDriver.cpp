@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Demos.h"
@@ -9,6 +10,10 @@
 #include "game/flow/GameScenes.h"
 
 namespace app {
+
+namespace {
+constexpr int kAutoplayFramesPerLevel = 60 * 120;
+}  // namespace
 
 int RunHeadless(const Options& options) {
     std::string error;
@@ -22,7 +27,12 @@ int RunHeadless(const Options& options) {
     // A scene file that cannot be read stops the game here, named in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
     StageGameDemo(world, options);
-    const int frames = options.frames >= 0 ? options.frames : 600;
+    StageAutoplay(world, options);
+    // A bot runs until its levels are played; the cap only stops a run stuck on a screen
+    // (two minutes of play a level is far more than any level takes).
+    const int frames = options.frames >= 0 ? options.frames
+                       : options.autoplay  ? kAutoplayFramesPerLevel * std::max(options.levels, 1)
+                                           : 600;
     for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Tick(options.frameTime);
     engine::Log::Info("Ran ", world.time().frameCount, " frames headless");
     return 0;

@@ -45,6 +45,10 @@ std::string Usage() {
            "  --lang NAME          language of the texts (English, French, ...)\n"
            "  --demo NAME          run an engine demo headless (ragdoll), or play the game to a moment (dunk, gauge, "
            "shot)\n"
+           "  --autoplay           a bot plays, through touches only (see --levels, --bot-skill, --report)\n"
+           "  --levels N           with --autoplay: stop after N level ends, won or lost\n"
+           "  --bot-skill X        with --autoplay: 0 (clumsy) to 1 (sharp, the default)\n"
+           "  --report FILE        with --autoplay: write a CSV row per level played\n"
            "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
            "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
 }
@@ -71,7 +75,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.physicsDebug = true;
         } else if (a == "--check-data") {
             o.checkData = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window" || a == "--level") {
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window" || a == "--level" ||
+                   a == "--levels" || a == "--bot-skill") {
             if (!value(v)) return r;
             bool ok = false;
             if (a == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
@@ -79,6 +86,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (a == "--frame-time") ok = ParseNumber(v, o.frameTime) && o.frameTime > 0.0f && o.frameTime <= 1.0f;
             if (a == "--window") ok = ParseSize(v, o.windowWidth, o.windowHeight);
             if (a == "--level") ok = ParseNumber(v, o.level) && o.level >= 1;
+            if (a == "--levels") ok = ParseNumber(v, o.levels) && o.levels >= 1;
+            if (a == "--bot-skill") ok = ParseNumber(v, o.botSkill) && o.botSkill >= 0.0f && o.botSkill <= 1.0f;
             if (!ok) {
                 r.error = "invalid value for " + a + ": " + v;
                 return r;
@@ -101,6 +110,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.lang)) return r;
         } else if (a == "--demo") {
             if (!value(o.demo)) return r;
+        } else if (a == "--report") {
+            if (!value(o.report)) return r;
         } else {
             r.error = "unknown option: " + a;
             return r;

@@ -26,6 +26,10 @@ struct Options {
     bool physicsDebug = false;  // start with the colliders drawn (F4 toggles them)
     bool checkData = false;     // load every shipped data file, report the problems and exit
     int level = 0;              // play this level number (from 1) and write no save; 0: the save's level
+    bool autoplay = false;      // a bot plays through the input layer
+    int levels = 0;             // autoplay: stop after this many level ends; 0: never
+    float botSkill = 1.0f;      // autoplay: 0 clumsy .. 1 sharp
+    std::string report;         // autoplay: the CSV report's path
 };
 
 struct ParseResult {

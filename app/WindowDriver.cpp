@@ -187,6 +187,7 @@ int RunWindowed(const Options& options) {
     // in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;
     StageGameDemo(world, options);
+    StageAutoplay(world, options);
     engine::GameObject& debugRoot = world.CreateGameObject("PhysicsDebugView");
     world.DontDestroyOnLoad(debugRoot);
     PhysicsDebugView& physicsView = debugRoot.AddComponent<PhysicsDebugView>();

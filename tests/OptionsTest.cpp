@@ -22,9 +22,8 @@ TEST(Options, EveryOptionInTheUsageIsAccepted) {
         EXPECT_FALSE(r.error.has_value()) << args[0] << ": " << r.error.value_or("");
     }
     EXPECT_GT(listed, 10);
-    // Options that are not built are neither listed nor taken.
-    EXPECT_EQ(usage.find("--autoplay"), std::string::npos);
-    EXPECT_TRUE(app::ParseOptions({"--autoplay"}).error.has_value());
+    // An option the game does not have is refused.
+    EXPECT_TRUE(app::ParseOptions({"--god-mode"}).error.has_value());
 }
 
 TEST(Options, NumbersAreReadWholeOrRefused) {
@@ -51,6 +50,11 @@ TEST(Options, NumbersAreReadWholeOrRefused) {
         {{"--level", "12"}, true},
         {{"--level", "0"}, false},  // levels count from 1
         {{"--level", "3a"}, false},
+        {{"--levels", "20"}, true},
+        {{"--levels", "0"}, false},
+        {{"--bot-skill", "0.3"}, true},
+        {{"--bot-skill", "1.5"}, false},
+        {{"--bot-skill", "-0.1"}, false},
     };
     for (const Case& c : cases) {
         const app::ParseResult r = app::ParseOptions(c.args);

@@ -1,0 +1,292 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/characters/DunkGaugeValue.h"
+#include "game/characters/Opponent.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SC_AbTestingManager.h"
+#include "game/player/Player.h"
+#include "game/ui/SC_EndScreen.h"
+#include "game/ui/SC_UIManager.h"
+
+namespace {
+
+// Fingers of its own, so they never meet a real pointer's.
+constexpr int kRunFinger = 80;
+constexpr int kTapFinger = 81;
+// Frames it waits before acting on a new screen or a new level, as a person takes in what shows.
+constexpr int kSettleFrames = 30;
+// Frames between the level's start and the press that runs: the start screen has gone by then.
+constexpr int kRunDelayFrames = 20;
+// Frames it looks at an ended level before collecting it.
+constexpr int kEndedFrames = 60;
+// Frames without the level it waits for, before it says so and stops (a stuck screen).
+constexpr int kStuckFrames = 60 * 120;
+// How far the steering finger stands from where it pressed, of the screen's height: well past
+// the controller's leash, so the player runs at full speed wherever it points.
+constexpr float kSteerReach = 0.1f;
+// Defenders it bends round: those ahead within this many metres, pushed the harder the closer.
+constexpr float kAvoidRange = 9.0f;
+constexpr float kAvoidStrength = 1.8f;
+// Metres from a side wall at which it turns back toward the court.
+constexpr float kWallMargin = 1.5f;
+// The worst aim noise (degrees, at skill 0), the slowest look again (frames, at skill 0), and the
+// farthest its gauge target strays below the centre.
+constexpr float kMaxAimNoise = 25.0f;
+constexpr int kMaxLookFrames = 16;
+constexpr float kMaxGaugeMiss = 0.85f;
+constexpr const char* kShotTag = "Shot";
+constexpr const char* kTrampolineTag = "Trampoline";
+
+// The buttons it answers whenever one shows, in this order: a popup over the start screen first.
+// "Later" closes the rating popup (it never rates).
+constexpr std::string_view kAnswers[] = {"Later"};
+
+glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
+
+glm::vec2 Rotate(glm::vec2 v, float degrees) {
+    const float r = glm::radians(degrees);
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The centre of a visible, interactable button named `name`, in screen pixels.
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at) {
+    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+        if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
+        const engine::RectTransform* rect = button->gameObject().GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        glm::vec2 corners[4];
+        rect->GetWorldCorners(corners);
+        at = (corners[0] + corners[2]) * 0.5f;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Autoplay::Start() {
+    random.seed(seed);
+    Listen(SC_UIManager::OnUiStartGame, &Autoplay::SCUIManager_OnUiStartGame);
+    Listen(SC_UIManager::OnUiEndGame, &Autoplay::SCUIManager_OnUiEndGame);
+    Listen(GameManager::OnGameReset, &Autoplay::GameManager_OnGameReset);
+    Listen(Basketter::OnShotStart, [this] { shotTaken = true; });
+}
+
+void Autoplay::SCUIManager_OnUiStartGame() {
+    if (step != Step::Tapped && step != Step::WaitForLevel) return;
+    step = Step::Playing, framesInStep = 0;
+    fingerDown = false;
+    shotTaken = gaugeTapped = gaugePicked = won = false;
+    levelNumber = LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;
+}
+
+void Autoplay::SCUIManager_OnUiEndGame(bool isVictory) {
+    if (step != Step::Playing) return;
+    won = isVictory;
+    LevelRecord& r = played[levelNumber];
+    if (r.templateName.empty() && LevelManager::Instance) {
+        const std::string path =
+            LevelManager::Instance->ChooseTemplate(levelNumber, SC_AbTestingManager::testing_value).name;
+        const std::size_t slash = path.find_last_of('/');
+        const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+        r.templateName = file.substr(0, file.rfind(".json"));
+    }
+    ++r.attempts;
+    r.wins += isVictory ? 1 : 0;
+    if (const Player* player = Player::Instance()) {
+        // Knocked down by a defender: the only way to lose but a full-fail dunk.
+        if (!isVictory && !player->onDunk()) ++r.deaths;
+        if (player->onDunk()) ++r.dunks[std::string(DunkGaugeValue::OutcomeWord(player->endState))];
+    }
+    r.shots += shotTaken ? 1 : 0;
+    if (const SC_EndScreen* end = LevelManager::endScreen.Get()) r.coins += end->i_CollectedCoins;
+    ++ends;
+    step = Step::Ended, framesInStep = 0;
+}
+
+void Autoplay::GameManager_OnGameReset() {
+    if (step == Step::Collecting) step = Step::WaitForLevel, framesInStep = 0;
+}
+
+void Autoplay::Update() {
+    engine::Input* input = world().GetSystem<engine::Input>();
+    if (!input || step == Step::Done) return;
+    ++framesInStep;
+    const glm::vec2 screen = engine::Renderer::Of(world()).drawableSize();
+    const glm::vec2 tap(screen.x * 0.5f, screen.y * 0.3f);
+
+    // A popup first: whatever it covers waits for its answer.
+    if (step != Step::Playing && framesInStep > kSettleFrames) {
+        for (std::string_view name : kAnswers) {
+            glm::vec2 at;
+            if (!FindButton(world(), name, at)) continue;
+            input->Press(kTapFinger, at);
+            input->Release(kTapFinger, at);
+            framesInStep = 0;
+            return;
+        }
+    }
+    switch (step) {
+        case Step::WaitForLevel:
+            if (framesInStep == kSettleFrames) {
+                input->Press(kTapFinger, tap);
+                step = Step::Tapped, framesInStep = 0;
+            } else if (framesInStep > kStuckFrames) {
+                engine::Log::Error("autoplay: no level to start after ", kStuckFrames, " frames; stopping");
+                Finish();
+            }
+            break;
+        case Step::Tapped:
+            if (framesInStep == 1) input->Release(kTapFinger, tap);
+            // The tap did not start the level (something took it): look again.
+            if (framesInStep > kSettleFrames) step = Step::WaitForLevel, framesInStep = 0;
+            break;
+        case Step::Playing: Play(*input, screen); break;
+        case Step::Ended:
+            if (fingerDown) {
+                input->Release(kRunFinger, tap);
+                fingerDown = false;
+            }
+            if (framesInStep < kEndedFrames) break;
+            if (levels > 0 && ends >= levels) {
+                Finish();
+                break;
+            }
+            // The end screen's collect, until its button exists.
+            input->PressKey(engine::Key::R);
+            step = Step::Collecting, framesInStep = 0;
+            break;
+        case Step::Collecting:
+            if (framesInStep > kStuckFrames) {
+                engine::Log::Error("autoplay: the collected level was not rebuilt; stopping");
+                Finish();
+            }
+            break;
+        case Step::Done: break;
+    }
+}
+
+void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
+    Player* player = Player::Instance();
+    SC_UIManager* ui = SC_UIManager::Instance;
+    if (!player || !ui) return;
+    const glm::vec2 anchor(screen.x * 0.5f, screen.y * 0.3f);
+    const float skillGap = 1.0f - std::clamp(skill, 0.0f, 1.0f);
+
+    if (player->onDunk()) {
+        // In the air: the run's finger stays down, a second finger taps the gauge.
+        if (!ui->IsDunkGaugeWaiting() || gaugeTapped) return;
+        if (!gaugePicked) {
+            std::uniform_real_distribution<float> miss(0.0f, kMaxGaugeMiss * skillGap);
+            gaugeTarget = 0.95f - miss(random);
+            gaugePicked = true;
+        }
+        if (ui->GetArrowValue() >= gaugeTarget) {
+            input.Press(kTapFinger, anchor);
+            input.Release(kTapFinger, anchor);
+            gaugeTapped = true;
+        }
+        return;
+    }
+    if (framesInStep < kRunDelayFrames) return;
+    if (!fingerDown) {
+        input.Press(kRunFinger, anchor);
+        fingerDown = true;
+        framesToLookAgain = 0;
+        return;
+    }
+    if (framesToLookAgain > 0) {
+        --framesToLookAgain;
+    } else {
+        heading = ChooseHeading();
+        std::normal_distribution<float> aim(0.0f, kMaxAimNoise * skillGap + 1e-6f);
+        heading = Rotate(heading, aim(random));
+        framesToLookAgain = static_cast<int>(std::lround(kMaxLookFrames * skillGap));
+    }
+    // Up the screen is down the court (+z), right is +x.
+    input.Move(kRunFinger, anchor + heading * (screen.y * kSteerReach));
+}
+
+glm::vec2 Autoplay::ChooseHeading() {
+    const Player& player = *Player::Instance();
+    const glm::vec2 p = Ground(player.transform().position());
+    // A shot circle wins from where it stands; a trampoline ahead dunks over the defenders behind it.
+    glm::vec2 target = player.hoopPos ? Ground(player.hoopPos->transform().position()) : p + glm::vec2(0.0f, 10.0f);
+    if (const engine::GameObject* circle = world().FindWithTag(kShotTag)) {
+        target = Ground(circle->transform().position());
+    } else if (const engine::GameObject* trampoline = world().FindWithTag(kTrampolineTag)) {
+        const glm::vec2 t = Ground(trampoline->transform().position());
+        if (t.y > p.y + 1.0f) target = t;
+    }
+    glm::vec2 toward = target - p;
+    if (glm::length(toward) < 1e-4f) return heading;
+    toward = glm::normalize(toward);
+    const glm::vec2 right(toward.y, -toward.x);
+
+    glm::vec2 push(0.0f);
+    const engine::Bounds& bounds = LevelManager::LevelBounds;
+    const float centre = bounds.center.x;
+    if (const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr) {
+        for (const Opponent* o : level->GetComponentsInChildren<Opponent>()) {
+            if (o->isDead) continue;
+            const glm::vec2 r = Ground(o->transform().position()) - p;
+            const float distance = glm::length(r);
+            // Behind the player, or past reach: no threat.
+            if (distance > kAvoidRange || glm::dot(r, toward) < -0.5f) continue;
+            float side = glm::dot(r, right);
+            // Straight ahead: pass on the side with more court.
+            if (std::abs(side) < 0.3f) side = p.x > centre ? 1.0f : -1.0f;
+            push -= right * (side > 0.0f ? 1.0f : -1.0f) * kAvoidStrength * (1.0f - distance / kAvoidRange);
+        }
+    }
+    if (bounds.extents.x > 0.0f) {
+        if (p.x - bounds.min().x < kWallMargin) push.x += 1.0f;
+        if (bounds.max().x - p.x < kWallMargin) push.x -= 1.0f;
+    }
+    const glm::vec2 chosen = toward + push;
+    return glm::length(chosen) > 1e-4f ? glm::normalize(chosen) : toward;
+}
+
+std::string Autoplay::Report() const {
+    std::ostringstream out;
+    out << "level,template,attempts,wins,deaths,dunks,shots,coins\n";
+    for (const auto& [level, r] : played) {
+        std::string dunks;
+        for (const auto& [word, count] : r.dunks)
+            dunks += (dunks.empty() ? "" : " ") + word + ":" + std::to_string(count);
+        out << level << ',' << r.templateName << ',' << r.attempts << ',' << r.wins << ',' << r.deaths << ',' << dunks
+            << ',' << r.shots << ',' << r.coins << '\n';
+    }
+    return out.str();
+}
+
+void Autoplay::Finish() {
+    step = Step::Done;
+    if (!reportPath.empty()) {
+        std::ofstream file(reportPath, std::ios::binary | std::ios::trunc);
+        file << Report();
+        if (!file) engine::Log::Error("autoplay: cannot write the report ", reportPath);
+    }
+    int wins = 0;
+    for (const auto& [level, r] : played) wins += r.wins;
+    engine::Log::Info("autoplay: ", ends, " level ends, ", wins, " won");
+    world().RequestQuit();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// `--autoplay`: a bot that plays level after level through the input layer only, as a person
+// would with one finger. It reads the world to decide (where the player, the defenders, the hoop,
+// a shot circle or a trampoline stand) but acts only by touches and, until the end screen's
+// buttons exist, the R key that stands in for its collect button.
+//
+// On the court it holds a finger down and steers by dragging: toward a shot circle when one has
+// come, else toward the hoop by way of a trampoline on the line, bending round every defender
+// ahead; in the dunk-only variants it taps the gauge when the needle nears a value it picked. Its
+// skill (0..1) sets how often it looks again (a reaction delay), how far its aim wanders and how
+// close to the gauge's centre it aims. It draws every random choice from a generator of its own
+// seeded from --seed, never from the game's, so a run repeats exactly.
+//
+// After `levels` level ends it writes the report (one CSV row per level number played) and asks
+// the world to quit.
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Input;
+}
+
+class Autoplay : public engine::Component {
+public:
+    // ---- set by the driver
+    float skill = 1.0f;      // 0: clumsy, 1: sharp
+    int levels = 0;          // level ends before it stops; 0: never
+    std::string reportPath;  // empty: no report
+    std::uint32_t seed = 1;
+
+    // What it saw of one level number, over its attempts.
+    struct LevelRecord {
+        std::string templateName;
+        int attempts = 0;
+        int wins = 0;
+        int deaths = 0;
+        std::map<std::string, int> dunks;  // by outcome word: perfect, good, fail, fullfail
+        int shots = 0;
+        int coins = 0;
+    };
+    const std::map<int, LevelRecord>& records() const { return played; }
+    int levelEnds() const { return ends; }
+
+    // The report as CSV text: level, template, attempts, wins, deaths, dunks, shots, coins.
+    std::string Report() const;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    enum class Step { WaitForLevel, Tapped, Playing, Ended, Collecting, Done };
+
+    void SCUIManager_OnUiStartGame();
+    void SCUIManager_OnUiEndGame(bool isVictory);
+    void GameManager_OnGameReset();
+    void Play(engine::Input& input, glm::vec2 screen);
+    // The ground direction (x, z) the player should run now.
+    glm::vec2 ChooseHeading();
+    void Finish();
+
+    std::mt19937 random;
+    Step step = Step::WaitForLevel;
+    int framesInStep = 0;
+    int ends = 0;
+    std::map<int, LevelRecord> played;
+    // The level under way.
+    int levelNumber = 0;
+    bool fingerDown = false;
+    bool won = false;
+    bool shotTaken = false;
+    bool gaugeTapped = false;
+    bool gaugePicked = false;
+    float gaugeTarget = 0.9f;  // the needle value it taps at, picked at each dunk
+    glm::vec2 heading{0.0f, 1.0f};
+    int framesToLookAgain = 0;
+};

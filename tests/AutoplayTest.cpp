@@ -1,0 +1,82 @@
+// `--autoplay`: the bot plays the booted game headless through the input layer, level after
+// level, stops after --levels level ends and writes its report; the same seed plays the same run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BotRun {
+    int exitCode = -1;
+    std::string log, report, save;
+};
+
+BotRun Autoplay(const std::string& name, const std::string& arguments) {
+    const fs::path dir = fs::temp_directory_path() / ("dunkdash-autoplay-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string command = std::string(DD_BINARY) + " --headless --autoplay " + arguments + " --data-dir '" +
+                                (dir / "data").string() + "' --report '" + (dir / "report.csv").string() + "' >'" +
+                                (dir / "out").string() + "' 2>&1";
+    BotRun run;
+    run.exitCode = WEXITSTATUS(std::system(command.c_str()));
+    run.log = testfiles::ReadFile(dir / "out");
+    run.report = testfiles::ReadFile(dir / "report.csv");
+    run.save = testfiles::ReadFile(dir / "data" / "Save.s");
+    fs::remove_all(dir);
+    return run;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(Autoplay, TheBotPlaysItsLevelsReportsThemAndRepeatsWithTheSameSeed) {
+    const BotRun first = Autoplay("a", "--levels 5 --seed 1");
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    EXPECT_NE(first.log.find("autoplay: 5 level ends"), std::string::npos) << first.log;
+    const auto rows = Rows(first.report);
+    ASSERT_GE(rows.size(), 2u) << first.report;
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"level", "template", "attempts", "wins", "deaths", "dunks", "shots", "coins"}));
+    int attempts = 0, wins = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 8u) << first.report;
+        EXPECT_EQ(rows[i][0], std::to_string(i)) << "levels in order from the save's first";
+        EXPECT_FALSE(rows[i][1].empty());
+        attempts += std::stoi(rows[i][2]);
+        wins += std::stoi(rows[i][3]);
+        // Every attempt ends won or lost, and a lost one by a defender or a full-fail dunk.
+        EXPECT_LE(std::stoi(rows[i][3]) + std::stoi(rows[i][4]), std::stoi(rows[i][2])) << first.report;
+    }
+    EXPECT_EQ(attempts, 5);
+    EXPECT_GE(wins, 3) << "at full skill it wins most levels:\n" << first.report;
+    EXPECT_NE(first.save.find("<i_level>" + std::to_string(1 + wins) + "</i_level>"), std::string::npos)
+        << "every win advanced the saved level";
+
+    const BotRun second = Autoplay("b", "--levels 5 --seed 1");
+    ASSERT_EQ(second.exitCode, 0) << second.log;
+    EXPECT_EQ(second.report, first.report);
+    EXPECT_EQ(second.save, first.save);
+}
+
+}  // namespace
