@@ -78,6 +78,7 @@ void SC_UIManager::Awake() {
     sc_endScreen = engine::MakeHandle(world().FindObjectOfType<SC_EndScreen>(true));
     start_screen = engine::MakeHandle(world().FindObjectOfType<StartScreen>(true));
     sc_fadeScreen = engine::MakeHandle(world().FindObjectOfType<SC_FadeScreen>(true));
+    keyScreen = engine::MakeHandle(world().FindObjectOfType<KeyScreen>(true));
     Listen(OnUiStartGame, &SC_UIManager::UiStartGame);
     Listen(OnUiEndGame, &SC_UIManager::UiEndGame);
     Listen(GameManager::OnGameReset, &SC_UIManager::GameManager_OnGameReset);

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/meta/KeyScreen.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UI_Screen.h"
@@ -99,6 +100,7 @@ public:
     engine::Handle<SC_EndScreen> sc_endScreen;
     engine::Handle<StartScreen> start_screen;
     engine::Handle<SC_FadeScreen> sc_fadeScreen;
+    engine::Handle<KeyScreen> keyScreen;
 
     // ---- the transitions
     // Every fade of a transition: half a second of real time to or from opaque black.

@@ -27,7 +27,11 @@ void ScreenStandIn::GameManager_OnGameReset() {
 void ScreenStandIn::Update() {
     const engine::Input* input = world().GetSystem<engine::Input>();
     if (!input) return;
-    if (waitingForStart) {
+    // Only the start screen's tap starts a level: the chest screen that a collection may bring
+    // first is played through before it.
+    const SC_UIManager* ui = SC_UIManager::Instance;
+    const StartScreen* startScreen = ui ? ui->start_screen.Get() : nullptr;
+    if (waitingForStart && (!startScreen || startScreen->isShown())) {
         for (const engine::Touch& touch : input->touches()) {
             // A touch a widget took is the widget's (a button of the interface), not a start.
             if (touch.phase != engine::TouchPhase::Began || touch.taken) continue;

@@ -1,16 +1,19 @@
 // The stand-in for the start and end screens: the first touch of a built level starts it once, R
 // plays on only after the level has ended or the player reached the hoop (with the outcome the
-// collection needs), and the rebuilt level waits for a touch again.
+// collection needs), and the rebuilt level waits for a touch again, on its start screen only.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/ScreenStandIn.h"
+#include "game/ui/StartScreen.h"
 
 namespace {
 
@@ -87,6 +90,19 @@ TEST_F(ScreenStandInTest, TheFirstTouchStartsTheLevelOnceAndRPlaysOnAfterItsEnd)
     EXPECT_EQ(starts, 3);
     PressR();
     EXPECT_EQ(collected.size(), 2u);
+}
+
+TEST_F(ScreenStandInTest, ATouchStartsALevelOnlyWhileTheStartScreenShows) {
+    engine::GameObject& root = world.CreateGameObject("StartScreen");
+    world.CreateGameObject("Parent", &root.transform());
+    StartScreen& start = root.AddComponent<StartScreen>();
+    manager.start_screen = engine::MakeHandle(start);
+    start.ShowScreen(false);  // a full set of keys: the collection came back on the chest screen
+    Tap();
+    EXPECT_EQ(starts, 0) << "a touch on the chest screen is not a start";
+    start.ShowScreen(true);
+    Tap();
+    EXPECT_EQ(starts, 1);
 }
 
 }  // namespace
