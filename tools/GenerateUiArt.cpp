@@ -6,6 +6,11 @@
 //             floating coin text's icon), so both coins look the same
 //   gauge_dial.png  the dunk gauge's face, 256 x 256: a dark disc with a light rim, behind the zone
 //             bands (ring.png filled radially) that the game lays over it from each gauge's zones
+//   chest.png  a closed treasure chest, 256 x 256: wooden body and lid, gold bands and lock
+//   key.png    a gold key lying across, 128 x 128, the chest screen's key marks
+//   prize_jersey_<id>.png, prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128:
+//             a tank top cut from textures/jersey<id>.png, and the ball in that skin's two colours
+//             (those of data/templates/player.json's PlayerSkin)
 // The output is deterministic.
 #include <algorithm>
 #include <cmath>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
@@ -48,17 +54,147 @@ std::shared_ptr<engine::Texture> GaugeDial() {
     });
 }
 
+// Soft coverage of a shape by its signed distance in texels (negative inside).
+float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+// Distance to an axis-aligned box centred at (cx, cy) with half sizes (hx, hy), in texels.
+float BoxDistance(float x, float y, float cx, float cy, float hx, float hy, float radius = 0.0f) {
+    const float dx = std::abs(x - cx) - hx + radius, dy = std::abs(y - cy) - hy + radius;
+    return std::sqrt(std::max(dx, 0.0f) * std::max(dx, 0.0f) + std::max(dy, 0.0f) * std::max(dy, 0.0f)) +
+           std::min(std::max(dx, dy), 0.0f) - radius;
+}
+
+glm::vec4 Over(const glm::vec4& under, const glm::vec3& colour, float alpha) {
+    const float a = alpha + under.a * (1.0f - alpha);
+    if (a <= 0.0f) return glm::vec4(0.0f);
+    return glm::vec4((colour * alpha + glm::vec3(under) * under.a * (1.0f - alpha)) / a, a);
+}
+
+std::shared_ptr<engine::Texture> Chest() {
+    constexpr int n = 256;
+    return engine::ProceduralTextures::Paint("chest", n, n, [](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        const glm::vec3 wood(0.55f, 0.30f, 0.12f), woodDark(0.36f, 0.18f, 0.07f), gold(1.0f, 0.78f, 0.22f),
+            goldDark(0.72f, 0.50f, 0.10f);
+        glm::vec4 c(0.0f);
+        // Body 200 x 112 below, lid 208 x 70 above with a rounded top; planks every 28 texels.
+        const float body = BoxDistance(x, y, 128, 178, 100, 56, 10);
+        const float lid = BoxDistance(x, y, 128, 98, 104, 36, 26);
+        const float plank = std::fmod(y, 28.0f) < 2.5f ? 0.8f : 1.0f;
+        c = Over(c, woodDark, Cover(body + 5.0f));
+        c = Over(c, wood * plank, Cover(body + 9.0f));
+        c = Over(c, woodDark, Cover(lid + 5.0f));
+        c = Over(c, wood * 1.08f, Cover(lid + 9.0f));
+        // The gold bands: down each side and along the seam between lid and body.
+        for (const float bx : {58.0f, 198.0f}) {
+            const float band = std::max(BoxDistance(x, y, bx, 140, 12, 96), std::min(body, lid));
+            c = Over(c, goldDark, Cover(band));
+            c = Over(c, gold, Cover(band + 3.0f));
+        }
+        const float seam = std::max(BoxDistance(x, y, 128, 128, 104, 7), std::min(body, lid));
+        c = Over(c, goldDark, Cover(seam));
+        c = Over(c, gold, Cover(seam + 2.5f));
+        // The lock: a plate with a keyhole.
+        const float plate = BoxDistance(x, y, 128, 138, 20, 25, 6);
+        c = Over(c, goldDark, Cover(plate));
+        c = Over(c, gold, Cover(plate + 3.0f));
+        const float hole = std::min(std::hypot(x - 128.0f, y - 132.0f) - 6.0f, BoxDistance(x, y, 128, 144, 3, 10));
+        c = Over(c, glm::vec3(0.15f, 0.08f, 0.03f), Cover(hole));
+        return c;
+    });
+}
+
+std::shared_ptr<engine::Texture> KeyPicture() {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("key", n, n, [](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        const glm::vec3 gold(1.0f, 0.8f, 0.25f), goldDark(0.7f, 0.48f, 0.08f);
+        // Bow (a ring) on the left, the shaft across, two teeth down on the right.
+        const float ring = std::abs(std::hypot(x - 34.0f, y - 64.0f) - 18.0f) - 8.0f;
+        const float shaft = BoxDistance(x, y, 78, 64, 30, 6);
+        const float teeth = std::min(BoxDistance(x, y, 96, 78, 5, 10), BoxDistance(x, y, 112, 80, 5, 12));
+        const float key = std::min(ring, std::min(shaft, teeth));
+        glm::vec4 c(0.0f);
+        c = Over(c, goldDark, Cover(key - 2.0f));
+        c = Over(c, gold, Cover(key + 1.0f));
+        return c;
+    });
+}
+
+// The top-prize skins' ball colours, in the order of PlayerSkin's ballMat0Colors / ballMat1Colors.
+struct PrizeBall {
+    int skin;
+    glm::vec3 leather, seams;
+};
+const PrizeBall kPrizeBalls[] = {
+    {9, {1.0f, 0.85f, 0.3f}, {0.25f, 0.15f, 0.02f}},
+    {10, {0.85f, 0.87f, 0.92f}, {0.1f, 0.25f, 0.8f}},
+    {11, {0.3f, 1.0f, 0.5f}, {0.9f, 0.1f, 0.7f}},
+    {12, {0.25f, 0.25f, 0.28f}, {1.0f, 0.8f, 0.2f}},
+};
+
+std::shared_ptr<engine::Texture> BallPicture(const PrizeBall& ball) {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("prize_ball", n, n, [ball](int ix, int iy) {
+        const float x = ix + 0.5f - 64.0f, y = iy + 0.5f - 64.0f;
+        const float r = std::hypot(x, y);
+        const float disc = r - 58.0f;
+        // The seams: one line across, one down, and two arcs bowing in from the sides.
+        const float lines = std::min(std::abs(x), std::abs(y));
+        const float arcs = std::min(std::abs(std::hypot(x - 84.0f, y) - 62.0f),
+                                    std::abs(std::hypot(x + 84.0f, y) - 62.0f));
+        const float seam = std::min(lines, arcs) - 2.5f;
+        // Lit from the top left.
+        const float shade = 1.05f - 0.35f * std::clamp((x + y) / 116.0f + 0.35f, 0.0f, 1.0f);
+        glm::vec4 c(0.0f);
+        c = Over(c, ball.leather * shade, Cover(disc));
+        c = Over(c, ball.seams, Cover(std::max(seam, disc)));
+        return c;
+    });
+}
+
+// A tank top cut out of the skin's jersey texture, with a light outline so it reads on the dark panel.
+std::shared_ptr<engine::Texture> JerseyPicture(const engine::Texture& jersey) {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("prize_jersey", n, n, [&jersey](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        // The body, minus the neck and the two arm holes.
+        const float body = BoxDistance(x, y, 64, 70, 40, 52, 8);
+        const float neck = std::hypot(x - 64.0f, (y - 14.0f) * 0.8f) - 20.0f;
+        const float arms = std::min(std::hypot(x - 14.0f, y - 34.0f), std::hypot(x - 114.0f, y - 34.0f)) - 22.0f;
+        const float top = std::max(body, -std::min(neck, arms));
+        const int tx = std::clamp(static_cast<int>(x / n * jersey.width), 0, jersey.width - 1);
+        const int ty = std::clamp(static_cast<int>(y / n * jersey.height), 0, jersey.height - 1);
+        glm::vec4 c(0.0f);
+        c = Over(c, glm::vec3(0.95f), Cover(top - 2.0f));
+        c = Over(c, glm::vec3(jersey.GetPixel(tx, ty)), Cover(top + 1.5f));
+        return c;
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const tools::ToolArgs args = tools::ReadToolArgs(
         argc, argv,
-        "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, coin.png and gauge_dial.png.\n");
+        "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, coin.png, gauge_dial.png, chest.png, "
+        "key.png and the chest's prize pictures (reading <data folder>/textures/jersey9..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
     if (!tools::MakeFolder(folder)) return 1;
-    const std::pair<const char*, std::shared_ptr<engine::Texture>> pictures[] = {
-        {"ring.png", Ring()}, {"coin.png", engine::ProceduralTextures::Coin()}, {"gauge_dial.png", GaugeDial()}};
+    std::vector<std::pair<std::string, std::shared_ptr<engine::Texture>>> pictures = {
+        {"ring.png", Ring()},
+        {"coin.png", engine::ProceduralTextures::Coin()},
+        {"gauge_dial.png", GaugeDial()},
+        {"chest.png", Chest()},
+        {"key.png", KeyPicture()}};
+    for (const PrizeBall& ball : kPrizeBalls) {
+        const std::string id = std::to_string(ball.skin);
+        const auto jersey = engine::Texture::FromFile((args.data / "textures" / ("jersey" + id + ".png")).string());
+        if (!jersey) return 1;
+        pictures.emplace_back("prize_jersey_" + id + ".png", JerseyPicture(*jersey));
+        pictures.emplace_back("prize_ball_" + id + ".png", BallPicture(ball));
+    }
     for (const auto& [name, picture] : pictures) {
         if (!tools::WritePng(folder / name, picture->width, picture->height, picture->pixels.data())) return 1;
         std::printf("%s written\n", (folder / name).string().c_str());

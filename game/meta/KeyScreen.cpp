@@ -10,11 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Graphic.h"
 #include "game/flow/LevelManager.h"
 #include "game/meta/LLUtils.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AdActionManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 
 namespace {
@@ -165,7 +167,8 @@ engine::Co KeyScreen::DelayedNoThanks() {
     if (!b || closing) co_return;
     b->SetEnabled(true);
     b->gameObject().SetActive(true);
-    if (engine::Image* graphic = b->GetComponent<engine::Image>()) {
+    // Its graphic, a picture or the caption alone, comes in from transparent white.
+    if (engine::Graphic* graphic = b->GetComponent<engine::Graphic>()) {
         engine::TweenManager& tweens = engine::TweenSystem::Of(world());
         tweens.Kill(graphic);
         graphic->color = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
@@ -227,11 +230,17 @@ engine::Co KeyScreen::CloseSequence() {
     SC_UIManager::StaticShowScreen(true, "StartScreen");
     // The shop reads skin ownership again when it joins the screens.
     if (LevelManager::Instance) LevelManager::Instance->ApplySkin();
-    co_await engine::WaitForSecondsRealtime(kBlackHold);
+    co_await engine::WaitForSeconds(SC_UIManager::kUnderBlack);
     co_await Fade(false);
 }
 
-engine::Co KeyScreen::Fade(bool) {
-    // The fade screen joins the manager with the collect sequence; until then the change is cut.
-    co_return;
+engine::Co KeyScreen::Fade(bool out) {
+    // Looked up at each fade: the screens may go with their scene while the close runs.
+    SC_FadeScreen* fade = SC_UIManager::Instance ? SC_UIManager::Instance->sc_fadeScreen.Get() : nullptr;
+    if (!fade) co_return;
+    if (out) {
+        co_await fade->FadeOut(SC_UIManager::kFadeSeconds, SC_UIManager::kFadeColour);
+    } else {
+        co_await fade->FadeIn(SC_UIManager::kFadeSeconds, SC_UIManager::kFadeColour);
+    }
 }

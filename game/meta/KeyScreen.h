@@ -50,8 +50,6 @@ public:
     static constexpr double kNoThanksDelay = 3.0;
     static constexpr float kNoThanksFade = 0.5f;
     static constexpr double kCloseDelay = 2.0;
-    static constexpr float kFadeSeconds = 0.5f;
-    static constexpr double kBlackHold = 0.1;
 
     static void VisitFields(KeyScreen& s, engine::FieldVisitor& f);
 
@@ -79,7 +77,7 @@ private:
     engine::Co DelayedClose();
     engine::Co CloseSequence();
     void StartClosing();
-    // The fade screen's fade to black (`out`) or back; done at once where the scene has none.
+    // The screen manager's fade to black (`out`) or back; done at once where the scene has none.
     engine::Co Fade(bool out);
 
     bool closing = false;

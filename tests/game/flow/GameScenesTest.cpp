@@ -70,6 +70,18 @@ TEST_F(ShippedScenes, BrokenSceneFileStopsTheBootBeforeTheSave) {
     EXPECT_FALSE(fs::exists(config.dataFolder / "Save.s"));
 }
 
+// A scene is written back as the objects it built: an object made from a template comes back
+// whole, its template's values with its own, so the file's "template" key names nothing to compare.
+engine::Json WithoutTemplateKeys(engine::Json node) {
+    if (node.is_object()) {
+        node.erase("template");
+        for (auto& [key, value] : node.items()) value = WithoutTemplateKeys(value);
+    } else if (node.is_array()) {
+        for (auto& value : node) value = WithoutTemplateKeys(value);
+    }
+    return node;
+}
+
 // Every value a shipped scene file gives is what the scene, once loaded, writes back.
 TEST_F(ShippedScenes, RoundTrip) {
     engine::World world(7);
@@ -82,8 +94,8 @@ TEST_F(ShippedScenes, RoundTrip) {
     for (int i = 0; i < 2; ++i) world.Tick(1.0f / 60.0f);
     for (std::string_view name : {"Gameplay", "UI"}) {
         const engine::Json written = scenes.scenes().WriteScene(name);
-        EXPECT_TRUE(
-            testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name)), written))
+        EXPECT_TRUE(testsupport::JsonContains(
+            WithoutTemplateKeys(engine::JsonReader::Read(config.assets, GameScenes::ScenePath(name))), written))
             << name;
     }
 }
