@@ -63,6 +63,7 @@
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/ScreenStandIn.h"
 #include "game/ui/StartScreen.h"
 
@@ -183,6 +184,9 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<KeyScreen>("OnClick_GetAdditionalKeys", &KeyScreen::OnClick_GetAdditionalKeys);
     registry.RegisterMethod<KeyScreen>("OnClick_NoThanks", &KeyScreen::OnClick_NoThanks);
     registry.Register<KeyGift>("KeyGift", &KeyGift::VisitFields);
+    registry.Register<ScreenReviveOrSkip>("ScreenReviveOrSkip", &ScreenReviveOrSkip::VisitFields);
+    registry.RegisterMethod<ScreenReviveOrSkip>("AdRequest", &ScreenReviveOrSkip::AdRequest);
+    registry.RegisterMethod<ScreenReviveOrSkip>("Failure", &ScreenReviveOrSkip::Failure);
     registry.Register<SC_LanguageClient>("SC_LanguageClient", [](SC_LanguageClient& c, FieldVisitor& f) {
         f.Property<engine::Handle<engine::Text>>(
             "_txt",

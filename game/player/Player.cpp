@@ -9,10 +9,13 @@
 #include "game/characters/Opponent.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Controller.h"
+#include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/HapticManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 
 using engine::Co;
 using Mode = SC_AbTestingManager::testing_modes;
@@ -26,6 +29,8 @@ constexpr const char* kTrampolineTag = "Trampoline";
 constexpr const char* kDeathSound = "Death";
 constexpr const char* kFlipState = "Running Forward Flip";
 constexpr const char* kIdleState = "Idle";
+// Real seconds between a death and its revive offer: the fall is seen before the game freezes.
+constexpr double kReviveOfferDelay = 1.0;
 // Two anchors closer than this are the same point: no zero-length steering.
 constexpr float kSamePoint = 0.00001f;
 // The front flip: world units per second forward and upward at take-off, the gravity it falls
@@ -97,7 +102,12 @@ void Player::Start() {
 void Player::Update() {
     Basketter::Update();
     const engine::Input* input = world().GetSystem<engine::Input>();
-    if (input && input->GetKeyDown(engine::Key::Space)) ResetBasketter();
+    if (input && input->GetKeyDown(engine::Key::Space)) {
+        // The tester's revive closes an open offer first, or the game would stay frozen behind it.
+        if (ScreenReviveOrSkip* offer = ScreenReviveOrSkip::Instance; offer && offer->isOffering())
+            offer->ResetStateEnd(false);
+        ResetBasketter();
+    }
 }
 
 void Player::OnDestroy() {
@@ -320,7 +330,14 @@ void Player::EachOpponent(F&& call) {
     }
 }
 
+bool Player::IsReviveAllowed(bool alreadyRevived, int gameOversInARow) {
+    return !alreadyRevived && gameOversInARow >= AdManager::nbr_of_GameOver_before_revive;
+}
+
 void Player::OnCollisionWithOpponent(engine::Collider&) {
+    // One death per life: a defender touching the fallen body (or one the dunk knocked out) must
+    // not end the level twice or open a second offer.
+    if (!isAlive) return;
     isAlive = false;
     SetModeVoid();
     RemoveControllers();
@@ -330,9 +347,23 @@ void Player::OnCollisionWithOpponent(engine::Collider&) {
     SoundManager::PlaySoundEffect(kDeathSound, false, 1.0f);
     ReleaseHands();
     EachOpponent([](Basketter& b) { b.StartCoroutine(b.StopRunning()); });
-    // The revive offer (from the second lost level in a row on, once per level) joins here with
-    // the end and revive screens, which count the lost levels; until then a death ends the level.
-    if (SC_UIManager* ui = SC_UIManager::Instance) ui->EndGame(false);
+    // Without a revive screen in the scene no offer can show: the level ends as if refused.
+    if (IsReviveAllowed(isRevive, SC_EndScreen::countGameOvers) && ScreenReviveOrSkip::Instance) {
+        StartCoroutine(OfferRevive());
+    } else if (SC_UIManager* ui = SC_UIManager::Instance) {
+        ui->EndGame(false);
+    }
+}
+
+Co Player::OfferRevive() {
+    co_await engine::WaitForSecondsRealtime(kReviveOfferDelay);
+    // Revived meanwhile (the space key): nothing to offer.
+    if (isAlive) co_return;
+    if (ScreenReviveOrSkip* offer = ScreenReviveOrSkip::Instance) {
+        offer->InitButton_Revive();
+    } else if (SC_UIManager* ui = SC_UIManager::Instance) {
+        ui->EndGame(false);
+    }
 }
 
 // ---- revive and ragdoll ------------------------------------------------------------------------------

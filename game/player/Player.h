@@ -11,8 +11,9 @@
 //   the finger may have begun before, and a release has no steering to refuse).
 // - A cancelled touch arrives as a release with a zero swipe: it stops the run and never flips.
 // - Without a screen manager there is no press-start prompt: every tap counts and swipes flip.
-// - The revive offer and the count of lost levels come with the end and revive screens; until
-//   then a death ends the level at once.
+// - A death counts only while the player is alive: a touch on the fallen body, or during the
+//   final animation, changes nothing.
+// - With no revive screen in the scene a death that could be revived ends the level at once.
 #include <memory>
 #include <string>
 
@@ -74,8 +75,13 @@ public:
     using Basketter::EnableDollMode;
     void EnableDollMode() override;
     void OnDestroy() override;
-    // Death: after the Basketter's operations.
+    // Death: after the Basketter's operations. It ends the level lost at once, or opens the revive
+    // offer kReviveOfferDelay real seconds later when IsReviveAllowed.
     virtual void OnCollisionWithOpponent(engine::Collider& other);
+    // A revive is offered once per level, from AdManager::nbr_of_GameOver_before_revive lost
+    // levels in a row on.
+    static bool IsReviveAllowed(bool alreadyRevived, int gameOversInARow);
+    engine::Co OfferRevive();
 
     // The player hears the controller's four events only between these two calls.
     void AddControllers();

@@ -1,8 +1,8 @@
 #pragma once
 // The screen shown when a level ends, won or lost (screen name "EndScreen"). For now it keeps the
-// coins collected during the level and the count of lost levels in a row; the outcome texts, the
-// collect, triple and skip offers, the coin countdown and the hoop-skin gauge join it with the
-// rest of the screens.
+// coins collected during the level and counts the lost levels in a row at each level end; the
+// outcome texts, the collect, triple and skip offers, the coin countdown and the hoop-skin gauge
+// join it with the rest of the screens.
 #include "engine/data/FieldVisitor.h"
 #include "game/ui/SC_UI_Screen.h"
 
@@ -17,4 +17,12 @@ public:
     static inline int countGameOvers = 0;
 
     static void VisitFields(SC_EndScreen& s, engine::FieldVisitor& f);
+
+    // At each level end (SC_UIManager::OnUiEndGame): a lost level adds one to countGameOvers, a
+    // won one sets it back to 0.
+    void UIEndGame(bool _b_succes);
+
+    // The UI scene, and with it this screen, is built once per launch: the count starts at 0.
+    void Awake() override;
+    void Start() override;
 };

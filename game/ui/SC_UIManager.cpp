@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -47,6 +48,7 @@ void SC_UIManager::VisitFields(SC_UIManager& m, engine::FieldVisitor& f) {
     f.Colours("coinOnScreenColors", m.coinOnScreenColors);
     f.Field("debug_displayCoin", m.debug_displayCoin);
     f.Field("continueMatchButton", m.continueMatchButton);
+    f.Field("animationPop", m.animationPop);
     f.Field("dunkJaugeParent", m.dunkJaugeParent);
     f.Field("dunkJaugeArrowTransform", m.dunkJaugeArrowTransform);
     f.Field("dunkJaugeArrowRange", m.dunkJaugeArrowRange);
@@ -188,6 +190,28 @@ engine::Co SC_UIManager::NextMatchFade() {
 engine::Co SC_UIManager::DelayedBoolChange(std::function<void()> act, double delay) {
     co_await engine::WaitForSecondsRealtime(delay);
     if (act) act();
+}
+
+engine::Co SC_UIManager::ObjectPop(float duration, engine::Handle<engine::GameObject> _t_Object) {
+    // The curve is copied before the first wait: the sequence runs on the caller, which may
+    // outlive the manager.
+    const engine::AnimationCurve curve = animationPop;
+    engine::GameObject* object = _t_Object.Get();
+    if (!object) co_return;
+    object->SetActive(true);
+    const engine::Time& time = world().time();
+    const double start = time.unscaledTime;
+    while (duration > 0.0f) {
+        const float elapsed = static_cast<float>(time.unscaledTime - start);
+        if (elapsed > duration) break;
+        // Without a curve in the data the object simply stands at its full size.
+        const float s = curve.Length() > 0 ? curve.Evaluate(elapsed / duration) : 1.0f;
+        object->transform().localScale = glm::vec3(s);
+        co_await engine::NextFrame();
+        object = _t_Object.Get();
+        if (!object) co_return;
+    }
+    object->transform().localScale = glm::vec3(1.0f);
 }
 
 void SC_UIManager::UiStartGame() {

@@ -60,6 +60,8 @@ public:
     // The button that continues a match; only hidden here, so the next-match path runs only when
     // the scene shows it.
     engine::Handle<engine::GameObject> continueMatchButton;
+    // The pop with which screens bring in their buttons: a uniform scale over normalised time.
+    engine::AnimationCurve animationPop;
 
     // ---- the dunk gauge (scene data)
     // The gauge's root, shown, scaled and hidden as a whole; the needle under it points up the
@@ -176,6 +178,11 @@ public:
 
     // A sequence that waits `delay` real seconds and then calls `act` if it is set.
     engine::Co DelayedBoolChange(std::function<void()> act, double delay);
+
+    // The pop of `_t_Object` over `duration` real seconds, for the caller to run on itself: the
+    // object is switched on and scaled by animationPop, and ends at scale 1 (at once for a
+    // duration of 0 or less, and stopping early should the object go).
+    engine::Co ObjectPop(float duration, engine::Handle<engine::GameObject> _t_Object);
 
     // The game waits for the player to start a level: true from creation and again at each
     // level's end, false 0.2 s of real time after each start (so the tap that started the level

@@ -1,9 +1,11 @@
 // The player's character on the rig in a real world with the touch controller, the screen manager
 // and GameManager, fed injected touches frame by frame: steering by drag, the run's start and stop,
 // a touch a widget took, the double tap and the flip by variant, death on an opponent's trigger
-// and the revive by the space key, and the shot-circle and trampoline reactions.
+// and the revive by the space key, the revive offer by the streak of lost levels and once per
+// level, and the shot-circle and trampoline reactions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +26,14 @@
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Controller.h"
 #include "game/player/Player.h"
+#include "game/services/AdManager.h"
 #include "game/services/HapticManager.h"
+#include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 #include "tests/engine/ui/UiScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReviveOffer.h"
 #include "tests/support/ShippedData.h"
 
 using namespace engine;
@@ -236,7 +242,7 @@ TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
     }
     EXPECT_EQ(haptics->types(), (std::vector<HapticType>{HapticType::Selection, HapticType::MediumImpact}))
         << "the level start's pulse, then the death's";
-    EXPECT_EQ(ends, std::vector<bool>{false}) << "no revive screen yet: the level ends lost at once";
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "the first lost level of a streak: it ends lost at once";
     EXPECT_FALSE(runner.animator()->GetBool("isRunning")) << "every opponent stops running";
 
     // The dead player hears no touch.
@@ -270,6 +276,117 @@ TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
     Frame();
     EXPECT_EQ(Controller::onTouchDrag.subscriberCount(), 1u);
     EXPECT_EQ(Controller::onTouchEnter.subscriberCount(), 1u);
+}
+
+TEST(PlayerRevive, IsOfferedOncePerLevelFromTheThresholdOfLostLevelsInARowOn) {
+    const int saved = AdManager::nbr_of_GameOver_before_revive;
+    struct Case {
+        int threshold, gameOvers;
+        bool alreadyRevived, offered;
+    };
+    for (const Case c :
+         {Case{1, 0, false, false}, Case{1, 1, false, true}, Case{1, 4, false, true}, Case{1, 1, true, false},
+          Case{2, 1, false, false}, Case{2, 2, false, true}, Case{0, 0, false, true}}) {
+        AdManager::nbr_of_GameOver_before_revive = c.threshold;
+        EXPECT_EQ(Player::IsReviveAllowed(c.alreadyRevived, c.gameOvers), c.offered)
+            << "threshold " << c.threshold << ", " << c.gameOvers << " lost in a row, revived " << c.alreadyRevived;
+    }
+    AdManager::nbr_of_GameOver_before_revive = saved;
+}
+
+// The revive offer of the UI scene, built in code, with the streak of lost levels set.
+class PlayerReviveOffer : public PlayerTest {
+protected:
+    int savedGameOvers = SC_EndScreen::countGameOvers;
+    test_support::ReviveOffer offer{ui.world};
+
+    void TearDown() override {
+        SC_EndScreen::countGameOvers = savedGameOvers;
+        ui.world.time().timeScale = 1.0f;
+        PlayerTest::TearDown();
+    }
+    // A defender's touch, far from everything else so that no other contact follows.
+    void Die() { player->OnTriggerEnter(Opponent({20.0f, 1.0f, 20.0f})); }
+};
+
+TEST_F(PlayerReviveOffer, AfterALostLevelADeathOffersARevivePlayedOnOnceThenTheNextDeathEndsTheLevel) {
+    SC_EndScreen::countGameOvers = 1;
+    StartLevel();
+    Die();
+    ASSERT_FALSE(player->isAlive);
+    EXPECT_TRUE(ends.empty()) << "the level waits for the offer";
+    ui.world.time().timeScale = 0.25f;  // the offer's delay is real time, whatever the game's pace
+    Frames(57);
+    EXPECT_FALSE(offer.screen->isOffering()) << "the fall is seen first";
+    Frames(4);
+    ASSERT_TRUE(offer.screen->isOffering()) << "a second of real time after the death";
+    EXPECT_EQ(ui.world.time().timeScale, 0.0f);
+
+    offer.screen->AdRequest();
+    offer.ads->Close(true);
+    EXPECT_TRUE(player->isAlive);
+    EXPECT_TRUE(player->isRevive);
+    EXPECT_FALSE(player->rig->isRagdoll());
+    EXPECT_EQ(ui.world.time().timeScale, 1.0f);
+    EXPECT_FALSE(offer.screen->isOffering());
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(offer.designEvents(),
+              (std::vector<std::string>{"guiClick:rewardedAd:revive:try", "guiClick:rewardedAd:revive:success"}));
+    Frame();
+
+    Die();
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "revived once in this level: the second death ends it";
+    Frames(90);
+    EXPECT_FALSE(offer.screen->isOffering());
+}
+
+TEST_F(PlayerReviveOffer, TheFirstLostLevelOfAStreakEndsAtOnceAndADeadBodyDiesOnlyOnce) {
+    SC_EndScreen::countGameOvers = 0;
+    StartLevel();
+    Die();
+    Die();  // a second defender runs into the fallen body
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "one end for one death";
+    Frames(90);
+    EXPECT_FALSE(offer.screen->isOffering());
+
+    // Nor does the final animation die: a knocked-out defender sliding into the dunking player.
+    ends.clear();
+    player->ResetBasketter();
+    Frame();
+    SC_EndScreen::countGameOvers = 1;
+    player->StartShootingAnimation();
+    Die();
+    EXPECT_TRUE(ends.empty());
+    Frames(90);
+    EXPECT_FALSE(offer.screen->isOffering());
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), false), 0) << "the shot's own end is all there is";
+}
+
+TEST_F(PlayerReviveOffer, RefusedTheOfferLosesTheLevelAndTheSpaceKeyClosesAnOpenOne) {
+    SC_EndScreen::countGameOvers = 2;
+    StartLevel();
+    Die();
+    Frames(61);
+    ASSERT_TRUE(offer.screen->isOffering());
+    offer.screen->Failure();
+    EXPECT_EQ(ends, std::vector<bool>{false});
+    EXPECT_FALSE(player->isAlive) << "no-thanks leaves the player where it fell";
+    EXPECT_EQ(ui.world.time().timeScale, 1.0f);
+
+    // The tester's revive while an offer is open: the game must not stay frozen behind it.
+    ends.clear();
+    player->isRevive = false;
+    player->isAlive = true;
+    Die();
+    Frames(61);
+    ASSERT_TRUE(offer.screen->isOffering());
+    ui.input.PressKey(Key::Space);
+    Frame();
+    EXPECT_TRUE(player->isAlive);
+    EXPECT_FALSE(offer.screen->isOffering());
+    EXPECT_FALSE(offer.parent->activeSelf());
+    EXPECT_EQ(ui.world.time().timeScale, 1.0f);
+    EXPECT_TRUE(ends.empty());
 }
 
 TEST_F(PlayerTest, AShotCircleStartsTheShotOnItsCentreAndATrampolineTheBounce) {
