@@ -46,10 +46,13 @@ constexpr float kAvoidRange = 9.0f;
 constexpr float kAvoidStrength = 1.8f;
 // Metres from a side wall at which it turns back toward the court.
 constexpr float kWallMargin = 1.5f;
-// The worst aim noise (degrees, at skill 0), the slowest look again (frames, at skill 0), and the
-// farthest its gauge target strays below the centre.
-constexpr float kMaxAimNoise = 25.0f;
-constexpr int kMaxLookFrames = 16;
+// Aim noise (degrees) and the frames between two looks, from skill 1 to skill 0: even a sharp
+// player's hand wanders a little and reacts in a tenth of a second, so one attempt is not the
+// exact copy of the last; and the farthest its gauge target strays below the centre.
+constexpr float kMinAimNoise = 4.0f;
+constexpr float kMaxAimNoise = 40.0f;
+constexpr int kMinLookFrames = 4;
+constexpr int kMaxLookFrames = 30;
 constexpr float kMaxGaugeMiss = 0.85f;
 constexpr const char* kShotTag = "Shot";
 constexpr const char* kTrampolineTag = "Trampoline";
@@ -159,7 +162,17 @@ void Autoplay::Update() {
             // The tap did not start the level (something took it): look again.
             if (framesInStep > kSettleFrames) step = Step::WaitForLevel, framesInStep = 0;
             break;
-        case Step::Playing: Play(*input, screen); break;
+        case Step::Playing:
+            // A level that neither ends nor lets the bot on (stuck against a corner, a screen over
+            // the court) is said and stops the run, rather than playing out the frame cap.
+            if (framesInStep > kStuckFrames) {
+                engine::Log::Error("autoplay: level ", levelNumber, " did not end in ", kStuckFrames,
+                                   " frames; stopping");
+                Finish();
+                break;
+            }
+            Play(*input, screen);
+            break;
         case Step::Ended:
             if (fingerDown) {
                 input->Release(kRunFinger, tap);
@@ -217,9 +230,10 @@ void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
         --framesToLookAgain;
     } else {
         heading = ChooseHeading();
-        std::normal_distribution<float> aim(0.0f, kMaxAimNoise * skillGap + 1e-6f);
+        std::normal_distribution<float> aim(0.0f, kMinAimNoise + (kMaxAimNoise - kMinAimNoise) * skillGap);
         heading = Rotate(heading, aim(random));
-        framesToLookAgain = static_cast<int>(std::lround(kMaxLookFrames * skillGap));
+        framesToLookAgain = kMinLookFrames +
+                            static_cast<int>(std::lround((kMaxLookFrames - kMinLookFrames) * skillGap));
     }
     // Up the screen is down the court (+z), right is +x.
     input.Move(kRunFinger, anchor + heading * (screen.y * kSteerReach));
@@ -229,7 +243,12 @@ glm::vec2 Autoplay::ChooseHeading() {
     const Player& player = *Player::Instance();
     const glm::vec2 p = Ground(player.transform().position());
     // A shot circle wins from where it stands; a trampoline ahead dunks over the defenders behind it.
-    glm::vec2 target = player.hoopPos ? Ground(player.hoopPos->transform().position()) : p + glm::vec2(0.0f, 10.0f);
+    // The hoop's trigger lies on the floor before the rim: aiming at the rim itself ends against
+    // the court's end behind the trigger.
+    const engine::GameObject* basket = world().FindWithTag(player.basketTag);
+    glm::vec2 target = basket           ? Ground(basket->transform().position())
+                       : player.hoopPos ? Ground(player.hoopPos->transform().position())
+                                        : p + glm::vec2(0.0f, 10.0f);
     if (const engine::GameObject* circle = world().FindWithTag(kShotTag)) {
         target = Ground(circle->transform().position());
     } else if (const engine::GameObject* trampoline = world().FindWithTag(kTrampolineTag)) {
