@@ -99,6 +99,8 @@ void Autoplay::SCUIManager_OnUiStartGame() {
     fingerDown = false;
     shotTaken = gaugeTapped = gaugePicked = won = false;
     levelNumber = LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;
+    const SC_EndScreen* end = LevelManager::endScreen.Get();
+    coinsAtStart = end ? end->i_CollectedCoins : 0;
 }
 
 void Autoplay::SCUIManager_OnUiEndGame(bool isVictory) {
@@ -120,7 +122,10 @@ void Autoplay::SCUIManager_OnUiEndGame(bool isVictory) {
         if (player->onDunk()) ++r.dunks[std::string(DunkGaugeValue::OutcomeWord(player->endState))];
     }
     r.shots += shotTaken ? 1 : 0;
-    if (const SC_EndScreen* end = LevelManager::endScreen.Get()) r.coins += end->i_CollectedCoins;
+    // The end screen counts on until its countdown banks the coins: this level's are the growth.
+    if (const SC_EndScreen* end = LevelManager::endScreen.Get()) {
+        r.coins += end->i_CollectedCoins >= coinsAtStart ? end->i_CollectedCoins - coinsAtStart : end->i_CollectedCoins;
+    }
     ++ends;
     step = Step::Ended, framesInStep = 0;
 }

@@ -77,6 +77,7 @@ private:
     bool shotTaken = false;
     bool gaugeTapped = false;
     bool gaugePicked = false;
+    int coinsAtStart = 0;      // the end screen's count when the level started
     float gaugeTarget = 0.9f;  // the needle value it taps at, picked at each dunk
     glm::vec2 heading{0.0f, 1.0f};
     int framesToLookAgain = 0;
