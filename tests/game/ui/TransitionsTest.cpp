@@ -1,10 +1,12 @@
-// The screens of a level's start and end, with the level's analytics events, and the screen
-// manager's transitions under the fade screen: the fades themselves (on real time, by
-// their curve, a duration of 0 ending on its first frame), the collect sequence's branches (a full
-// set of keys or not, won or lost, a pending league promotion, the coin flight waited for, one
-// collection at a time) and the next-match and skip paths.
+// The shipped fade over the booted game; the screens of a level's start and end, with the level's analytics events, and
+// the screen manager's transitions under the fade screen: the fades themselves (on real time, by their curve, a
+// duration of 0 ending on its first frame), the collect sequence's branches (a full set of keys or not, won or lost, a
+// pending league promotion, the coin flight waited for, one collection at a time) and the next-match and skip paths.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,8 +17,13 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/math/AnimationCurve.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/LevelManager.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AdManager.h"
@@ -24,6 +31,7 @@
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -383,6 +391,59 @@ TEST_F(LevelScreens, AStartBringsTheHighHudAnEndTheEndScreenOverBothAndOnlyALoss
     EXPECT_EQ(recorded->events,
               (std::vector<Event>{{"progression", "Start", "game"}, {"progression", "Start", "Level7"}}))
         << "a won level's Complete is the level's to send";
+}
+
+// ---- the shipped scene -----------------------------------------------------------------------------
+
+TEST(ShippedFade, CoversTheCollectionTakingEveryTouchUntilTheRebuiltLevelShows) {
+    namespace fs = std::filesystem;
+    test_support::LogCapture quiet;
+    GameConfig config;
+    config.dataFolder = fs::temp_directory_path() / ("dunkdash-fade-" + std::to_string(::getpid()));
+    fs::remove_all(config.dataFolder);
+    fs::create_directories(config.dataFolder);
+    config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
+    config.headless = true;
+    engine::World world{7};
+    engine::Input& input = world.AddSystem<engine::Input>();
+    world.AddSystem<engine::EventSystem>();
+    ASSERT_TRUE(BootGame(world, config));
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    };
+    frames(3);
+    ASSERT_NE(SC_UIManager::Instance, nullptr);
+    SC_UIManager& ui = *SC_UIManager::Instance;
+    EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();
+    ASSERT_NE(ui.sc_fadeScreen.Get(), nullptr);
+    SC_FadeScreen& fade = *ui.sc_fadeScreen.Get();
+    EXPECT_FALSE(fade.isShown()) << "hidden at load";
+    for (const engine::Handle<SC_UI_Screen>& listed : ui.li_screens)
+        EXPECT_NE(listed.Get(), &fade) << "hiding the listed screens must leave a black screen black";
+    int starts = 0;
+    SC_UIManager::OnUiStartGame.Subscribe([&] { ++starts; }, &starts);
+
+    SC_UIManager::OnUiStartGame.Raise();
+    ui.EndGame(true);
+    ASSERT_TRUE(ui.StartCollect(true));
+    frames(125);  // the pause and the fade to black
+    ASSERT_EQ(LevelManager::Instance->currentLevel, 2) << "rebuilt under the black screen";
+    EXPECT_TRUE(fade.isShown());
+    const glm::vec2 middle(540.0f, 960.0f);
+    input.Press(0, middle);
+    frames(1);
+    EXPECT_TRUE(input.GetTouch(0).taken) << "the fade takes the touch";
+    input.Release(0, middle);
+    frames(40);  // the fade back in
+    EXPECT_FALSE(fade.isShown());
+    EXPECT_EQ(starts, 1) << "no start under the fade";
+    EXPECT_TRUE(ui.start_screen->isShown());
+    input.Press(0, middle);
+    frames(1);
+    EXPECT_EQ(starts, 2) << "the start screen's touch starts the rebuilt level";
+    input.Release(0, middle);
+    SC_UIManager::OnUiStartGame.UnsubscribeOwner(&starts);
+    fs::remove_all(config.dataFolder);
 }
 
 }  // namespace
