@@ -1,13 +1,14 @@
 // The screens: showing and hiding by name through the content under "Parent", the start screen's
 // bonus banner and its pulse, and the shipped UI scene as the game boots it (the screens hidden or
 // shown at load, the texts in the player's language, the rating popup on reaching level 4 and its
-// close button).
+// close button, the streak of lost levels and the revive offer with its buttons).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -25,6 +26,7 @@
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/StartScreen.h"
 #include "tests/support/LogCapture.h"
 
@@ -199,6 +201,54 @@ TEST_F(ShippedUi, TheRatingPopupShowsOnReachingLevelFourAndItsButtonClosesIt) {
     LevelManager::Instance->ProgressToNextLevel();  // reaching level 5
     EXPECT_FALSE(Screen("NotationScreen").isShown());
 }
+
+TEST_F(ShippedUi, TheLevelEndsCountTheLostLevelsInARowThatTheReviveOfferReads) {
+    Boot("English");
+    SC_UIManager& manager = *SC_UIManager::Instance;
+    EXPECT_EQ(SC_EndScreen::countGameOvers, 0) << "a launch starts with no streak";
+    manager.EndGame(false);
+    manager.EndGame(false);
+    EXPECT_EQ(SC_EndScreen::countGameOvers, 2);
+    manager.EndGame(true);
+    EXPECT_EQ(SC_EndScreen::countGameOvers, 0);
+}
+
+// The revive offer as the shipped scene draws it, in each language a test boots.
+class ShippedRevive : public ShippedUi, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(ShippedRevive, ItWaitsHiddenAndOpensWithItsTextsAndItsTwoButtonsAnswerIt) {
+    const std::vector<std::string>& texts = GetParam();  // language, title, revive, no-thanks
+    Boot(texts[0]);
+    ScreenReviveOrSkip* offer = ScreenReviveOrSkip::Instance;
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isShown());
+    std::vector<bool> ends;
+    SC_UIManager::OnUiEndGame.Subscribe([&ends](bool won) { ends.push_back(won); }, &ends);
+
+    for (const char* answer : {"Parent/NoThanks", "Parent/Revive"}) {
+        offer->InitButton_Revive();
+        for (int i = 0; i < 130; ++i) world.Tick(kFrame);  // the no-thanks button's second and fade
+        EXPECT_EQ(TextOf("ReviveScreen/Parent/Title"), texts[1]);
+        EXPECT_EQ(TextOf("ReviveScreen/Parent/Revive/Label"), texts[2]);
+        EXPECT_EQ(TextOf("ReviveScreen/Parent/NoThanks"), texts[3]);
+        EXPECT_EQ(TextOf("ReviveScreen/Parent/Timer/Count"), "8s");
+        EXPECT_TRUE(Object("ReviveScreen/Parent/NoThanks").activeSelf());
+        EXPECT_FALSE(Object("ReviveScreen/Parent/Skip").activeSelf());
+        Object((std::string("ReviveScreen/") + answer).c_str()).GetComponent<engine::Button>()->Click();
+        for (int i = 0; i < 70; ++i) world.Tick(kFrame);  // a headless video lasts a real second
+        EXPECT_FALSE(offer->isOffering()) << answer;
+        EXPECT_FALSE(offer->isShown()) << answer;
+        EXPECT_EQ(world.time().timeScale, 1.0f) << answer;
+    }
+    EXPECT_EQ(ends, std::vector<bool>{false}) << "no-thanks loses the level, the watched video does not";
+    SC_UIManager::OnUiEndGame.UnsubscribeOwner(&ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedRevive,
+                         ::testing::Values(std::vector<std::string>{"English", "Continue?", "Revive", "No thanks"},
+                                           std::vector<std::string>{"German", "Weiterspielen?", "Wiederbeleben",
+                                                                    "Nein danke"}),
+                         [](const auto& info) { return info.param[0]; });
 
 }  // namespace
 
