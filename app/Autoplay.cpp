@@ -22,8 +22,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Player.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 
 namespace {
 
@@ -69,16 +71,21 @@ glm::vec2 Rotate(glm::vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// The centre of a widget as it is drawn, in screen pixels.
+bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
+    const engine::RectTransform* rect = widget.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    glm::vec2 corners[4];
+    rect->GetWorldCorners(corners);
+    at = (corners[0] + corners[2]) * 0.5f;
+    return true;
+}
+
 // The centre of a visible, interactable button named `name`, in screen pixels.
 bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at) {
     for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
         if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
-        const engine::RectTransform* rect = button->gameObject().GetComponent<engine::RectTransform>();
-        if (!rect) continue;
-        glm::vec2 corners[4];
-        rect->GetWorldCorners(corners);
-        at = (corners[0] + corners[2]) * 0.5f;
-        return true;
+        if (WidgetCentre(button->gameObject(), at)) return true;
     }
     return false;
 }
@@ -152,6 +159,7 @@ void Autoplay::Update() {
             return;
         }
     }
+    if (AnswerReviveOffer(*input, tap)) return;
     switch (step) {
         case Step::WaitForLevel:
             if (framesInStep == kSettleFrames) {
@@ -242,6 +250,32 @@ void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
     }
     // Up the screen is down the court (+z), right is +x.
     input.Move(kRunFinger, anchor + heading * (screen.y * kSteerReach));
+}
+
+bool Autoplay::AnswerReviveOffer(engine::Input& input, glm::vec2 tap) {
+    ScreenReviveOrSkip* offer = ScreenReviveOrSkip::Instance;
+    if (!offer || !offer->isOffering()) {
+        offerFrames = 0;
+        return false;
+    }
+    if (fingerDown) {
+        input.Release(kRunFinger, tap);
+        fingerDown = false;
+    }
+    if (++offerFrames < kSettleFrames) return true;
+    // A video on screen is watched (or closed) by the ad service's setting; the offer waits.
+    SDKs::Manager* sdk = SDKs::Manager::Instance();
+    publisher::AdService* ads = sdk ? &sdk->services().rewardedVideos() : nullptr;
+    if (ads && ads->IsShowing()) return true;
+    // Revive while a video can be had, else no-thanks once it has come in.
+    const bool ready = ads && ads->IsRewardedVideoReady();
+    const engine::GameObject* button = (ready ? offer->reviveGameObject : offer->noThanksGameObject).Get();
+    glm::vec2 at;
+    if (!button || !button->activeInHierarchy() || !WidgetCentre(*button, at)) return true;
+    input.Press(kTapFinger, at);
+    input.Release(kTapFinger, at);
+    offerFrames = 0;
+    return true;
 }
 
 glm::vec2 Autoplay::ChooseHeading() {

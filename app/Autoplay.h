@@ -4,6 +4,9 @@
 // a shot circle or a trampoline stand) but acts only by touches and, until the end screen's
 // buttons exist, the R key that stands in for its collect button.
 //
+// Over a revive offer it taps revive while a video can be had (whose --ads outcome then decides),
+// else no-thanks.
+//
 // On the court it holds a finger down and steers by dragging: toward a shot circle when one has
 // come, else toward the hoop by way of a trampoline on the line, bending round every defender
 // ahead; in the dunk-only variants it taps the gauge when the needle nears a value it picked. Its
@@ -61,6 +64,9 @@ private:
     void SCUIManager_OnUiEndGame(bool isVictory);
     void GameManager_OnGameReset();
     void Play(engine::Input& input, glm::vec2 screen);
+    // While the revive offer is open: taps its revive button when a video can be had, else its
+    // no-thanks button, as they are drawn. True while the offer holds the bot.
+    bool AnswerReviveOffer(engine::Input& input, glm::vec2 tap);
     // The ground direction (x, z) the player should run now.
     glm::vec2 ChooseHeading();
     void Finish();
@@ -81,4 +87,5 @@ private:
     float gaugeTarget = 0.9f;  // the needle value it taps at, picked at each dunk
     glm::vec2 heading{0.0f, 1.0f};
     int framesToLookAgain = 0;
+    int offerFrames = 0;  // frames the revive offer has been looked at since its last tap
 };
