@@ -1,7 +1,9 @@
-// The shipped fade over the booted game; the screens of a level's start and end, with the level's analytics events, and
-// the screen manager's transitions under the fade screen: the fades themselves (on real time, by their curve, a
-// duration of 0 ending on its first frame), the collect sequence's branches (a full set of keys or not, won or lost, a
-// pending league promotion, the coin flight waited for, one collection at a time) and the next-match and skip paths.
+// The screen manager's transitions under the fade screen: the fades themselves (on real time, by
+// their curve, a duration of 0 ending on its first frame), the collect sequence's branches (a full
+// set of keys or not, won or lost, a pending league promotion, the coin flight waited for, one
+// collection at a time), the next-match and skip paths, and the screens of a level's start and end
+// with its analytics events. Over the booted game: the fade takes every touch while it shows, and
+// a full set of keys leads through the chest screen back to the start screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelManager.h"
+#include "game/meta/KeyScreen.h"
 #include "game/publisher/AnalyticsService.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AdManager.h"
@@ -395,55 +398,95 @@ TEST_F(LevelScreens, AStartBringsTheHighHudAnEndTheEndScreenOverBothAndOnlyALoss
 
 // ---- the shipped scene -----------------------------------------------------------------------------
 
-TEST(ShippedFade, CoversTheCollectionTakingEveryTouchUntilTheRebuiltLevelShows) {
-    namespace fs = std::filesystem;
+// The game booted headless over the shipped data, with touches reaching the widgets first as
+// in the game.
+struct ShippedFade : ::testing::Test {
     test_support::LogCapture quiet;
     GameConfig config;
-    config.dataFolder = fs::temp_directory_path() / ("dunkdash-fade-" + std::to_string(::getpid()));
-    fs::remove_all(config.dataFolder);
-    fs::create_directories(config.dataFolder);
-    config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
-    config.headless = true;
     engine::World world{7};
     engine::Input& input = world.AddSystem<engine::Input>();
-    world.AddSystem<engine::EventSystem>();
-    ASSERT_TRUE(BootGame(world, config));
-    const auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) world.Tick(kFrame);
-    };
-    frames(3);
-    ASSERT_NE(SC_UIManager::Instance, nullptr);
-    SC_UIManager& ui = *SC_UIManager::Instance;
-    EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();
-    ASSERT_NE(ui.sc_fadeScreen.Get(), nullptr);
-    SC_FadeScreen& fade = *ui.sc_fadeScreen.Get();
-    EXPECT_FALSE(fade.isShown()) << "hidden at load";
-    for (const engine::Handle<SC_UI_Screen>& listed : ui.li_screens)
-        EXPECT_NE(listed.Get(), &fade) << "hiding the listed screens must leave a black screen black";
+    SC_UIManager* ui = nullptr;
+    SC_FadeScreen* fade = nullptr;
     int starts = 0;
-    SC_UIManager::OnUiStartGame.Subscribe([&] { ++starts; }, &starts);
+    static constexpr glm::vec2 kMiddle{540.0f, 960.0f};
 
-    SC_UIManager::OnUiStartGame.Raise();
-    ui.EndGame(true);
-    ASSERT_TRUE(ui.StartCollect(true));
-    frames(125);  // the pause and the fade to black
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        config.dataFolder = fs::temp_directory_path() / ("dunkdash-fade-" + std::to_string(::getpid()));
+        fs::remove_all(config.dataFolder);
+        fs::create_directories(config.dataFolder);
+        config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
+        config.headless = true;
+        world.AddSystem<engine::EventSystem>();
+        ASSERT_TRUE(BootGame(world, config));
+        Frames(3);
+        ui = SC_UIManager::Instance;
+        ASSERT_NE(ui, nullptr);
+        EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();
+        fade = ui->sc_fadeScreen.Get();
+        ASSERT_NE(fade, nullptr);
+        SC_UIManager::OnUiStartGame.Subscribe([this] { ++starts; }, this);
+    }
+    void TearDown() override {
+        SC_UIManager::OnUiStartGame.UnsubscribeOwner(this);
+        std::filesystem::remove_all(config.dataFolder);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(kFrame);
+    }
+    // A press in the middle of the screen; whether a widget took it.
+    bool Tap() {
+        input.Press(0, kMiddle);
+        Frames(1);
+        const bool taken = input.GetTouch(0).taken;
+        input.Release(0, kMiddle);
+        Frames(1);
+        return taken;
+    }
+    // A level played and won, then collected.
+    void WinAndCollect() {
+        SC_UIManager::OnUiStartGame.Raise();
+        ui->EndGame(true);
+        ASSERT_TRUE(ui->StartCollect(true));
+    }
+};
+
+TEST_F(ShippedFade, CoversTheCollectionTakingEveryTouchUntilTheRebuiltLevelShows) {
+    EXPECT_FALSE(fade->isShown()) << "hidden at load";
+    for (const engine::Handle<SC_UI_Screen>& listed : ui->li_screens)
+        EXPECT_NE(listed.Get(), fade) << "hiding the listed screens must leave a black screen black";
+
+    WinAndCollect();
+    Frames(125);  // the pause and the fade to black
     ASSERT_EQ(LevelManager::Instance->currentLevel, 2) << "rebuilt under the black screen";
-    EXPECT_TRUE(fade.isShown());
-    const glm::vec2 middle(540.0f, 960.0f);
-    input.Press(0, middle);
-    frames(1);
-    EXPECT_TRUE(input.GetTouch(0).taken) << "the fade takes the touch";
-    input.Release(0, middle);
-    frames(40);  // the fade back in
-    EXPECT_FALSE(fade.isShown());
+    EXPECT_TRUE(fade->isShown());
+    EXPECT_TRUE(Tap()) << "the fade takes the touch";
+    Frames(40);  // the fade back in
+    EXPECT_FALSE(fade->isShown());
     EXPECT_EQ(starts, 1) << "no start under the fade";
-    EXPECT_TRUE(ui.start_screen->isShown());
-    input.Press(0, middle);
-    frames(1);
+    EXPECT_TRUE(ui->start_screen->isShown());
+    Tap();
     EXPECT_EQ(starts, 2) << "the start screen's touch starts the rebuilt level";
-    input.Release(0, middle);
-    SC_UIManager::OnUiStartGame.UnsubscribeOwner(&starts);
-    fs::remove_all(config.dataFolder);
+}
+
+TEST_F(ShippedFade, AFullSetOfKeysComesBackOnTheChestScreenAndItsWayOutOnTheStartScreen) {
+    SaveManager::saveContainer.progression.i_key = 3;
+    WinAndCollect();
+    Frames(170);
+    ASSERT_NE(ui->keyScreen.Get(), nullptr);
+    EXPECT_TRUE(ui->keyScreen->isShown());
+    EXPECT_FALSE(ui->start_screen->isShown());
+    EXPECT_FALSE(fade->isShown()) << "faded back in on the chest screen";
+    Tap();
+    EXPECT_EQ(starts, 1) << "a touch on the chest screen starts no level";
+
+    ui->keyScreen->OnClick_NoThanks();
+    Frames(90);
+    EXPECT_FALSE(ui->keyScreen->isShown());
+    EXPECT_TRUE(ui->start_screen->isShown());
+    EXPECT_EQ(SaveManager::saveContainer.progression.i_key, 0);
+    Tap();
+    EXPECT_EQ(starts, 2) << "the start screen after the chests starts the level";
 }
 
 }  // namespace
