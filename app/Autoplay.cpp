@@ -60,8 +60,10 @@ constexpr const char* kShotTag = "Shot";
 constexpr const char* kTrampolineTag = "Trampoline";
 
 // The buttons it answers whenever one shows, in this order: a popup over the start screen first.
-// "Later" closes the rating popup (it never rates).
-constexpr std::string_view kAnswers[] = {"Later"};
+// "Later" closes the rating popup (it never rates). On the chest screen it opens closed chests
+// while it has keys, and leaves by "NoThanks" once that shows (the keys spent).
+constexpr std::string_view kAnswers[] = {"Later",  "NoThanks", "Chest0", "Chest1", "Chest2", "Chest3",
+                                         "Chest4", "Chest5",   "Chest6", "Chest7", "Chest8"};
 
 glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -156,6 +158,9 @@ void Autoplay::Update() {
             input->Press(kTapFinger, at);
             input->Release(kTapFinger, at);
             framesInStep = 0;
+            // The start tap was let go long ago: a Tapped step would let its finger go again over
+            // the start position, and that later release would carry this one off its button.
+            if (step == Step::Tapped) step = Step::WaitForLevel;
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/save/SaveContainer.h"
 #include "tests/support/Files.h"
 
 namespace {
@@ -19,13 +20,15 @@ namespace fs = std::filesystem;
 
 struct BotRun {
     int exitCode = -1;
-    std::string log, report, save;
+    std::string log, report, save, analytics;
 };
 
-BotRun Autoplay(const std::string& name, const std::string& arguments) {
+// `save`: a save file to start from; empty, a new player.
+BotRun Autoplay(const std::string& name, const std::string& arguments, const std::string& save = {}) {
     const fs::path dir = fs::temp_directory_path() / ("dunkdash-autoplay-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "data");
+    if (!save.empty()) testfiles::WriteFile(dir / "data" / "Save.s", save);
     const std::string command = std::string(DD_BINARY) + " --headless --autoplay " + arguments + " --data-dir '" +
                                 (dir / "data").string() + "' --report '" + (dir / "report.csv").string() + "' >'" +
                                 (dir / "out").string() + "' 2>&1";
@@ -34,6 +37,7 @@ BotRun Autoplay(const std::string& name, const std::string& arguments) {
     run.log = testfiles::ReadFile(dir / "out");
     run.report = testfiles::ReadFile(dir / "report.csv");
     run.save = testfiles::ReadFile(dir / "data" / "Save.s");
+    run.analytics = testfiles::ReadFile(dir / "data" / "analytics.jsonl");
     fs::remove_all(dir);
     return run;
 }
@@ -77,6 +81,17 @@ TEST(Autoplay, TheBotPlaysItsLevelsReportsThemAndRepeatsWithTheSameSeed) {
     ASSERT_EQ(second.exitCode, 0) << second.log;
     EXPECT_EQ(second.report, first.report);
     EXPECT_EQ(second.save, first.save);
+}
+
+TEST(Autoplay, ThreeKeysTakeTheBotThroughTheChestScreenToTheNextLevel) {
+    SaveContainer keys;
+    keys.progression.i_key = 3;
+    const BotRun run = Autoplay("chests", "--levels 2 --seed 1", keys.ToXml());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("autoplay: 2 level ends"), std::string::npos) << "past the chest screen:\n" << run.log;
+    EXPECT_NE(run.analytics.find("guiClick:rewardedAd:getAdditionalKeys:proposed"), std::string::npos)
+        << "its three keys opened three of the nine chests";
+    EXPECT_EQ(run.save.find("<i_key>3</i_key>"), std::string::npos) << "leaving spent the keys:\n" << run.save;
 }
 
 }  // namespace

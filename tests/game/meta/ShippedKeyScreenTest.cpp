@@ -12,7 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameScenes.h"
@@ -122,6 +125,22 @@ TEST_F(ShippedKeyScreen, NineChestsForThreeKeysOpenedByTheirButtonsThenTheOfferA
     EXPECT_TRUE(SC_UIManager::Instance->start_screen->isShown());
     Seconds(0.7f);
     EXPECT_FALSE(fade.isShown()) << "and the fade comes back off";
+}
+
+TEST_F(ShippedKeyScreen, ATouchWhereAChestIsDrawnOpensIt) {
+    // As the game has them: touches reach the widgets before anything else reads them.
+    engine::Input& input = world.AddSystem<engine::Input>();
+    world.AddSystem<engine::EventSystem>();
+    Boot("English");
+    Visit();
+    glm::vec2 corners[4];
+    Object("Chests/Chest4").GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    const glm::vec2 at = (corners[0] + corners[2]) * 0.5f;
+    input.Press(0, at);
+    input.Release(0, at);
+    Seconds(0.05f);
+    EXPECT_FALSE(screen->keyGifts[4]->isClosed());
+    EXPECT_EQ(screen->keyCount, 2);
 }
 
 TEST_F(ShippedKeyScreen, TheLabelsFollowTheLanguage) {
