@@ -9,9 +9,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "game/characters/DunkGaugeValue.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/ui/SC_UIManager.h"
+#include "game/ui/ScreenReviveOrSkip.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ constexpr int kSteerFrames = 600;
 // controller's leash, so the player runs at full speed wherever it points.
 constexpr float kSteerReach = 0.1f;
 constexpr const char* kShotTag = "Shot";
+// Frames the collected level's start screen is given to fade in before the next start.
+constexpr int kFadeInFrames = 60;
+// Frames from the second death to the open offer (a second of real time, and some).
+constexpr int kOfferFrames = 120;
 
 }  // namespace
 
@@ -42,12 +48,17 @@ bool PlayedDemo::Parse(std::string_view name, Moment& m) {
     if (name == "dunk") return m = Moment::Dunk, true;
     if (name == "gauge") return m = Moment::Gauge, true;
     if (name == "shot") return m = Moment::Shot, true;
+    if (name == "revive") return m = Moment::Revive, true;
     return false;
 }
 
 void PlayedDemo::Start() {
     Listen(SC_UIManager::OnUiEndGame, &PlayedDemo::SCUIManager_OnUiEndGame);
     Listen(Basketter::OnShotStart, [this] { shotStarted = true; });
+    Listen(GameManager::OnGameReset, [this] {
+        rebuilt = true;
+        framesInStep = 0;
+    });
 }
 
 void PlayedDemo::SCUIManager_OnUiEndGame(bool isVictory) {
@@ -63,7 +74,35 @@ void PlayedDemo::Update() {
     ++framesInStep;
     const glm::vec2 screen = engine::Renderer::Of(world()).drawableSize();
     const glm::vec2 low(screen.x * 0.5f, screen.y * 0.3f);
+    if (moment == Moment::Revive && step == Step::Running && !player->isAlive && !player->onDunk()) {
+        if (ended) {
+            // The first death of the streak: the level is lost; R collects it as the end screen
+            // would, and the same level is built again.
+            engine::Log::Info("played demo: the player is knocked down, the level is lost");
+            input->Release(kRunFinger, low);
+            input->PressKey(engine::Key::R);
+            ended = rebuilt = false;
+            step = Step::Collecting, framesInStep = 0;
+        } else if (ScreenReviveOrSkip::Instance && ScreenReviveOrSkip::Instance->isOffering()) {
+            engine::Log::Info("played demo: knocked down again, the revive offer is open");
+            input->Release(kRunFinger, low);
+            step = Step::Done;
+        } else if (framesInStep > kRunFrames + kOfferFrames) {
+            engine::Log::Warning("played demo: no revive offer came after the second death");
+            step = Step::Done;
+        }
+        return;
+    }
     switch (step) {
+        case Step::Collecting:
+            // Frames count from the rebuild once it has come.
+            if (rebuilt && framesInStep > kFadeInFrames) {
+                step = Step::WaitForLevel, framesInStep = 0;
+            } else if (!rebuilt && framesInStep > kEndFrames) {
+                engine::Log::Warning("played demo: the lost level was not collected");
+                step = Step::Done;
+            }
+            break;
         case Step::WaitForLevel:
             if (moment == Moment::Gauge && LevelManager::Instance && !LevelManager::Instance->dunkGameMode) {
                 engine::Log::Warning("played demo: this variant plays its dunks without the gauge");

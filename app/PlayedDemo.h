@@ -9,7 +9,10 @@
 //            Perfect band, and the dial, the frozen needle and the outcome's label show;
 //   "shot"   a touch starts the level; once its shot circle has come (level 3 has a spot for
 //            one), a held finger steers the player onto it, re-aimed every frame, and the shot
-//            plays out: the ball flies to the hoop in slow motion and the level is won.
+//            plays out: the ball flies to the hoop in slow motion and the level is won;
+//   "revive" the straight run of "dunk" into a defender on the line (level 4 has one), twice:
+//            the first death loses the level, R collects it, and the second death of the streak
+//            opens the revive offer, which stays open over the frozen court.
 // The log tells each step (the gauge, the value pressed, the grade, the level's result), so a
 // headless run can be checked as well as looked at.
 #include <string_view>
@@ -24,7 +27,7 @@ class Input;
 
 class PlayedDemo : public engine::Component {
 public:
-    enum class Moment { Dunk, Gauge, Shot };
+    enum class Moment { Dunk, Gauge, Shot, Revive };
     static constexpr float kStopValue = 0.92f;  // inside the Perfect band of every shipped gauge
 
     // The moment named by --demo, if it is one of these.
@@ -36,7 +39,7 @@ public:
     void Update() override;
 
 private:
-    enum class Step { WaitForLevel, Started, Running, Pressed, WaitForCircle, Steering, Ending, Done };
+    enum class Step { WaitForLevel, Started, Running, Pressed, WaitForCircle, Steering, Ending, Collecting, Done };
     void SCUIManager_OnUiEndGame(bool isVictory);
     void Finish();
     // Shot: the finger from its anchor toward the circle on the court, as the run's steering reads it.
@@ -47,4 +50,5 @@ private:
     bool ended = false;
     bool shotStarted = false;
     bool won = false;
+    bool rebuilt = false;  // the collected level has been built again
 };

@@ -1,6 +1,7 @@
 // The demos that play the booted game to a moment by injected touches alone: a run into the hoop
 // with the finger held, and the dunk played out (with the gauge, a new press in its Perfect band);
-// a walk onto a shot circle and the shot played out.
+// a walk onto a shot circle and the shot played out; two runs into a defender, the second opening
+// the revive offer.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -45,6 +46,10 @@ TEST(PlayedDemo, EachDemoPlaysItsMomentToTheWonLevel) {
         {"--demo shot --variant normal --frames 1500 --level 3",
          {"played demo: the shot circle is at (-5, 14)", "played demo: the player shoots from the circle",
           "played demo: the level is won by the shot"}},
+        // Level 4's defender stands on the straight line: lost once, then the streak's offer.
+        {"--demo revive --variant normal --frames 600 --level 4",
+         {"played demo: the player is knocked down, the level is lost",
+          "played demo: knocked down again, the revive offer is open"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
