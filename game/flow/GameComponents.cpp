@@ -174,6 +174,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<SC_UIManager>("ShowScreen", &SC_UIManager::ShowScreen);
     registry.RegisterMethod<SC_UIManager>("HideScreen", &SC_UIManager::HideScreen);
     registry.RegisterMethod<SC_UIManager>("OnClickContinueMatch", &SC_UIManager::OnClickContinueMatch);
+    registry.RegisterMethod<SC_UIManager>("CallDebugMonet", &SC_UIManager::CallDebugMonet);
     registry.Register<SC_UI_Screen>("SC_UI_Screen", &SC_UI_Screen::VisitFields);
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);

@@ -23,6 +23,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/SdkManager.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ engine::Co SC_UIManager::CollectEndScreenCoroutine(bool success) {
     co_await engine::WaitForSeconds(kUnderBlack);
     if (SC_FadeScreen* fade = sc_fadeScreen.Get()) co_await fade->FadeIn(kFadeSeconds, kFadeColour);
     collecting = false;
+}
+
+void SC_UIManager::CallDebugMonet() {
+    if (SDKs::Manager* sdk = SDKs::Manager::Instance()) sdk->services().OpenAdTestSuite();
 }
 
 void SC_UIManager::OnClickContinueMatch() {

@@ -167,6 +167,8 @@ public:
     // over the low HUD when exactly three keys are held, else the start screen alone, and the
     // fade back in.
     engine::Co CollectEndScreenCoroutine(bool success);
+    // The debug button: the publisher's advertising test suite (nothing without the services).
+    void CallDebugMonet();
     // The continue button: hides itself and runs NextMatchFade.
     void OnClickContinueMatch();
     // Fade to black, the start screen over the low HUD, the next level started at once, fade in.
