@@ -1,7 +1,7 @@
 // The revive offer: the frozen game, the countdown on real time that stops at "0s" without giving
 // up, the revive button's pop and the no-thanks button's fade-in, each answer (a watched video, a
-// video closed early, no video ready, no-thanks) with its design events, and an answer that comes
-// after the offer has closed.
+// video closed early, no video ready, no-thanks) with its design events, an answer that comes
+// after the offer has closed, and the deferred hide of a partial close.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,6 +187,27 @@ TEST_F(ReviveScreenTest, AVideoThatEndsAfterNoThanksRevivesNothing) {
     screen.Failure();
     Seconds(2.0f);
     EXPECT_FALSE(offer.noThanks->activeSelf());
+}
+
+TEST_F(ReviveScreenTest, APartialCloseGivesTheTimeBackAtOnceAndHidesTheMenuAfterItsDelay) {
+    screen.InitButton_Revive();
+    Seconds(0.5f);
+    screen.ResetStateEnd(true);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    EXPECT_FALSE(screen.isOffering());
+    Seconds(0.3f);
+    EXPECT_TRUE(offer.parent->activeSelf()) << "still shown within menuDisappearanceDelay (0.35 s)";
+    Seconds(0.1f);
+    EXPECT_FALSE(offer.parent->activeSelf());
+    EXPECT_FALSE(offer.revive->activeSelf());
+
+    // A new offer within the delay is not closed by the hide still pending from the last.
+    screen.InitButton_Revive();
+    screen.ResetStateEnd(true);
+    screen.InitButton_Revive();
+    Seconds(0.5f);
+    EXPECT_TRUE(offer.parent->activeSelf());
+    EXPECT_TRUE(screen.isOffering());
 }
 
 TEST_F(ReviveScreenTest, ShowScreenSendsTheProposedEventOnShowingAndHidingAlike) {
