@@ -25,6 +25,7 @@
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "tests/support/BootedGame.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -33,20 +34,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class ShippedKeyScreen : public ::testing::Test {
+class ShippedKeyScreen : public test_support::BootedGame {
 protected:
-    void SetUp() override {
-        config.dataFolder = fs::temp_directory_path() / ("dunkdash-keyscreen-" + std::to_string(::getpid()));
-        fs::remove_all(config.dataFolder);
-        fs::create_directories(config.dataFolder);
-        config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
-        config.headless = true;
-    }
-    void TearDown() override { fs::remove_all(config.dataFolder); }
+    ShippedKeyScreen() : BootedGame(5) {}
 
     void Boot(const std::string& language) {
-        config.languageOverride = language;
-        ASSERT_TRUE(BootGame(world, config));
+        BootGameIn(language);
         Seconds(0.05f);
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         screen = world.FindObjectOfType<KeyScreen>(true);
@@ -55,9 +48,7 @@ protected:
     void Seconds(float s) {
         for (int i = 0, n = std::max(1, static_cast<int>(s / kFrame + 0.5f)); i < n; ++i) world.Tick(kFrame);
     }
-    engine::GameObject& Object(const std::string& path) const {
-        return world.Find("Canvas")->transform().Find("KeyScreen/Parent/" + path)->gameObject();
-    }
+    engine::GameObject& Object(const std::string& path) const { return CanvasObject("KeyScreen/Parent/" + path); }
     const std::string& TextOf(const std::string& path) const { return Object(path).GetComponent<engine::Text>()->text; }
     void Tap(const std::string& path) { Object(path).GetComponent<engine::Button>()->Click(); }
     // A level ends with three keys held, and the screen is shown as the collection shows it.
@@ -68,9 +59,6 @@ protected:
         Seconds(0.05f);
     }
 
-    test_support::LogCapture quiet;
-    GameConfig config;
-    engine::World world{5};
     KeyScreen* screen = nullptr;
 };
 

@@ -28,6 +28,7 @@
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/StartScreen.h"
+#include "tests/support/BootedGame.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -127,32 +128,16 @@ TEST_F(BonusBanner, OneBonusLevelAfterAnotherPulsesOnceNotTwice) {
 
 // ---- the shipped UI scene, booted with the game ---------------------------------------------------
 
-struct ShippedUi : ::testing::Test {
-    void SetUp() override {
-        config.dataFolder = fs::temp_directory_path() / ("dunkdash-screens-" + std::to_string(::getpid()));
-        fs::remove_all(config.dataFolder);
-        fs::create_directories(config.dataFolder);
-        config.assets = engine::Assets(std::string(DD_SOURCE_DIR) + "/data");
-        config.headless = true;
-    }
-    void TearDown() override { fs::remove_all(config.dataFolder); }
-
+struct ShippedUi : test_support::BootedGame {
     void Boot(const std::string& language) {
-        config.languageOverride = language;
-        ASSERT_TRUE(BootGame(world, config));
+        BootGameIn(language);
         for (int i = 0; i < 3; ++i) world.Tick(kFrame);
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         ASSERT_NE(LevelManager::Instance, nullptr);
     }
-    engine::GameObject& Object(const char* path) const {
-        return world.Find("Canvas")->transform().Find(path)->gameObject();
-    }
+    engine::GameObject& Object(const char* path) const { return CanvasObject(path); }
     const std::string& TextOf(const char* path) const { return Object(path).GetComponent<engine::Text>()->text; }
     SC_UI_Screen& Screen(const char* path) const { return *Object(path).GetComponent<SC_UI_Screen>(); }
-
-    test_support::LogCapture quiet;
-    GameConfig config;
-    engine::World world{7};
 };
 
 TEST_F(ShippedUi, TheStartScreenShowsAtLoadTheOthersWaitAndTheBannerReadsInThePlayersLanguage) {
