@@ -26,6 +26,7 @@
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
 namespace test_support {
@@ -49,11 +50,7 @@ protected:
     void SetUp() override {
         world.AddSystem<engine::Input>();
         SaveManager::NewContainer();
-        RegisterCharacterRig(world, ShippedData());
-        engine::GameObject& floor = world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<engine::BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
+        LayRigCourt(world, 60.0f);
 
         engine::GameObject& screen = world.CreateGameObject("EndScreen");
         world.CreateGameObject("Parent", &screen.transform());

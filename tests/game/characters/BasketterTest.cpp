@@ -27,6 +27,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
+#include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
 using namespace engine;
@@ -50,11 +51,7 @@ struct Court {
     World world;
     Bounds bounds{{0.0f, 0.0f, 10.0f}, {6.0f, 4.0f, 20.0f}};  // x -3..3, z 0..20
     Court() {
-        RegisterCharacterRig(world, ShippedData());
-        GameObject& floor = world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
+        test_support::LayRigCourt(world, 60.0f);
         Basketter::levelBoundsSource = &bounds;
     }
     ~Court() { Basketter::levelBoundsSource = nullptr; }

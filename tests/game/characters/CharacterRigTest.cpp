@@ -19,6 +19,7 @@
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
 #include "game/characters/SequenceTuning.h"
+#include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
 using namespace engine;
@@ -48,17 +49,9 @@ public:
 struct Court {
     World world;
     Court() {
-        RegisterCharacterRig(world, ShippedData());
-        GameObject& floor = world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<BoxCollider>(glm::vec3(30.0f, 1.0f, 30.0f));
+        test_support::LayRigCourt(world, 30.0f);
     }
-    CharacterRig& Spawn(glm::vec3 at) {
-        GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = at;
-        return *root.GetComponent<CharacterRig>();
-    }
+    CharacterRig& Spawn(glm::vec3 at) { return test_support::SpawnRig(world, at); }
     void Run(float seconds) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) world.Tick(kFrame);

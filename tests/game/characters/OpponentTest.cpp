@@ -22,6 +22,7 @@
 #include "game/player/Player.h"
 #include "tests/support/DataSession.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
 using namespace engine;
@@ -37,11 +38,7 @@ protected:
     void SetUp() override {
         config.assets = test_support::ShippedData();
         config.headless = true;
-        RegisterCharacterRig(data.world, test_support::ShippedData());
-        GameObject& floor = data.world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<BoxCollider>(glm::vec3(80.0f, 1.0f, 80.0f));
+        test_support::LayRigCourt(data.world, 80.0f);
         GameObject& root = data.world.Instantiate(CharacterRig::TemplateName);
         root.name = "Player";
         root.tag = "Player";

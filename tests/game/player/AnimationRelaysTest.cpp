@@ -28,6 +28,7 @@
 #include "game/player/OnTriggerEvent.h"
 #include "game/save/SaveManager.h"
 #include "game/services/SoundManager.h"
+#include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
 using engine::GameObject;
@@ -60,19 +61,11 @@ protected:
         sounds.Li_SoundEffects = {{"Rebound", std::make_shared<const engine::AudioClip>(
                                                   "bounce", std::vector<std::int16_t>(100, 0), 1000, 1)}};
         SoundManager::Create(world.CreateGameObject("Services"), sounds);
-        RegisterCharacterRig(world, test_support::ShippedData());
-        GameObject& floor = world.CreateGameObject("Floor");
-        floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
-        floor.AddComponent<engine::BoxCollider>(glm::vec3(30.0f, 1.0f, 30.0f));
+        test_support::LayRigCourt(world, 30.0f);
     }
     void TearDown() override { LevelManager::IsInGame = false; }
 
-    CharacterRig& Spawn(glm::vec3 at) {
-        GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = at;
-        return *root.GetComponent<CharacterRig>();
-    }
+    CharacterRig& Spawn(glm::vec3 at) { return test_support::SpawnRig(world, at); }
     void Run(float seconds) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) world.Tick(kFrame);
