@@ -48,9 +48,7 @@ public:
 
 struct Court {
     World world;
-    Court() {
-        test_support::LayRigCourt(world, 30.0f);
-    }
+    Court() { test_support::LayRigCourt(world, 30.0f); }
     CharacterRig& Spawn(glm::vec3 at) { return test_support::SpawnRig(world, at); }
     void Run(float seconds) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
