@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/save/SaveContainer.h"
 #include "tests/support/Files.h"
 
@@ -54,6 +56,19 @@ std::vector<std::vector<std::string>> Rows(const std::string& csv) {
     return rows;
 }
 
+// The level progression events of analytics.jsonl, in order, as "Start Level3", "Fail Level3", ...
+std::vector<std::string> LevelEvents(const std::string& jsonl) {
+    std::vector<std::string> events;
+    std::istringstream lines(jsonl);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_object() || event.value("kind", "") != "progression") continue;
+        const std::string name = event.value("name", "");
+        if (name.rfind("Level", 0) == 0) events.push_back(event.value("status", "") + " " + name);
+    }
+    return events;
+}
+
 TEST(Autoplay, TheBotPlaysItsLevelsReportsThemAndRepeatsWithTheSameSeed) {
     const BotRun first = Autoplay("a", "--levels 5 --seed 1");
     ASSERT_EQ(first.exitCode, 0) << first.log;
@@ -76,6 +91,19 @@ TEST(Autoplay, TheBotPlaysItsLevelsReportsThemAndRepeatsWithTheSameSeed) {
     EXPECT_GE(wins, 3) << "at full skill it wins most levels:\n" << first.report;
     EXPECT_NE(first.save.find("<i_level>" + std::to_string(1 + wins) + "</i_level>"), std::string::npos)
         << "every win advanced the saved level";
+
+    // Each attempt is announced and then ended, won or lost, before the next one starts: a win
+    // moves on to the next level, a loss plays the same level again.
+    const std::vector<std::string> events = LevelEvents(first.analytics);
+    ASSERT_EQ(events.size(), 2u * attempts) << first.analytics;
+    int level = 1;
+    for (std::size_t i = 0; i < events.size(); i += 2) {
+        const std::string name = "Level" + std::to_string(level);
+        EXPECT_EQ(events[i], "Start " + name) << "attempt " << i / 2 + 1;
+        const bool won = events[i + 1] == "Complete " + name;
+        EXPECT_TRUE(won || events[i + 1] == "Fail " + name) << events[i + 1];
+        if (won) ++level;
+    }
 
     const BotRun second = Autoplay("b", "--levels 5 --seed 1");
     ASSERT_EQ(second.exitCode, 0) << second.log;
