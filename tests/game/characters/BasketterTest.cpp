@@ -20,13 +20,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/SequenceTuning.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Ball.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
 
@@ -422,10 +420,7 @@ TEST(Basketter, ItsTuningComesFromTheCharacterObjectInTheDataAndItsBodyIsTheRig)
         "handPinMass": 4000, "dollForce": 300, "basketTag": "Hoop", "hoopPos": "Hips/Spine",
         "dunkTransitionTime": 0.9, "slowMotionCurve": [[0, 1], [0.5, 0.3], [1, 1]], "runParticles": null}}
     })");
-    GameConfig config;
-    config.assets = Assets(dir.string());
-    config.headless = true;
-    testsupport::DataSession data([&](ComponentRegistry& registry) { RegisterAllComponents(registry, config); }, dir);
+    testsupport::GameDataSession data(dir);
     RegisterCharacterRig(data.world, ShippedData());
     GameObject& runner = data.builder->Instantiate("templates/runner.json");
     fs::remove_all(dir);

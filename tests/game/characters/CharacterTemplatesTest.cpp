@@ -15,10 +15,8 @@
 #include "game/characters/CharacterRig.h"
 #include "game/characters/PlayerSkin.h"
 #include "game/characters/SequenceTuning.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/player/Player.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -28,8 +26,6 @@ using engine::GameObject;
 class CharacterTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.assets = test_support::ShippedData();
-        config.headless = true;
         RegisterCharacterRig(data.world, test_support::ShippedData());
         holder.SetActive(false);  // built asleep
         SequenceTuning::Read(test_support::ShippedData(), SequenceTuning::File, tuning);
@@ -46,9 +42,7 @@ protected:
         return found;
     }
 
-    GameConfig config;
-    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  std::string(DD_SOURCE_DIR) + "/data"};
+    testsupport::GameDataSession data{std::string(DD_SOURCE_DIR) + "/data"};
     GameObject& holder = data.world.CreateGameObject("Characters");
     Basketter tuning;
 };

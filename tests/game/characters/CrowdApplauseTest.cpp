@@ -13,11 +13,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CrowdApplause.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -30,8 +28,6 @@ constexpr int kSpectators = 12;
 class ShippedCrowd : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.assets = test_support::ShippedData();
-        config.headless = true;
         for (int i = 0; i < kSpectators; ++i) {
             GameObject& s = data.builder->Instantiate("templates/court/spectator.json", nullptr);
             s.transform().SetPosition({static_cast<float>(i), 2.0f, 9.0f});
@@ -52,9 +48,7 @@ protected:
         return h;
     }
 
-    GameConfig config;
-    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  std::string(DD_SOURCE_DIR) + "/data"};
+    testsupport::GameDataSession data{std::string(DD_SOURCE_DIR) + "/data"};
     std::vector<CrowdApplause*> crowd;
 };
 

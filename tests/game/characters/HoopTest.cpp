@@ -19,11 +19,9 @@
 #include "game/characters/ChangeHoopSkin.h"
 #include "game/characters/DunkHoop.h"
 #include "game/characters/HoopSkin.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/SC_UIManager.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -35,8 +33,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ShippedHoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.assets = test_support::ShippedData();
-        config.headless = true;
         savedHoop = SaveManager::saveContainer.customize.currentHoop;
         previous = engine::Log::SetSink([this](engine::Log::Level level, std::string_view message) {
             if (level >= engine::Log::Level::Warning) logged.emplace_back(message);
@@ -63,9 +59,7 @@ protected:
         return shards;
     }
 
-    GameConfig config;
-    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  std::string(DD_SOURCE_DIR) + "/data"};
+    testsupport::GameDataSession data{std::string(DD_SOURCE_DIR) + "/data"};
     int savedHoop = 0;
     std::vector<std::string> logged;
     engine::Log::Sink previous;

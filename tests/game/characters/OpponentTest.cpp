@@ -15,12 +15,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/characters/CharacterRig.h"
 #include "game/characters/Opponent.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RigCourt.h"
 #include "tests/support/ShippedData.h"
@@ -36,8 +34,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class OpponentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.assets = test_support::ShippedData();
-        config.headless = true;
         test_support::LayRigCourt(data.world, 80.0f);
         GameObject& root = data.world.Instantiate(CharacterRig::TemplateName);
         root.name = "Player";
@@ -73,9 +69,7 @@ protected:
     static bool Diving(const Opponent& d, float startY) { return d.transform().position().y > startY + 0.05f; }
 
     test_support::LogCapture quiet;
-    GameConfig config;
-    testsupport::DataSession data{[this](ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  std::string(DD_SOURCE_DIR) + "/data"};
+    testsupport::GameDataSession data{std::string(DD_SOURCE_DIR) + "/data"};
     Player* player = nullptr;
 };
 

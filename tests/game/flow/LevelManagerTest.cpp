@@ -18,8 +18,6 @@
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/PlayerSkin.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
@@ -29,8 +27,8 @@
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
-#include "tests/support/DataSession.h"
 #include "tests/support/Files.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -257,9 +255,7 @@ protected:
         fs::copy_file(fs::path(DD_SOURCE_DIR) / "data" / "ui" / "ring.png", dir / "jersey.png");
         fs::create_directories(dir / "props");
         testfiles::WriteFile(dir / "props" / "circle.json", R"({"name": "ShotCircle"})");
-        config.headless = true;
-        session = std::make_unique<testsupport::DataSession>(
-            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); }, dir);
+        session = std::make_unique<testsupport::GameDataSession>(dir);
 
         auto recording = std::make_unique<publisher::RecordingAnalytics>();
         analytics = recording.get();
@@ -338,8 +334,7 @@ protected:
 
     fs::path dir = fs::temp_directory_path() / ("dunkdash-levels-" + std::to_string(::getpid()) + "-" +
                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
-    GameConfig config;
-    std::unique_ptr<testsupport::DataSession> session;
+    std::unique_ptr<testsupport::GameDataSession> session;
     publisher::RecordingAnalytics* analytics = nullptr;
     engine::GameObject* container = nullptr;
     std::vector<std::string> calls;

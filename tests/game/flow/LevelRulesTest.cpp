@@ -8,10 +8,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/JsonReader.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/LevelRules.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -56,9 +54,7 @@ struct RuleCase {
 };
 
 struct LevelRulesTest : ::testing::Test {
-    GameConfig config;
-    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  test_support::ShippedData().root()};
+    testsupport::GameDataSession data{test_support::ShippedData().root()};
 
     // Built under an inactive holder, as the check builds levels: nothing wakes.
     engine::GameObject& holder = [this]() -> engine::GameObject& {

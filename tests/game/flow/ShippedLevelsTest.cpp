@@ -19,10 +19,8 @@
 #include "engine/render/Camera.h"
 #include "game/characters/Basketter.h"
 #include "game/characters/CharacterRig.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/player/Player.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -55,8 +53,6 @@ void EachBelow(const Transform& root, F&& f) {
 class ShippedLevels : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.assets = test_support::ShippedData();
-        config.headless = true;
         RegisterCharacterRig(data.world, test_support::ShippedData());
         // Built asleep: nothing wakes, so no level reads or writes the player's files.
         holder.SetActive(false);
@@ -107,9 +103,7 @@ protected:
         return p.x >= wall.min().x && p.x <= wall.max().x && p.z >= wall.min().z && p.z <= wall.max().z;
     }
 
-    GameConfig config;
-    testsupport::DataSession data{[this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                  std::string(DD_SOURCE_DIR) + "/data"};
+    testsupport::GameDataSession data{std::string(DD_SOURCE_DIR) + "/data"};
     GameObject& holder = data.world.CreateGameObject("Levels");
     std::vector<std::string> regular, bonus, tutorials;
 };

@@ -19,12 +19,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/characters/CharacterRig.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Ball.h"
 #include "game/player/Player.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
@@ -38,10 +36,7 @@ constexpr float kBallRadius = 0.12f;
 class BallLife : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.headless = true;
-        session = std::make_unique<testsupport::DataSession>(
-            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-            test_support::ShippedData().root());
+        session = std::make_unique<testsupport::GameDataSession>(test_support::ShippedData().root());
         RegisterCharacterRig(world(), test_support::ShippedData());
         GameObject& floor = world().CreateGameObject("Court");
         floor.tag = "Floor";
@@ -69,8 +64,7 @@ protected:
         return o.AddComponent<Ball>();
     }
 
-    GameConfig config;
-    std::unique_ptr<testsupport::DataSession> session;
+    std::unique_ptr<testsupport::GameDataSession> session;
     GameObject* container = nullptr;
     test_support::LogCapture quiet;
 };

@@ -12,14 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Player.h"
 #include "game/player/fogEnvironmentSystem.h"
 #include "game/save/SaveManager.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
@@ -34,10 +32,7 @@ class LevelProps : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveManager::NewContainer();
-        config.headless = true;
-        session = std::make_unique<testsupport::DataSession>(
-            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-            test_support::ShippedData().root());
+        session = std::make_unique<testsupport::GameDataSession>(test_support::ShippedData().root());
     }
     void TearDown() override {
         session.reset();
@@ -66,8 +61,7 @@ protected:
     }
 
     test_support::LogCapture quiet;
-    GameConfig config;
-    std::unique_ptr<testsupport::DataSession> session;
+    std::unique_ptr<testsupport::GameDataSession> session;
 };
 
 TEST_F(LevelProps, TheShotCircleGoesWhenTheFinalAnimationStarts) {

@@ -20,8 +20,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/characters/CharacterRig.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
@@ -30,7 +28,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/HapticManager.h"
 #include "game/ui/SC_UIManager.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShippedData.h"
 
@@ -49,10 +47,7 @@ protected:
         fs::create_directories(dir);
         SaveManager::dataFolder = dir;
         SaveManager::NewContainer();
-        config.headless = true;
-        session = std::make_unique<testsupport::DataSession>(
-            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-            test_support::ShippedData().root());
+        session = std::make_unique<testsupport::GameDataSession>(test_support::ShippedData().root());
         auto recorder = std::make_unique<engine::RecordingHaptics>();
         haptics = recorder.get();
         world().CreateGameObject("Haptics").AddComponent<Haptic::HapticManager>(std::move(recorder));
@@ -92,8 +87,7 @@ protected:
 
     fs::path dir = fs::temp_directory_path() / ("dunkdash-pickup-" + std::to_string(::getpid()) + "-" +
                                                 testing::UnitTest::GetInstance()->current_test_info()->name());
-    GameConfig config;
-    std::unique_ptr<testsupport::DataSession> session;
+    std::unique_ptr<testsupport::GameDataSession> session;
     engine::RecordingHaptics* haptics = nullptr;
     test_support::LogCapture quiet;
 };

@@ -7,13 +7,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
 #include "game/player/Tuto.h"
 #include "game/player/TutoDunk.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/ShippedData.h"
 
 namespace {
@@ -21,10 +19,7 @@ namespace {
 class PropTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
-        config.headless = true;
-        session = std::make_unique<testsupport::DataSession>(
-            [this](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-            test_support::ShippedData().root());
+        session = std::make_unique<testsupport::GameDataSession>(test_support::ShippedData().root());
         // Built asleep: nothing of the props runs, only what the data gives is looked at.
         holder = &session->world.CreateGameObject("Holder");
         holder->SetActive(false);
@@ -42,8 +37,7 @@ protected:
         return c;
     }
 
-    GameConfig config;
-    std::unique_ptr<testsupport::DataSession> session;
+    std::unique_ptr<testsupport::GameDataSession> session;
     engine::GameObject* holder = nullptr;
 };
 

@@ -20,13 +20,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/characters/DunkGaugeValue.h"
-#include "game/flow/GameComponents.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScenes.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -219,10 +218,7 @@ TEST_F(DunkGauge, ALevelRebuiltWhileItSwingsTakesTheGaugeAway) {
 
 TEST(DunkGaugeData, TheGaugeHidesAtCreationAndAnAmplitudePastAQuarterTurnIsNamedAndSwingsOne) {
     test_support::LogCapture log;
-    GameConfig config;
-    config.headless = true;
-    testsupport::DataSession session([&](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                     std::string(DD_SOURCE_DIR) + "/data");
+    testsupport::GameDataSession session(std::string(DD_SOURCE_DIR) + "/data");
     engine::GameObject& ui = session.Build(engine::Json::parse(R"({"name": "UI",
         "components": {"SC_UIManager": {"dunkJaugeParent": "UI/Gauge", "dunkJaugeArrowTransform": "UI/Gauge/Needle",
                                         "dunkJaugeArrowRange": 120, "endGauge": "gauges/easy.json"}},

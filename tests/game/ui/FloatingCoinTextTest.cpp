@@ -20,14 +20,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameComponents.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/SaveManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
-#include "tests/support/DataSession.h"
+#include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -182,10 +180,7 @@ TEST_F(CoinText, NoneIsShownWhenSwitchedOff) {
 
 TEST(CoinTextData, NoColourIsNamedOnceAndALabelStraightUnderTheCanvasMovesAlone) {
     test_support::LogCapture log;
-    GameConfig config;
-    config.headless = true;
-    testsupport::DataSession session([&](engine::ComponentRegistry& r) { RegisterAllComponents(r, config); },
-                                     std::string(DD_SOURCE_DIR) + "/data");
+    testsupport::GameDataSession session(std::string(DD_SOURCE_DIR) + "/data");
     engine::GameObject& ui = session.Build(engine::Json::parse(R"({"name": "UI",
         "components": {"Canvas": {}, "SC_UIManager": {"coinOnScreenText": "UI/Text"}},
         "children": [{"name": "Text", "components": {"RectTransform": {}, "Text": {}}}]})"));
