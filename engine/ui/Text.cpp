@@ -1,16 +1,57 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
+#include "engine/render/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+
 namespace engine {
+
+namespace {
+
+// A size scales the whole layout but for runs of a fixed size (<size=40>), which a first pass
+// may misjudge; a second and third pass settle them.
+constexpr int kFitPasses = 3;
+// Each pass aims this much under the exact fit, so rounding never leaves a hair of overflow.
+constexpr float kFitMargin = 0.998f;
+
+}  // namespace
 
 void Text::Draw(UiDrawList& list, const UiDrawContext& context) const {
     UiQuad q;
     if (text.empty() || !Placement(context, q) || q.color.a <= 0.0f) return;
     UiTextStyle style;
     style.font = font;
-    style.fontSize = fontSize;
+    style.fontSize = FittedFontSize(q.size);
     style.alignment = alignment;
     style.lineSpacing = lineSpacing;
     list.AddText(text, q, style);
+}
+
+float Text::FittedFontSize() const {
+    const RectTransform* rt = rectTransform();
+    return rt ? FittedFontSize(rt->size()) : fontSize;
+}
+
+float Text::FittedFontSize(glm::vec2 boxSize) const {
+    if (!shrinkToFit || text.empty() || fontSize <= minFontSize) return fontSize;
+    const std::shared_ptr<Font> f = font ? font : Font::Default();
+    if (!f) return fontSize;
+    if (lastFit.text == text && lastFit.box == boxSize && lastFit.fontSize == fontSize &&
+        lastFit.minFontSize == minFontSize && lastFit.lineSpacing == lineSpacing && lastFit.font == f.get())
+        return lastFit.size;
+
+    float size = fontSize;
+    for (int pass = 0; pass < kFitPasses && size > minFontSize; ++pass) {
+        const glm::vec2 need = TextLayout::Measure(*f, text, size, lineSpacing);
+        float ratio = 1.0f;
+        if (need.x > boxSize.x) ratio = std::min(ratio, boxSize.x / need.x);
+        if (need.y > boxSize.y) ratio = std::min(ratio, boxSize.y / need.y);
+        if (ratio >= 1.0f) break;
+        size = std::max(minFontSize, size * ratio * kFitMargin);
+    }
+    lastFit = Fit{text, boxSize, fontSize, minFontSize, lineSpacing, f.get(), size};
+    return size;
 }
 
 }  // namespace engine

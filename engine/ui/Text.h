@@ -1,8 +1,15 @@
 #pragma once
 // A label: rich text (RichText.h: colours, sizes, the inline <sprite index=0> coin) aligned in
 // its rectangle, tinted by `color`.
+//
+// Shrink to fit: a label with `shrinkToFit` whose text would overflow its rectangle at
+// `fontSize` (wider, or taller over its lines) is drawn at the largest size that fits, but never
+// below `minFontSize`. A screen is laid out for its shortest language and its labels shrink for
+// the longer ones; a text that fits keeps `fontSize`, so labels never grow.
 #include <memory>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/TextAnchor.h"
@@ -17,10 +24,28 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float lineSpacing = 1.0f;
     std::shared_ptr<Font> font;  // null: Font::Default()
+    bool shrinkToFit = false;
+    float minFontSize = 24.0f;  // canvas units; the floor of shrinking (never above fontSize)
 
     // Labels let touches through to what they lie on (the button under its caption).
     Text() { raycastTarget = false; }
     void Draw(UiDrawList& list, const UiDrawContext& context) const override;
+
+    // The size the text is drawn at in a rectangle of `boxSize` canvas units.
+    float FittedFontSize(glm::vec2 boxSize) const;
+    // The same in the label's own rectangle (fontSize without a RectTransform).
+    float FittedFontSize() const;
+
+private:
+    // The last fit, so a label that does not change is measured once, not every frame.
+    struct Fit {
+        std::string text;
+        glm::vec2 box{-1.0f};
+        float fontSize = 0.0f, minFontSize = 0.0f, lineSpacing = 0.0f;
+        const Font* font = nullptr;
+        float size = 0.0f;
+    };
+    mutable Fit lastFit;
 };
 
 }  // namespace engine

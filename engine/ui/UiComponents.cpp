@@ -72,6 +72,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
                 "LowerCenter", "LowerRight"});
         f.Field("lineSpacing", t.lineSpacing);
         f.Field("font", t.font);
+        f.Field("shrinkToFit", t.shrinkToFit);
+        f.Field("minFontSize", t.minFontSize);
     });
     registry.Register<Button>("Button", [](Button& b, FieldVisitor& f) {
         f.Field("interactable", b.interactable);

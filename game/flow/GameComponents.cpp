@@ -58,14 +58,18 @@
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/LevelProgressionStep.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_FadeScreen.h"
+#include "game/ui/SC_HudHighScreen.h"
+#include "game/ui/SC_HudLow.h"
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/ScreenStandIn.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/UIEarnCoins.h"
 
 using engine::ComponentRegistry;
 using engine::FieldVisitor;
@@ -186,6 +190,10 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<KeyScreen>("OnClick_NoThanks", &KeyScreen::OnClick_NoThanks);
     registry.Register<KeyGift>("KeyGift", &KeyGift::VisitFields);
     registry.Register<ScreenReviveOrSkip>("ScreenReviveOrSkip", &ScreenReviveOrSkip::VisitFields);
+    registry.Register<SC_HudHighScreen>("SC_HudHighScreen", &SC_HudHighScreen::VisitFields);
+    registry.Register<LevelProgressionStep>("LevelProgressionStep", &LevelProgressionStep::VisitFields);
+    registry.Register<SC_HudLow>("SC_HudLow", &SC_HudLow::VisitFields);
+    registry.Register<UIEarnCoins>("UIEarnCoins", &UIEarnCoins::VisitFields);
     registry.RegisterMethod<ScreenReviveOrSkip>("AdRequest", &ScreenReviveOrSkip::AdRequest);
     registry.RegisterMethod<ScreenReviveOrSkip>("Failure", &ScreenReviveOrSkip::Failure);
     registry.Register<SC_LanguageClient>("SC_LanguageClient", [](SC_LanguageClient& c, FieldVisitor& f) {

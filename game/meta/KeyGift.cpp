@@ -14,8 +14,11 @@
 #include "engine/math/Math.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/save/SaveManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/SC_HudLow.h"
+#include "game/ui/SC_UIManager.h"
 
 namespace {
 
@@ -39,11 +42,17 @@ void SetActive(const engine::Handle<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
 
-// The bottom HUD's coin icon, where the burst's coins fly, and its total label. The bottom HUD
-// joins the screens later; until then the coins burst and shrink where they are, and the
-// total shows on the counter when it comes.
-engine::Transform* HudCoinIcon() { return nullptr; }
-void ShowHudCoinTotal(int) {}
+// The bottom HUD's coin icon, where the burst's coins fly, and its total label. Without the
+// bottom HUD the coins burst and shrink where they are.
+SC_HudLow* HudLow() { return SC_UIManager::Instance ? SC_UIManager::Instance->sc_hudLowScreen.Get() : nullptr; }
+engine::Transform* HudCoinIcon() {
+    const SC_HudLow* hud = HudLow();
+    const engine::Image* icon = hud ? hud->img_total_coins.Get() : nullptr;
+    return icon ? &icon->transform() : nullptr;
+}
+void ShowHudCoinTotal(int total) {
+    if (SC_HudLow* hud = HudLow()) hud->WriteTotalCoins(total);
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 // player already holds the most keys or has taken this level's key.
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/physics/Collider.h"
@@ -33,10 +34,16 @@ public:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
+    // Real seconds of the flight; the key arrives halfway and shrinks away over all of it.
+    static constexpr float kFlightSeconds = 0.5f;
+    // World units in front of the main camera at which the key meets its HUD slot.
+    static constexpr float kFlightDepth = 10.0f;
+
     // The flight to the HUD slot `currentID`, after the pop.
     void StartFlight();
 
 private:
+    engine::Co Flight();
     // Lights the HUD slot and removes the key.
     void EndFlight();
 };

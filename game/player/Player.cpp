@@ -59,6 +59,12 @@ bool TouchTaken() {
     const Controller* c = Controller::Instance();
     return c && c->isTouchTaken();
 }
+// The level's step on the top HUD completes as the final animation begins.
+void CompleteHudStep() {
+    if (SC_UIManager* ui = SC_UIManager::Instance)
+        if (SC_HudHighScreen* hud = ui->sc_hudHighScreen.Get()) hud->SetCompleteCurrentStep();
+}
+
 }  // namespace
 
 void Player::VisitFields(Player& p, engine::FieldVisitor& f) {
@@ -275,7 +281,7 @@ void Player::StartDunk() {
     }
     Basketter::StartDunk();
     isAlive = false;
-    // The top HUD's level steps join here (SetCompleteCurrentStep) with the HUD.
+    CompleteHudStep();
     OnEndAnimationStarted.Raise();
     ShowMarkers(false);
     StopBasketter();
@@ -288,6 +294,7 @@ void Player::StartTrampoDunk() {
     }
     Basketter::StartTrampoDunk();
     isAlive = false;
+    CompleteHudStep();
     OnEndAnimationStarted.Raise();
     OnTrampoDunkStart.Raise();
     ShowMarkers(false);
@@ -301,6 +308,7 @@ void Player::StartShootingAnimation() {
     }
     Basketter::StartShootingAnimation();
     isAlive = false;
+    CompleteHudStep();
     OnEndAnimationStarted.Raise();
     ShowMarkers(false);
     StopBasketter();

@@ -31,6 +31,8 @@
 #include "game/meta/KeyScreen.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_FadeScreen.h"
+#include "game/ui/SC_HudHighScreen.h"
+#include "game/ui/SC_HudLow.h"
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/StartScreen.h"
 
@@ -103,6 +105,8 @@ public:
     engine::Handle<StartScreen> start_screen;
     engine::Handle<SC_FadeScreen> sc_fadeScreen;
     engine::Handle<KeyScreen> keyScreen;
+    engine::Handle<SC_HudLow> sc_hudLowScreen;
+    engine::Handle<SC_HudHighScreen> sc_hudHighScreen;
 
     // ---- the transitions
     // Every fade of a transition: half a second of real time to or from opaque black.

@@ -1,0 +1,125 @@
+// Shrink to fit: a label drawn in its rectangle whatever the language, at the largest size that
+// fits and never below its floor; labels that fit, or that do not ask for it, keep their size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <glm/common.hpp>
+
+#include "UiScene.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::Text;
+using uitest::UiScene;
+
+// A German button caption, far wider than the English one its button was drawn for.
+constexpr const char* kGerman = "Weiche den Verteidigern aus!";
+
+struct LabelScene : UiScene {
+    engine::UiDrawList list;
+    Text* label = nullptr;
+
+    explicit LabelScene(glm::vec2 box) {
+        list.SetScreenSize({540, 960});
+        label = &Widget("label", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, box, {0, 0}}).AddComponent<Text>();
+        label->fontSize = 72.0f;
+        label->minFontSize = 30.0f;
+    }
+    // The box, in canvas units, round every glyph drawn; the label's centre is the canvas's.
+    std::pair<glm::vec2, glm::vec2> DrawnBounds() {
+        list.Clear();
+        canvas->Draw(list);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& v : list.vertices()) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        return {lo - glm::vec2(540, 960), hi - glm::vec2(540, 960)};
+    }
+    glm::vec2 Need(float size) const {
+        return engine::TextLayout::Measure(*engine::Font::Default(), label->text, size, label->lineSpacing);
+    }
+};
+
+TEST(ShrinkToFit, ALongGermanCaptionShrinksToTheWidthOfItsButtonAndIsDrawnInsideIt) {
+    const glm::vec2 box(560, 120);
+    LabelScene ui(box);
+    ASSERT_NE(engine::Font::Default(), nullptr);
+    ui.label->text = kGerman;
+    ASSERT_GT(ui.Need(72.0f).x, box.x) << "the fixture's text must overflow at its size";
+
+    const auto [wideLo, wideHi] = ui.DrawnBounds();
+    EXPECT_LT(wideLo.x, -box.x / 2) << "without shrinking the caption runs past its button";
+
+    ui.label->shrinkToFit = true;
+    const float size = ui.label->FittedFontSize();
+    EXPECT_LT(size, 72.0f);
+    EXPECT_GT(size, ui.label->minFontSize);
+    EXPECT_LE(ui.Need(size).x, box.x);
+    EXPECT_GT(ui.Need(size).x, box.x * 0.97f) << "the largest size that fits, not just any smaller one";
+    const auto [lo, hi] = ui.DrawnBounds();
+    EXPECT_GE(lo.x, -box.x / 2);
+    EXPECT_LE(hi.x, box.x / 2);
+    EXPECT_GE(lo.y, -box.y / 2);
+    EXPECT_LE(hi.y, box.y / 2);
+}
+
+TEST(ShrinkToFit, SizeByCase) {
+    struct Case {
+        const char* what;
+        std::string text;
+        glm::vec2 box;
+        float fontSize;
+        bool shrink;
+        // The expected size: the font size, the floor, or (0) strictly between them and fitting.
+        enum { Kept, Floor, Between } expect;
+    };
+    const Case cases[] = {
+        {"a text that fits keeps its size", "Shop", {560, 120}, 72, true, Case::Kept},
+        {"a label that does not ask keeps its size", kGerman, {560, 120}, 72, false, Case::Kept},
+        {"two lines too tall for the box shrink by height",
+         "Gib uns 5 Sterne!\nDas hilft uns sehr.",
+         {900, 120},
+         72,
+         true,
+         Case::Between},
+        {"never below the floor, even when it still overflows", kGerman, {120, 120}, 72, true, Case::Floor},
+        {"a font size under the floor is kept", kGerman, {120, 120}, 20, true, Case::Kept},
+    };
+    for (const Case& c : cases) {
+        LabelScene ui(c.box);
+        ui.label->text = c.text;
+        ui.label->fontSize = c.fontSize;
+        ui.label->shrinkToFit = c.shrink;
+        const float size = ui.label->FittedFontSize();
+        switch (c.expect) {
+            case Case::Kept: EXPECT_EQ(size, c.fontSize) << c.what; break;
+            case Case::Floor: EXPECT_EQ(size, ui.label->minFontSize) << c.what; break;
+            case Case::Between:
+                EXPECT_LT(size, c.fontSize) << c.what;
+                EXPECT_GT(size, ui.label->minFontSize) << c.what;
+                EXPECT_LE(ui.Need(size).y, c.box.y) << c.what;
+                break;
+        }
+    }
+}
+
+TEST(ShrinkToFit, ALabelFitsAgainWhenItsTextOrRectangleChanges) {
+    LabelScene ui({560, 120});
+    ui.label->shrinkToFit = true;
+    ui.label->text = kGerman;
+    const float shrunk = ui.label->FittedFontSize();
+    ASSERT_LT(shrunk, 72.0f);
+    ui.label->text = "Shop";
+    EXPECT_EQ(ui.label->FittedFontSize(), 72.0f) << "a short text after a long one is drawn at full size";
+    ui.label->text = kGerman;
+    EXPECT_EQ(ui.label->FittedFontSize(), shrunk);
+    ui.label->rectTransform()->sizeDelta.x = 2000.0f;
+    EXPECT_EQ(ui.label->FittedFontSize(), 72.0f) << "a wider rectangle takes the full size back";
+}
+
+}  // namespace
