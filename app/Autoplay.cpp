@@ -62,6 +62,8 @@ constexpr const char* kTrampolineTag = "Trampoline";
 // The buttons it answers whenever one shows, in this order: a popup over the start screen first.
 // "Later" closes the rating popup (it never rates). On the chest screen it opens closed chests
 // while it has keys, and leaves by "NoThanks" once that shows (the keys spent).
+// The start screen's tap-to-play button.
+constexpr std::string_view kStartButton = "TapToPlay";
 constexpr std::string_view kAnswers[] = {"Later",  "NoThanks", "Chest0", "Chest1", "Chest2", "Chest3",
                                          "Chest4", "Chest5",   "Chest6", "Chest7", "Chest8"};
 
@@ -158,8 +160,8 @@ void Autoplay::Update() {
             input->Press(kTapFinger, at);
             input->Release(kTapFinger, at);
             framesInStep = 0;
-            // The start tap was let go long ago: a Tapped step would let its finger go again over
-            // the start position, and that later release would carry this one off its button.
+            // A popup over the start screen took the start tap, if there was one: the start is
+            // tapped again once the popup has gone.
             if (step == Step::Tapped) step = Step::WaitForLevel;
             return;
         }
@@ -168,7 +170,12 @@ void Autoplay::Update() {
     switch (step) {
         case Step::WaitForLevel:
             if (framesInStep == kSettleFrames) {
-                input->Press(kTapFinger, tap);
+                // The start screen's tap-to-play button, tapped where it is drawn.
+                glm::vec2 at;
+                if (FindButton(world(), kStartButton, at)) {
+                    input->Press(kTapFinger, at);
+                    input->Release(kTapFinger, at);
+                }
                 step = Step::Tapped, framesInStep = 0;
             } else if (framesInStep > kStuckFrames) {
                 engine::Log::Error("autoplay: no level to start after ", kStuckFrames, " frames; stopping");
@@ -176,8 +183,8 @@ void Autoplay::Update() {
             }
             break;
         case Step::Tapped:
-            if (framesInStep == 1) input->Release(kTapFinger, tap);
-            // The tap did not start the level (something took it): look again.
+            // The tap did not start the level (no button showed yet, or something took it): look
+            // again.
             if (framesInStep > kSettleFrames) step = Step::WaitForLevel, framesInStep = 0;
             break;
         case Step::Playing:

@@ -1,5 +1,5 @@
-// A shipped level booted headless as the game boots it, played with injected touches: the first
-// press starts the level, a drag up the screen runs the player forward, a drag to a side steers it
+// A shipped level booted headless as the game boots it, played with injected touches: a tap on
+// the start screen starts the level, a drag up the screen runs the player forward, a drag to a side steers it
 // that way, a steady running frame among the level's defenders allocates nothing, the same run
 // ends the same way twice, R after a level's end plays on, and a run into a defender ends in its
 // dive.
@@ -77,6 +77,13 @@ struct RunningLevel : ::testing::Test {
         for (int i = 0; i < 600 && SC_UIManager::Instance && SC_UIManager::Instance->IsCollecting(); ++i) Frames(1);
         Frames(1);
     }
+    // The start screen's tap to play, which covers the screen: the level starts at the release.
+    void TapToPlay() {
+        input->Press(0, kMiddle);
+        Frames(1);
+        input->Release(0, kMiddle);
+        Frames(1);
+    }
     // Holds the finger at `to` (pixels) for `frames` frames, moving it there from where it is.
     void DragTo(glm::vec2 to, int frames) {
         input->Move(0, to);
@@ -84,15 +91,21 @@ struct RunningLevel : ::testing::Test {
     }
 };
 
-TEST_F(RunningLevel, TheFirstPressStartsTheLevelAndADragRunsAndSteersThePlayer) {
+TEST_F(RunningLevel, TheTapToPlayStartsTheLevelAndADragRunsAndSteersThePlayer) {
     for (const float side : {1.0f, -1.0f}) {
         Player& player = Boot(1);
         const glm::vec3 start = player.transform().position();
         input->Press(0, kMiddle);
         Frames(20);
+        EXPECT_FALSE(LevelManager::IsInGame) << "the level starts at the tap's release";
+        input->Release(0, kMiddle);
+        Frames(1);
+        ASSERT_TRUE(LevelManager::IsInGame);
+        input->Press(0, kMiddle);
+        Frames(20);
         EXPECT_EQ(player.speed, 0.0f) << "a finger held still does not run";
         EXPECT_EQ(player.transform().position(), start);
-        // The press that started the level is the controller's touch: dragging it runs.
+        // The next press is the controller's touch: dragging it runs.
         DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 40);
         EXPECT_GT(player.speed, 0.0f);
         const glm::vec3 straight = player.transform().position();
@@ -114,6 +127,7 @@ TEST_F(RunningLevel, ASteadyRunningFrameAllocatesNothing) {
     Player& player = Boot(5);
     const std::size_t characters = LevelManager::Instance->level.Get()->GetComponentsInChildren<Basketter>(true).size();
     ASSERT_GE(characters, 3u) << "the player among its defenders";
+    TapToPlay();
     input->Press(0, kMiddle);
     // Warm up: the first frames of a run fill the buffers a run needs, each to its working size.
     glm::vec2 finger = kMiddle;
@@ -138,6 +152,7 @@ TEST_F(RunningLevel, TheSameScriptedRunEndsTheSameWayTwice) {
     std::vector<glm::vec3> ends[2];
     for (auto& end : ends) {
         Boot(5);
+        TapToPlay();
         input->Press(0, kMiddle);
         for (int i = 0; i < 150; ++i) {
             input->Move(0, kMiddle + glm::vec2(std::sin(static_cast<float>(i) * 0.1f) * 60.0f, 80.0f));
@@ -158,10 +173,11 @@ TEST_F(RunningLevel, TheSameScriptedRunEndsTheSameWayTwice) {
 
 // After a level ends, R runs the collection as the end screen will: a won level builds the next
 // level number with a fresh player at its start, a lost one the same level again; the next
-// press starts it.
+// tap to play starts it.
 TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
     Player& first = Boot(1);
     const glm::vec3 start = first.transform().position();
+    TapToPlay();
     input->Press(0, kMiddle);
     Frames(1);
     DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 30);
@@ -185,9 +201,10 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->speed, 0.0f);
         EXPECT_LT(player->transform().position().z, start.z + 0.5f) << "a fresh player at the start";
+        TapToPlay();
+        EXPECT_TRUE(LevelManager::IsInGame) << "the tap to play starts the rebuilt level";
         input->Press(0, kMiddle);
         Frames(1);
-        EXPECT_TRUE(LevelManager::IsInGame) << "the next press starts the rebuilt level";
         DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 30);
         EXPECT_GT(player->speed, 0.0f) << "and its drag runs the player";
         input->Release(0, kMiddle);
@@ -203,6 +220,7 @@ TEST_F(RunningLevel, RAfterTheDunkPlaysOnWithTheNextLevel) {
     bool ended = false;
     int owner = 0;
     SC_UIManager::OnUiEndGame.Subscribe([&](bool) { ended = true; }, &owner);
+    TapToPlay();
     input->Press(0, kMiddle);
     Frames(1);
     input->Move(0, kMiddle + glm::vec2(0.0f, 80.0f));
@@ -232,6 +250,7 @@ TEST_F(RunningLevel, AStraightRunIntoLevelFoursDefenderEndsInItsDiveAndLosesTheL
     SC_UIManager::OnUiEndGame.Subscribe([&](bool won) { ends.push_back(won); }, &owner);
     const auto gap = [&] { return glm::distance(player.transform().position(), defender.transform().position()); };
     float rushBefore = -1.0f, rushAfter = -1.0f, diveAt = -1.0f;
+    TapToPlay();
     input->Press(0, kMiddle);
     Frames(1);
     input->Move(0, kMiddle + glm::vec2(0.0f, 80.0f));

@@ -58,7 +58,9 @@
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/BouncyOnClickButton.h"
 #include "game/ui/LevelProgressionStep.h"
+#include "game/ui/RotateElement.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_HudHighScreen.h"
@@ -66,10 +68,12 @@
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "game/ui/SC_UiIdleAnimation.h"
 #include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/ScreenStandIn.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/UIEarnCoins.h"
+#include "game/ui/UpdateFPSText.h"
 
 using engine::ComponentRegistry;
 using engine::FieldVisitor;
@@ -179,11 +183,23 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<SC_UIManager>("HideScreen", &SC_UIManager::HideScreen);
     registry.RegisterMethod<SC_UIManager>("OnClickContinueMatch", &SC_UIManager::OnClickContinueMatch);
     registry.RegisterMethod<SC_UIManager>("CallDebugMonet", &SC_UIManager::CallDebugMonet);
+    registry.RegisterMethod<SC_UIManager>("OnClickStartGame", &SC_UIManager::OnClickStartGame);
     registry.Register<SC_UI_Screen>("SC_UI_Screen", &SC_UI_Screen::VisitFields);
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
+    registry.RegisterMethod<StartScreen>("OnClickShowParameters", &StartScreen::OnClickShowParameters);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
     registry.Register<SC_FadeScreen>("SC_FadeScreen", &SC_FadeScreen::VisitFields);
     registry.Register<SC_SettingScreen>("SC_SettingScreen", &SC_SettingScreen::VisitFields);
+    registry.RegisterMethod<SC_SettingScreen>("OpenRateTheGame", &SC_SettingScreen::OpenRateTheGame);
+    registry.RegisterMethod<SC_SettingScreen>("OnclickShowPrivacySettings",
+                                              &SC_SettingScreen::OnclickShowPrivacySettings);
+    // The small behaviours that decorate the screens.
+    registry.Register<SC_UiIdleAnimation>("SC_UiIdleAnimation", &SC_UiIdleAnimation::VisitFields);
+    Plain<BouncyOnClickButton>(registry, "BouncyOnClickButton");
+    registry.RegisterMethod<BouncyOnClickButton>("OnClick_BouncyTransform",
+                                                 &BouncyOnClickButton::OnClick_BouncyTransform);
+    registry.Register<RotateElement>("RotateElement", &RotateElement::VisitFields);
+    registry.Register<UpdateFPSText>("UpdateFPSText", &UpdateFPSText::VisitFields);
     registry.Register<KeyScreen>("KeyScreen", &KeyScreen::VisitFields);
     registry.RegisterMethod<KeyScreen>("OnClick_OpenGift", &KeyScreen::OnClick_OpenGift);
     registry.RegisterMethod<KeyScreen>("OnClick_GetAdditionalKeys", &KeyScreen::OnClick_GetAdditionalKeys);

@@ -117,6 +117,22 @@ void SC_UIManager::StaticShowScreen(bool _b, const std::string& _s) {
 
 void SC_UIManager::EndGame(bool won) { OnUiEndGame.Raise(won); }
 
+void SC_UIManager::OnClickStartGame() {
+    if (startCountdown) return;
+    StartScreen* start = start_screen.Get();
+    if (!start || !start->has_starttimer) {
+        OnUiStartGame.Raise();
+        return;
+    }
+    startCountdown = true;
+    StartCoroutine(StartCountdown());
+}
+
+engine::Co SC_UIManager::StartCountdown() {
+    if (StartScreen* start = start_screen.Get()) co_await start->LaunchTimerCoroutine([] { OnUiStartGame.Raise(); });
+    startCountdown = false;
+}
+
 void SC_UIManager::ClearScreens() {
     for (const engine::Handle<SC_UI_Screen>& handle : li_screens)
         if (SC_UI_Screen* screen = handle.Get()) screen->ShowScreen(false);

@@ -158,6 +158,12 @@ public:
     // Ends the running level: the end of a dunk or shot, or a death that is not revived.
     void EndGame(bool won);
 
+    // The start screen's tap-to-play button: raises OnUiStartGame at once, or at the end of the
+    // start screen's countdown when it has one, run here so that hiding the screen cannot stop it.
+    // A tap while a countdown runs is ignored: a second countdown would start the level twice.
+    void OnClickStartGame();
+    bool IsStartCountdownRunning() const { return startCountdown; }
+
     // Hides every screen of `li_screens`, in list order.
     void ClearScreens();
     // A granted skip: straight back to the start screen over the low HUD.
@@ -236,6 +242,8 @@ private:
     // shrinks: the gauge goes at once rather than swinging over the next level.
     void GameManager_OnGameReset();
     engine::Co CooldownDisplayCoinText(int coins, int comboCount);
+    // The start screen's countdown, then the level's start.
+    engine::Co StartCountdown();
     void DODisplayCoinText(int coins, int comboCount);
     // Lays the zone bands of `gauge` over the dial.
     void ShowZoneBands(const DunkGaugeValue* gauge);
@@ -243,5 +251,6 @@ private:
     bool pressStartDisplayed = true;
     engine::Coroutine pressStartHide;  // the pending hide of the prompt after a start
     bool collecting = false;           // a collect sequence runs
+    bool startCountdown = false;       // the start screen's countdown runs: one start per tap-to-play
     bool dunkGaugeWaiting = false;     // shown and not yet stopped: one stop per dunk
 };

@@ -275,7 +275,9 @@ TEST(ShippedDunkGauge, HiddenAtLoadItShowsTheChosenGaugesBandsTakesNoTouchAndSpe
     }
     EXPECT_EQ(ui.dunkGaugeZoneImages[3]->color, easy.perfectZone.colour);
 
-    // A press right on the needle: nothing of the gauge takes it, and it is the stop.
+    // A press right on the needle: nothing of the gauge takes it, and it is the stop. The start
+    // screen's tap to play, which covers the screen, has gone with the level's start by then.
+    SC_UIManager::StaticShowScreen(false, "StartScreen");
     for (int i = 0; i < 27; ++i) world.Tick(kFrame);  // near the centre of the 1.1 s sweep
     glm::vec2 corners[4];
     object("DunkGauge/Needle").GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
