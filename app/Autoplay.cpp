@@ -40,21 +40,26 @@ constexpr int kRunDelayFrames = 20;
 constexpr int kEndedFrames = 60;
 // Frames without the level it waits for, before it says so and stops (a stuck screen).
 constexpr int kStuckFrames = 60 * 120;
-// How far the steering finger stands from where it pressed, of the screen's height: well past
-// the controller's leash, so the player runs at full speed wherever it points.
-constexpr float kSteerReach = 0.1f;
-// Defenders it bends round: those ahead within this many metres, pushed the harder the closer.
-constexpr float kAvoidRange = 9.0f;
-constexpr float kAvoidStrength = 1.8f;
-// Metres from a side wall at which it turns back toward the court.
-constexpr float kWallMargin = 1.5f;
+// How far the steering finger stands from where it pressed, in screen fractions along each axis
+// (the controller reads the drag in those units): inside the controller's leash (0.12), so the
+// anchor stays where it pressed and the drag points exactly where the bot means, whichever way it
+// pointed before. The run's speed does not depend on the drag's length.
+constexpr float kSteerReach = 0.08f;
+// Metres a dive has lifted a defender's feet after its first frame (it rises at 1 m/s).
+constexpr float kDiveLift = 0.01f;
 // Aim noise (degrees) and the frames between two looks, from skill 1 to skill 0: even a sharp
 // player's hand wanders a little and reacts in a tenth of a second, so one attempt is not the
-// exact copy of the last; and the farthest its gauge target strays below the centre.
+// exact copy of the last; a clumsy one is slow more than wild (at 0.3 it looks about every 0.6 s
+// with some 12 degrees of wander), since a slow look is what a rush and its dive punish; and the
+// farthest its gauge target strays below the centre.
 constexpr float kMinAimNoise = 4.0f;
-constexpr float kMaxAimNoise = 40.0f;
+constexpr float kMaxAimNoise = 15.0f;
 constexpr int kMinLookFrames = 4;
-constexpr int kMaxLookFrames = 30;
+constexpr int kMaxLookFrames = 50;
+// Seconds ahead it plays each heading before it picks one, from skill 1 to skill 0: a sharp player
+// reads a rush and the dive that follows it; a clumsy one sees the defender only once it comes.
+constexpr float kMaxForesight = 1.5f;
+constexpr float kMinForesight = 0.5f;
 constexpr float kMaxGaugeMiss = 0.85f;
 constexpr const char* kShotTag = "Shot";
 constexpr const char* kTrampolineTag = "Trampoline";
@@ -254,6 +259,7 @@ void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
     if (framesToLookAgain > 0) {
         --framesToLookAgain;
     } else {
+        steering.horizon = kMaxForesight - (kMaxForesight - kMinForesight) * skillGap;
         heading = ChooseHeading();
         std::normal_distribution<float> aim(0.0f, kMinAimNoise + (kMaxAimNoise - kMinAimNoise) * skillGap);
         heading = Rotate(heading, aim(random));
@@ -261,7 +267,7 @@ void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
                             static_cast<int>(std::lround((kMaxLookFrames - kMinLookFrames) * skillGap));
     }
     // Up the screen is down the court (+z), right is +x.
-    input.Move(kRunFinger, anchor + heading * (screen.y * kSteerReach));
+    input.Move(kRunFinger, anchor + heading * screen * kSteerReach);
 }
 
 bool Autoplay::AnswerReviveOffer(engine::Input& input, glm::vec2 tap) {
@@ -306,33 +312,37 @@ glm::vec2 Autoplay::ChooseHeading() {
         const glm::vec2 t = Ground(trampoline->transform().position());
         if (t.y > p.y + 1.0f) target = t;
     }
-    glm::vec2 toward = target - p;
-    if (glm::length(toward) < 1e-4f) return heading;
-    toward = glm::normalize(toward);
-    const glm::vec2 right(toward.y, -toward.x);
 
-    glm::vec2 push(0.0f);
+    BotSteering::Situation s;
+    s.player = p;
+    s.playerSpeed = player.speed;
+    s.playerMaxSpeed = player.maxSpeed;
+    s.playerAccelerationTime = player.accelerationTime;
+    s.target = target;
     const engine::Bounds& bounds = LevelManager::LevelBounds;
-    const float centre = bounds.center.x;
+    if (bounds.extents.x > 0.0f) s.boundsMin = Ground(bounds.min()), s.boundsMax = Ground(bounds.max());
     if (const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr) {
         for (const Opponent* o : level->GetComponentsInChildren<Opponent>()) {
             if (o->isDead) continue;
-            const glm::vec2 r = Ground(o->transform().position()) - p;
-            const float distance = glm::length(r);
-            // Behind the player, or past reach: no threat.
-            if (distance > kAvoidRange || glm::dot(r, toward) < -0.5f) continue;
-            float side = glm::dot(r, right);
-            // Straight ahead: pass on the side with more court.
-            if (std::abs(side) < 0.3f) side = p.x > centre ? 1.0f : -1.0f;
-            push -= right * (side > 0.0f ? 1.0f : -1.0f) * kAvoidStrength * (1.0f - distance / kAvoidRange);
+            BotSteering::Defender d;
+            const glm::vec3 at = o->transform().position();
+            d.position = Ground(at);
+            d.forward = Ground(o->transform().forward());
+            if (glm::length(d.forward) > 1e-4f) d.forward = glm::normalize(d.forward);
+            d.speed = o->speed;
+            // A dive lifts the body off the floor; a running defender is pressed onto it.
+            d.mode = at.y > kDiveLift ? BotSteering::Defender::Mode::Diving
+                     : o->speed > 0.0f || glm::distance(d.position, p) <= o->detectionRange
+                         ? BotSteering::Defender::Mode::Rushing
+                         : BotSteering::Defender::Mode::Waiting;
+            d.detectionRange = o->detectionRange;
+            d.jumpRange = o->jumpRange;
+            d.maxSpeed = o->maxSpeed;
+            d.accelerationTime = o->accelerationTime;
+            s.defenders.push_back(d);
         }
     }
-    if (bounds.extents.x > 0.0f) {
-        if (p.x - bounds.min().x < kWallMargin) push.x += 1.0f;
-        if (bounds.max().x - p.x < kWallMargin) push.x -= 1.0f;
-    }
-    const glm::vec2 chosen = toward + push;
-    return glm::length(chosen) > 1e-4f ? glm::normalize(chosen) : toward;
+    return steering.Choose(s, heading);
 }
 
 std::string Autoplay::Report() const {

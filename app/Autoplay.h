@@ -8,9 +8,10 @@
 // else no-thanks.
 //
 // On the court it holds a finger down and steers by dragging: toward a shot circle when one has
-// come, else toward the hoop by way of a trampoline on the line, bending round every defender
-// ahead; in the dunk-only variants it taps the gauge when the needle nears a value it picked. Its
-// skill (0..1) sets how often it looks again (a reaction delay), how far its aim wanders and how
+// come, else toward the hoop by way of a trampoline on the line, on the heading its steering
+// (BotSteering) finds clear of the defenders' rushes and dives; in the dunk-only variants it taps
+// the gauge when the needle nears a value it picked. Its skill (0..1) sets how often it looks
+// again (a reaction delay), how far ahead it reads the defenders, how far its aim wanders and how
 // close to the gauge's centre it aims. It draws every random choice from a generator of its own
 // seeded from --seed, never from the game's, so a run repeats exactly.
 //
@@ -24,6 +25,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "app/BotSteering.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -72,6 +74,7 @@ private:
     void Finish();
 
     std::mt19937 random;
+    BotSteering steering;
     Step step = Step::WaitForLevel;
     int framesInStep = 0;
     int ends = 0;
