@@ -9,13 +9,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/ButtonFinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/characters/Opponent.h"
 #include "game/flow/GameManager.h"
@@ -64,11 +63,11 @@ constexpr float kMaxGaugeMiss = 0.85f;
 constexpr const char* kShotTag = "Shot";
 constexpr const char* kTrampolineTag = "Trampoline";
 
+// The start screen's tap-to-play button.
+constexpr std::string_view kStartButton = "TapToPlay";
 // The buttons it answers whenever one shows, in this order: a popup over the start screen first.
 // "Later" closes the rating popup (it never rates). On the chest screen it opens closed chests
 // while it has keys, and leaves by "NoThanks" once that shows (the keys spent).
-// The start screen's tap-to-play button.
-constexpr std::string_view kStartButton = "TapToPlay";
 constexpr std::string_view kAnswers[] = {"Later",  "NoThanks", "Chest0", "Chest1", "Chest2", "Chest3",
                                          "Chest4", "Chest5",   "Chest6", "Chest7", "Chest8"};
 
@@ -78,25 +77,6 @@ glm::vec2 Rotate(glm::vec2 v, float degrees) {
     const float r = glm::radians(degrees);
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-// The centre of a widget as it is drawn, in screen pixels.
-bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
-    const engine::RectTransform* rect = widget.GetComponent<engine::RectTransform>();
-    if (!rect) return false;
-    glm::vec2 corners[4];
-    rect->GetWorldCorners(corners);
-    at = (corners[0] + corners[2]) * 0.5f;
-    return true;
-}
-
-// The centre of a visible, interactable button named `name`, in screen pixels.
-bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at) {
-    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
-        if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
-        if (WidgetCentre(button->gameObject(), at)) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -161,7 +141,7 @@ void Autoplay::Update() {
     if (step != Step::Playing && framesInStep > kSettleFrames) {
         for (std::string_view name : kAnswers) {
             glm::vec2 at;
-            if (!FindButton(world(), name, at)) continue;
+            if (!app::FindButton(world(), name, at)) continue;
             input->Press(kTapFinger, at);
             input->Release(kTapFinger, at);
             framesInStep = 0;
@@ -177,7 +157,7 @@ void Autoplay::Update() {
             if (framesInStep == kSettleFrames) {
                 // The start screen's tap-to-play button, tapped where it is drawn.
                 glm::vec2 at;
-                if (FindButton(world(), kStartButton, at)) {
+                if (app::FindButton(world(), kStartButton, at)) {
                     input->Press(kTapFinger, at);
                     input->Release(kTapFinger, at);
                 }
@@ -289,7 +269,7 @@ bool Autoplay::AnswerReviveOffer(engine::Input& input, glm::vec2 tap) {
     const bool ready = ads && ads->IsRewardedVideoReady();
     const engine::GameObject* button = (ready ? offer->reviveGameObject : offer->noThanksGameObject).Get();
     glm::vec2 at;
-    if (!button || !button->activeInHierarchy() || !WidgetCentre(*button, at)) return true;
+    if (!button || !button->activeInHierarchy() || !app::WidgetCentre(*button, at)) return true;
     input.Press(kTapFinger, at);
     input.Release(kTapFinger, at);
     offerFrames = 0;

@@ -1,5 +1,7 @@
 #include "app/PlayedDemo.h"
 
+#include "app/ButtonFinder.h"
+
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +43,10 @@ constexpr const char* kShotTag = "Shot";
 constexpr int kFadeInFrames = 60;
 // Frames from the second death to the open offer (a second of real time, and some).
 constexpr int kOfferFrames = 120;
+// Frames before the settings button is tapped: it has popped in by then (its pop lasts 0.3 s).
+constexpr int kSettingsFrames = 30;
+constexpr const char* kStartButton = "TapToPlay";
+constexpr const char* kSettingsButton = "Settings";
 
 }  // namespace
 
@@ -49,6 +55,7 @@ bool PlayedDemo::Parse(std::string_view name, Moment& m) {
     if (name == "gauge") return m = Moment::Gauge, true;
     if (name == "shot") return m = Moment::Shot, true;
     if (name == "revive") return m = Moment::Revive, true;
+    if (name == "settings") return m = Moment::Settings, true;
     return false;
 }
 
@@ -109,11 +116,22 @@ void PlayedDemo::Update() {
                 step = Step::Done;
                 break;
             }
-            input->Press(kRunFinger, low);
+            if (moment == Moment::Settings) {
+                glm::vec2 at;
+                if (framesInStep < kSettingsFrames || !app::FindButton(world(), kSettingsButton, at)) break;
+                input->Press(kStopFinger, at);
+                input->Release(kStopFinger, at);
+                engine::Log::Info("played demo: the settings button is tapped");
+                step = Step::Done;
+                break;
+            }
+            // The start screen's tap to play, where it is drawn; the level starts at its release.
+            if (!app::FindButton(world(), kStartButton, tapAt)) break;
+            input->Press(kRunFinger, tapAt);
             step = Step::Started, framesInStep = 0;
             break;
         case Step::Started:
-            if (framesInStep == 1) input->Release(kRunFinger, low);
+            if (framesInStep == 1) input->Release(kRunFinger, tapAt);
             if (moment == Moment::Shot && framesInStep == 1) {
                 step = Step::WaitForCircle, framesInStep = 0;
                 break;

@@ -1,18 +1,20 @@
 #pragma once
 // The demos that play the booted game to a moment by injected touches alone, so that a
 // --screenshot taken a little later shows it:
-//   "dunk"   a touch starts the level, a held finger pushed up runs the player straight into the
+//   "dunk"   a tap to play starts the level, a held finger pushed up runs the player straight into the
 //            hoop, and the dunk plays out: the player hangs from the rim (a dunk-only variant's
 //            gauge is stopped as below);
 //   "gauge"  the same in a dunk-only variant (the driver picks fulldunk unless --variant says
 //            otherwise): once the dunk's gauge swings, a new press stops the needle inside the
 //            Perfect band, and the dial, the frozen needle and the outcome's label show;
-//   "shot"   a touch starts the level; once its shot circle has come (level 3 has a spot for
+//   "shot"   a tap to play starts the level; once its shot circle has come (level 3 has a spot for
 //            one), a held finger steers the player onto it, re-aimed every frame, and the shot
 //            plays out: the ball flies to the hoop in slow motion and the level is won;
 //   "revive" the straight run of "dunk" into a defender on the line (level 4 has one), twice:
 //            the first death loses the level, R collects it, and the second death of the streak
-//            opens the revive offer, which stays open over the frozen court.
+//            opens the revive offer, which stays open over the frozen court;
+//   "settings" the start screen's settings button is tapped once it has popped in, and the
+//            settings screen opens over the start screen.
 // The log tells each step (the gauge, the value pressed, the grade, the level's result), so a
 // headless run can be checked as well as looked at.
 #include <string_view>
@@ -27,7 +29,7 @@ class Input;
 
 class PlayedDemo : public engine::Component {
 public:
-    enum class Moment { Dunk, Gauge, Shot, Revive };
+    enum class Moment { Dunk, Gauge, Shot, Revive, Settings };
     static constexpr float kStopValue = 0.92f;  // inside the Perfect band of every shipped gauge
 
     // The moment named by --demo, if it is one of these.
@@ -50,5 +52,6 @@ private:
     bool ended = false;
     bool shotStarted = false;
     bool won = false;
-    bool rebuilt = false;  // the collected level has been built again
+    bool rebuilt = false;   // the collected level has been built again
+    glm::vec2 tapAt{0.0f};  // where the start screen's tap to play was pressed
 };

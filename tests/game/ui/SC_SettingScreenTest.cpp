@@ -164,6 +164,22 @@ TEST_P(SettingsTexts, TheStartAndSettingsScreensReadInThePlayersLanguage) {
     EXPECT_EQ(TextOf("NotationScreen/Parent/Panel/Rate/Label"), t[9]);
     Switch(kSound).OnPointerClick({});
     EXPECT_EQ(TextOf(std::string(kSound) + "/State"), t[10]);
+
+    // Each label fits its rectangle, shrunk where the language needs it but above the floor of its
+    // shrinking, where a longer text would spill out.
+    for (const char* path :
+         {"StartScreen/Parent/TapToPlayMessage", "StartScreen/Parent/Settings/Label", "Parameters/Parent/Panel/Title",
+          "Parameters/Parent/Panel/Sound/Label", "Parameters/Parent/Panel/Vibration/Label",
+          "Parameters/Parent/Panel/Sound/Toggle/State", "Parameters/Parent/Panel/Rate/Label",
+          "Parameters/Parent/Panel/Privacy/Label", "Parameters/Parent/Panel/Close/Label",
+          "NotationScreen/Parent/Panel/Rate/Label", "NotationScreen/Parent/Panel/Later/Label"}) {
+        const engine::Text& label = *CanvasObject(path).GetComponent<engine::Text>();
+        EXPECT_TRUE(label.shrinkToFit) << path;
+        EXPECT_GT(label.FittedFontSize(), label.minFontSize) << path << ": \"" << label.text << "\"";
+    }
+    Switch(kSound).OnPointerClick({});  // the longer word of the two, in some languages
+    const engine::Text& state = *CanvasObject(std::string(kSound) + "/State").GetComponent<engine::Text>();
+    EXPECT_GT(state.FittedFontSize(), state.minFontSize) << state.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,27 @@
+#include "app/ButtonFinder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+namespace app {
+
+bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
+    const engine::RectTransform* rect = widget.GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    glm::vec2 corners[4];
+    rect->GetWorldCorners(corners);
+    at = (corners[0] + corners[2]) * 0.5f;
+    return true;
+}
+
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at) {
+    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+        if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
+        if (WidgetCentre(button->gameObject(), at)) return true;
+    }
+    return false;
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// Where the interface draws a button, for the players made of code (the bot, the played demos)
+// that tap the screen as a person would: they find a button by its object name and tap its centre.
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace app {
+
+// The centre of a widget as it is drawn, in screen pixels; false for an object without a rectangle.
+bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at);
+// The centre of a shown, interactable button named `name`, in screen pixels; false when none shows.
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at);
+
+}  // namespace app
