@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,28 @@ TEST(Autoplay, ThreeKeysTakeTheBotThroughTheChestScreenToTheNextLevel) {
     EXPECT_NE(run.analytics.find("guiClick:rewardedAd:getAdditionalKeys:proposed"), std::string::npos)
         << "its three keys opened three of the nine chests";
     EXPECT_EQ(run.save.find("<i_key>3</i_key>"), std::string::npos) << "leaving spent the keys:\n" << run.save;
+}
+
+// A level the sharp bot cannot win is a broken level. Levels 10 and 11 are the hardest of the first
+// round (a wall with one gap, then the long narrow lane): played from a new save as the balance
+// report plays them, the sharp bot wins both at the first try. The two runs go side by side.
+TEST(Autoplay, TheSharpBotWinsTheHardestLevelsAtTheFirstTry) {
+    std::vector<std::future<BotRun>> runs;
+    for (int level : {10, 11}) {
+        runs.push_back(std::async(std::launch::async, [level] {
+            return Autoplay("sharp" + std::to_string(level),
+                            "--levels 1 --level " + std::to_string(level) + " --variant normal --seed 1 --bot-skill 1");
+        }));
+    }
+    for (std::future<BotRun>& future : runs) {
+        const BotRun run = future.get();
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        const auto rows = Rows(run.report);
+        ASSERT_EQ(rows.size(), 2u) << run.report;
+        ASSERT_EQ(rows[1].size(), 8u) << run.report;
+        EXPECT_EQ(rows[1][2], "1") << "one attempt:\n" << run.report;
+        EXPECT_EQ(rows[1][3], "1") << "won:\n" << run.report;
+    }
 }
 
 }  // namespace
