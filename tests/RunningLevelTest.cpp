@@ -2,7 +2,8 @@
 // the start screen starts the level, a drag up the screen runs the player forward, a drag to a side steers it
 // that way, a steady running frame among the level's defenders allocates nothing, the same run
 // ends the same way twice, R after a level's end plays on, and a run into a defender ends in its
-// dive.
+// dive; the start screen's Settings button, drawn over its tap to play, opens the settings and
+// starts nothing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/ButtonFinder.h"
 #include "app/GameSetup.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -23,6 +25,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LogCapture.h"
@@ -118,6 +121,35 @@ TEST_F(RunningLevel, TheTapToPlayStartsTheLevelAndADragRunsAndSteersThePlayer) {
         input->Release(0, kMiddle);
         Frames(1);
     }
+}
+
+// The Settings button lies over the tap to play that covers the screen: its tap opens the settings,
+// whose dimmed backdrop takes the taps around the panel, and only the tap once they are closed
+// starts the level.
+TEST_F(RunningLevel, TheSettingsButtonOpensTheSettingsOverTheTapToPlayAndStartsNothing) {
+    Boot(1);
+    Frames(30);  // the start screen's button has popped in
+    const auto tap = [&](glm::vec2 at) {
+        input->Press(0, at);
+        Frames(1);
+        input->Release(0, at);
+        Frames(1);
+    };
+    glm::vec2 settings, close;
+    ASSERT_TRUE(app::FindButton(*world, "Settings", settings));
+    tap(settings);
+    ASSERT_NE(SC_SettingScreen::instance, nullptr);
+    EXPECT_TRUE(SC_SettingScreen::instance->isShown());
+    EXPECT_FALSE(LevelManager::IsInGame) << "the settings button's tap went through to the tap to play";
+    tap(kMiddle + glm::vec2(0.0f, -250.0f));  // below the panel, on the backdrop
+    EXPECT_FALSE(LevelManager::IsInGame) << "a tap beside the settings panel started the level";
+    ASSERT_TRUE(app::FindButton(*world, "Close", close));
+    Frames(30);  // the close button has popped in
+    tap(close);
+    EXPECT_FALSE(SC_SettingScreen::instance->isShown());
+    EXPECT_FALSE(LevelManager::IsInGame);
+    TapToPlay();
+    EXPECT_TRUE(LevelManager::IsInGame);
 }
 
 // Once running, a frame of the level (touch processing, the characters' steps and animation,

@@ -8,6 +8,8 @@
 //             bands (ring.png filled radially) that the game lays over it from each gauge's zones
 //   chest.png  a closed treasure chest, 256 x 256: wooden body and lid, gold bands and lock
 //   key.png    a gold key lying across, 128 x 128, the chest screen's key marks
+//   gear.png   a white gear of eight teeth round a hole, 128 x 128, the settings button's icon (it
+//             turns slowly, so the teeth are even all round)
 //   prize_jersey_<id>.png, prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128:
 //             a tank top cut from textures/jersey<id>.png, and the ball in that skin's two colours
 //             (those of data/templates/player.json's PlayerSkin)
@@ -172,13 +174,31 @@ std::shared_ptr<engine::Texture> JerseyPicture(const engine::Texture& jersey) {
     });
 }
 
+std::shared_ptr<engine::Texture> Gear() {
+    constexpr int n = 128;
+    constexpr int kTeeth = 8;
+    return engine::ProceduralTextures::Paint("gear", n, n, [](int ix, int iy) {
+        const float x = ix + 0.5f - n * 0.5f, y = iy + 0.5f - n * 0.5f;
+        const float r = std::sqrt(x * x + y * y);
+        // Radii in texels: the body's rim, the teeth's tips and the hole; each tooth spans 0.42 of
+        // its eighth of the turn.
+        constexpr float body = 44.0f, tip = 60.0f, hole = 18.0f;
+        constexpr float period = 2.0f * 3.14159265f / kTeeth;
+        const float along = std::fmod(std::atan2(y, x) + 2.0f * 3.14159265f, period);
+        const float fromCentre = std::abs(along - period * 0.5f);
+        const float tooth = Cover(std::max(r - tip, (fromCentre - period * 0.21f) * r));
+        const float alpha = std::max(Cover(r - body), tooth) * Cover(hole - r);
+        return glm::vec4(1.0f, 1.0f, 1.0f, alpha);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const tools::ToolArgs args = tools::ReadToolArgs(
         argc, argv,
         "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, coin.png, gauge_dial.png, chest.png, "
-        "key.png and the chest's prize pictures (reading <data folder>/textures/jersey9..12.png).\n");
+        "key.png, gear.png and the chest's prize pictures (reading <data folder>/textures/jersey9..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
     if (!tools::MakeFolder(folder)) return 1;
@@ -187,7 +207,8 @@ int main(int argc, char** argv) {
         {"coin.png", engine::ProceduralTextures::Coin()},
         {"gauge_dial.png", GaugeDial()},
         {"chest.png", Chest()},
-        {"key.png", KeyPicture()}};
+        {"key.png", KeyPicture()},
+        {"gear.png", Gear()}};
     for (const PrizeBall& ball : kPrizeBalls) {
         const std::string id = std::to_string(ball.skin);
         const auto jersey = engine::Texture::FromFile((args.data / "textures" / ("jersey" + id + ".png")).string());

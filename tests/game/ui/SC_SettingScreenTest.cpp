@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -85,6 +88,11 @@ TEST_F(Settings, EachSwitchIsSavedAtOnceAndTheSoundOneSetsTheMasterVolume) {
 
     Click("Parameters/Parent/Panel/Close");
     EXPECT_FALSE(SC_SettingScreen::instance->isShown());
+    // The settings button's gear turns slowly while the start screen waits: 25 degrees a second.
+    const engine::Transform& gear = CanvasObject("StartScreen/Parent/Settings/Gear").transform();
+    const glm::quat before = gear.localRotation;
+    for (int i = 0; i < 60; ++i) world.Tick(kFrame);
+    EXPECT_NEAR(glm::degrees(glm::angle(gear.localRotation * glm::inverse(before))), 25.0f, 0.5f);
 }
 
 // The next launch: the switches read from the save, and a silenced game stays silent.
