@@ -2,6 +2,7 @@
 //   GenerateUiArt [data folder]     (default: data)
 // writes into <data folder>/ui/
 //   ring.png  a white ring on transparent, 128 x 128, for progress rings filled radially (the gift timer)
+//   dot.png   a white disc on transparent, 128 x 128, as wide as the ring: a score circle filled in
 //   coin.png  the engine's coin, 64 x 64, the inline coin of the labels as a picture of its own (the
 //             floating coin text's icon), so both coins look the same
 //   gauge_dial.png  the dunk gauge's face, 256 x 256: a dark disc with a light rim, behind the zone
@@ -38,6 +39,15 @@ std::shared_ptr<engine::Texture> Ring() {
         const float r = std::sqrt(fx * fx + fy * fy);
         // A band about 0.28 of the radius wide round r = 0.82, its edges soft over a texel.
         return glm::vec4(1.0f, 1.0f, 1.0f, std::clamp((0.14f - std::abs(r - 0.82f)) * n * 0.5f, 0.0f, 1.0f));
+    });
+}
+
+std::shared_ptr<engine::Texture> Dot() {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("dot", n, n, [](int x, int y) {
+        const float fx = (x + 0.5f) / n * 2.0f - 1.0f, fy = (y + 0.5f) / n * 2.0f - 1.0f;
+        // Out to the ring's outer edge (0.96 of the radius), soft over a texel.
+        return glm::vec4(1.0f, 1.0f, 1.0f, std::clamp((0.96f - std::sqrt(fx * fx + fy * fy)) * n * 0.5f, 0.0f, 1.0f));
     });
 }
 
@@ -197,13 +207,15 @@ std::shared_ptr<engine::Texture> Gear() {
 int main(int argc, char** argv) {
     const tools::ToolArgs args = tools::ReadToolArgs(
         argc, argv,
-        "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, coin.png, gauge_dial.png, chest.png, "
-        "key.png, gear.png and the chest's prize pictures (reading <data folder>/textures/jersey9..12.png).\n");
+        "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, dot.png, coin.png, gauge_dial.png, "
+        "chest.png, key.png, gear.png and the chest's prize pictures (reading <data "
+        "folder>/textures/jersey9..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
     if (!tools::MakeFolder(folder)) return 1;
     std::vector<std::pair<std::string, std::shared_ptr<engine::Texture>>> pictures = {
         {"ring.png", Ring()},
+        {"dot.png", Dot()},
         {"coin.png", engine::ProceduralTextures::Coin()},
         {"gauge_dial.png", GaugeDial()},
         {"chest.png", Chest()},

@@ -232,6 +232,11 @@ glm::vec2 UiDrawList::AddText(std::string_view text, const UiQuad& box, const Ui
     const TextLayout layout = TextLayout::Build(*font, RichText::Parse(text, glm::vec4(glm::vec3(box.color), 1.0f)),
                                                 style.fontSize, style.alignment, glm::vec2(0.0f), box.size,
                                                 style.lineSpacing);
+    AddTextLayout(layout, *font, box);
+    return layout.size;
+}
+
+void UiDrawList::AddTextLayout(const TextLayout& layout, const Font& font, const UiQuad& box) {
     // Glyph rectangles are in the box's own frame; map them through the box's pivot, rotation
     // and scale as quads of their own.
     UiQuad glyph;
@@ -251,14 +256,13 @@ glm::vec2 UiDrawList::AddText(std::string_view text, const UiQuad& box, const Ui
             // Pictures keep their own colours; only the label's alpha applies.
             glyph.color = glm::vec4(1.0f, 1.0f, 1.0f, g.color.a * box.color.a);
         } else {
-            glyph.texture = font->atlas();
+            glyph.texture = font.atlas();
             glyph.uvMin = g.uvMin;
             glyph.uvMax = g.uvMax;
             glyph.color = glm::vec4(glm::vec3(g.color), g.color.a * box.color.a);
         }
         AddQuad(glyph);
     }
-    return layout.size;
 }
 
 }  // namespace engine

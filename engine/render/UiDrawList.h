@@ -16,6 +16,7 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/TextAnchor.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -85,6 +86,11 @@ public:
     // Rich text (see RichText.h) aligned inside the quad's rectangle, tinted by its colour.
     // Returns the size the text took.
     glm::vec2 AddText(std::string_view richText, const UiQuad& box, const UiTextStyle& style = {});
+    // Places a layout made for the quad: TextLayout::Build in the quad's own frame (box from 0,
+    // the quad's size) of runs parsed against its opaque tint, drawn from `font`'s atlas; the
+    // quad's alpha fades it. A label that keeps its layout from frame to frame draws without
+    // allocating.
+    void AddTextLayout(const TextLayout& layout, const Font& font, const UiQuad& box);
 
     // Triangles already placed: `indices` (three a triangle) pick vertices of `vertices`. The
     // interface's canvases regroup their widgets' drawing by texture and hand it on through this.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,12 +21,25 @@ constexpr float kFitMargin = 0.998f;
 void Text::Draw(UiDrawList& list, const UiDrawContext& context) const {
     UiQuad q;
     if (text.empty() || !Placement(context, q) || q.color.a <= 0.0f) return;
-    UiTextStyle style;
-    style.font = font;
-    style.fontSize = FittedFontSize(q.size);
-    style.alignment = alignment;
-    style.lineSpacing = lineSpacing;
-    list.AddText(text, q, style);
+    const std::shared_ptr<Font> f = font ? font : Font::Default();
+    if (!f) return;
+    const float size = FittedFontSize(q.size);
+    // Runs are parsed against the opaque tint (see UiDrawList::AddText); only the alpha may
+    // change without a new layout.
+    const glm::vec3 tint(q.color);
+    if (drawn.text != text || drawn.box != q.size || drawn.tint != tint || drawn.fontSize != size ||
+        drawn.lineSpacing != lineSpacing || drawn.alignment != alignment || drawn.font != f.get()) {
+        drawn.layout = TextLayout::Build(*f, RichText::Parse(text, glm::vec4(tint, 1.0f)), size, alignment,
+                                         glm::vec2(0.0f), q.size, lineSpacing);
+        drawn.text = text;
+        drawn.box = q.size;
+        drawn.tint = tint;
+        drawn.fontSize = size;
+        drawn.lineSpacing = lineSpacing;
+        drawn.alignment = alignment;
+        drawn.font = f.get();
+    }
+    list.AddTextLayout(drawn.layout, *f, q);
 }
 
 float Text::FittedFontSize() const {

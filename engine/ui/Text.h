@@ -10,9 +10,11 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/render/Font.h"
 #include "engine/render/TextAnchor.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -46,6 +48,18 @@ private:
         float size = 0.0f;
     };
     mutable Fit lastFit;
+    // The layout drawn last, kept while the label and its rectangle stay as they are, so a steady
+    // label draws without laying itself out (and allocating) every frame.
+    struct Drawn {
+        std::string text;
+        glm::vec2 box{-1.0f};
+        glm::vec3 tint{-1.0f};
+        float fontSize = 0.0f, lineSpacing = 0.0f;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        const Font* font = nullptr;
+        TextLayout layout;
+    };
+    mutable Drawn drawn;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Shrink to fit: a label drawn in its rectangle whatever the language, at the largest size that
 // fits and never below its floor; labels that fit, or that do not ask for it, keep their size.
+// A label drawn again as it was reuses its layout (no allocation), and any change is drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Text.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -120,6 +122,36 @@ TEST(ShrinkToFit, ALabelFitsAgainWhenItsTextOrRectangleChanges) {
     EXPECT_EQ(ui.label->FittedFontSize(), shrunk);
     ui.label->rectTransform()->sizeDelta.x = 2000.0f;
     EXPECT_EQ(ui.label->FittedFontSize(), 72.0f) << "a wider rectangle takes the full size back";
+}
+
+TEST(TextDraw, ASteadyLabelDrawsWithoutAllocatingAndEveryChangeIsDrawn) {
+    LabelScene ui({560, 120});
+    ui.label->shrinkToFit = true;
+    ui.label->text = kGerman;
+    auto draw = [&ui] {
+        ui.list.Clear();
+        ui.canvas->Draw(ui.list);
+        return ui.list.vertices();
+    };
+    const auto first = draw();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  ui.list.Clear();
+                  ui.canvas->Draw(ui.list);
+              }),
+              0);
+
+    ui.label->text = "Spielen";
+    const auto longer = draw();
+    ui.label->text = "Shop";  // at the same size
+    EXPECT_LT(draw().size(), longer.size()) << "the new text, not the old layout";
+    ui.label->color = {1, 0, 0, 1};
+    for (const auto& v : draw()) EXPECT_EQ(v.color, glm::vec4(1, 0, 0, 1));
+    ui.label->color = {1, 0, 0, 0.5f};
+    for (const auto& v : draw()) EXPECT_EQ(v.color, glm::vec4(1, 0, 0, 0.5f));
+    ui.label->alignment = engine::TextAnchor::MiddleLeft;
+    const auto [lo, hi] = ui.DrawnBounds();
+    EXPECT_NEAR(lo.x, -280.0f, 8.0f) << "moved to the left edge";
 }
 
 }  // namespace
