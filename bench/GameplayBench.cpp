@@ -73,8 +73,13 @@ struct BootedLevel {
         return app::BootIntoLevel(*world, config);
     }
 
-    // The first touch starts the level; dragging it up the screen runs the player.
+    // The start screen's tap to play starts the level at its release (that touch is the button's);
+    // the next press, dragged up the screen, runs the player.
     void StartRun() {
+        input->Press(0, kPress);
+        world->Tick(kFrame);
+        input->Release(0, kPress);
+        world->Tick(kFrame);
         input->Press(0, kPress);
         world->Tick(kFrame);
         input->Move(0, kPress + glm::vec2(0.0f, 80.0f));
@@ -86,6 +91,12 @@ struct BootedLevel {
         input->Release(0, kPress);
         world->Tick(kFrame);
         SC_UIManager::OnCollectMid.Raise(false);
+        // The screens as the collection leaves them under its black screen: the start screen,
+        // whose tap starts the next run.
+        SC_UIManager::StaticShowScreen(false, "EndScreen");
+        SC_UIManager::StaticShowScreen(false, "HUDHigh");
+        SC_UIManager::StaticShowScreen(false, "HUDLow");
+        SC_UIManager::StaticShowScreen(true, "StartScreen");
         world->Tick(kFrame);
     }
 
