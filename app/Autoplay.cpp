@@ -66,10 +66,11 @@ constexpr const char* kTrampolineTag = "Trampoline";
 // The start screen's tap-to-play button.
 constexpr std::string_view kStartButton = "TapToPlay";
 // The buttons it answers whenever one shows, in this order: a popup over the start screen first.
+// "ConsentAccept" accepts the consent dialog over the start screen at the first launch.
 // "Later" closes the rating popup (it never rates). On the chest screen it opens closed chests
 // while it has keys, and leaves by "NoThanks" once that shows (the keys spent).
-constexpr std::string_view kAnswers[] = {"Later",  "NoThanks", "Chest0", "Chest1", "Chest2", "Chest3",
-                                         "Chest4", "Chest5",   "Chest6", "Chest7", "Chest8"};
+constexpr std::string_view kAnswers[] = {"ConsentAccept", "Later",  "NoThanks", "Chest0", "Chest1", "Chest2",
+                                         "Chest3",        "Chest4", "Chest5",   "Chest6", "Chest7", "Chest8"};
 
 glm::vec2 Ground(const glm::vec3& v) { return {v.x, v.z}; }
 

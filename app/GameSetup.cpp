@@ -49,6 +49,9 @@ std::optional<GameConfig> MakeConfig(const Options& options, bool headless, std:
             return std::nullopt;
         }
         config.adsMode = *ads;
+    } else if (!headless) {
+        // In the window the player decides on the sponsor panel; headless, videos are watched.
+        config.adsMode = publisher::AdsMode::Panel;
     }
     if (!options.lang.empty()) {
         // A language name ("French") or a locale ("fr_FR.UTF-8", "pt").

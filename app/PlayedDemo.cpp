@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/publisher/ConsentDialog.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/ScreenReviveOrSkip.h"
 
@@ -45,6 +46,7 @@ constexpr int kFadeInFrames = 60;
 constexpr int kOfferFrames = 120;
 // Frames before the settings button is tapped: it has popped in by then (its pop lasts 0.3 s).
 constexpr int kSettingsFrames = 30;
+constexpr const char* kConsentButton = "ConsentAccept";
 constexpr const char* kStartButton = "TapToPlay";
 constexpr const char* kSettingsButton = "Settings";
 
@@ -73,11 +75,28 @@ void PlayedDemo::SCUIManager_OnUiEndGame(bool isVictory) {
     won = isVictory;
 }
 
+bool PlayedDemo::AnswerConsent(engine::Input& input) {
+    if (!ConsentDialog::Pending()) return false;
+    // The demo waits for the dialog to draw its button, then taps it: a press, a release.
+    glm::vec2 at;
+    if (!ConsentDialog::Instance || !ConsentDialog::Instance->isShown() ||
+        !app::FindButton(world(), kConsentButton, at))
+        return true;
+    if (consentPressed) {
+        input.Release(kRunFinger, at);
+    } else {
+        input.Press(kRunFinger, at);
+    }
+    consentPressed = !consentPressed;
+    return true;
+}
+
 void PlayedDemo::Update() {
     engine::Input* input = world().GetSystem<engine::Input>();
     SC_UIManager* ui = SC_UIManager::Instance;
     Player* player = Player::Instance();
     if (!input || !ui || !player || step == Step::Done) return;
+    if (AnswerConsent(*input)) return;
     ++framesInStep;
     const glm::vec2 screen = engine::Renderer::Of(world()).drawableSize();
     const glm::vec2 low(screen.x * 0.5f, screen.y * 0.3f);

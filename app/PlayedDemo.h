@@ -46,12 +46,15 @@ private:
     void Finish();
     // Shot: the finger from its anchor toward the circle on the court, as the run's steering reads it.
     void SteerTowardCircle(engine::Input& input, glm::vec2 anchor, float reach);
+    // A first launch's consent dialog, accepted by a tap before anything else; true while it waits.
+    bool AnswerConsent(engine::Input& input);
 
     Step step = Step::WaitForLevel;
     int framesInStep = 0;
     bool ended = false;
     bool shotStarted = false;
     bool won = false;
-    bool rebuilt = false;   // the collected level has been built again
-    glm::vec2 tapAt{0.0f};  // where the start screen's tap to play was pressed
+    bool rebuilt = false;         // the collected level has been built again
+    glm::vec2 tapAt{0.0f};        // where the start screen's tap to play was pressed
+    bool consentPressed = false;  // the finger is down on the consent dialog's accept button
 };

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/flow/GameScenes.h"
+#include "game/services/SdkManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +36,9 @@ TEST(CameraRun, TheCameraFollowsARunAlongTheCourtExactlyAndAcrossItWithinTheCour
         app::AddEngineSystems(world, config);
         ASSERT_TRUE(BootGame(world, config));
         for (int i = 0; i < 3; ++i) world.Tick(kFrame);
+        // A player who has answered the consent dialog: it would take the touch that starts the level.
+        SDKs::Manager::OnGDPRResult(true);
+        world.Tick(kFrame);  // the dialog closes on its next frame
         engine::Input& input = *world.GetSystem<engine::Input>();
         ASSERT_NE(CameraUtiles::Instance, nullptr);
         const CameraUtiles& rig = *CameraUtiles::Instance;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ protected:
         app::StageGameDemo(*world, options);
         SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
         Frames(30);
+        // A player who has answered the consent dialog: it would take the touch that starts the
+        // level (the played demos answer it by a tap of their own).
+        if (demo.empty()) SDKs::Manager::OnGDPRResult(true);
+        Frames(1);  // the dialog closes on its next frame
         ASSERT_NE(Player::Instance(), nullptr) << "level " << level << " is built with its player";
         input = world->GetSystem<engine::Input>();
         ASSERT_NE(input, nullptr);
@@ -207,9 +212,14 @@ TEST_F(LevelPlay, AShotFromLevelThreesCircleWinsTheLevel) {
     ASSERT_NE(ball, nullptr) << "the copy of the ball took the original's place";
     const glm::vec3 hoop = player.hoopPos->transform().position();
     EXPECT_LT(glm::distance(ball->transform().position(), hoop), 0.8f) << "dropped at the hoop";
-    // Pushed down through the net, it falls to the floor.
-    Frames(60);
-    EXPECT_LT(ball->transform().position().y, hoop.y - 1.0f);
+    // Pushed down through the net, it falls to the floor (and may bounce back up from it, so the
+    // lowest point of the second is what tells).
+    float lowest = ball->transform().position().y;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, ball->transform().position().y);
+    }
+    EXPECT_LT(lowest, hoop.y - 1.0f);
     EXPECT_FLOAT_EQ(world->time().timeScale, 1.0f);
 }
 

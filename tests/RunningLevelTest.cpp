@@ -25,6 +25,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -65,6 +66,8 @@ struct RunningLevel : ::testing::Test {
         app::AddEngineSystems(*world, config);
         input = world->GetSystem<engine::Input>();
         EXPECT_TRUE(app::BootIntoLevel(*world, config)) << (quiet.errors.empty() ? "" : quiet.errors.front());
+        // A player who has answered the consent dialog: it would take the touch that starts the level.
+        SDKs::Manager::OnGDPRResult(true);
         Frames(2);
         Player* player = Player::Instance();
         if (!player) throw std::runtime_error("the built level has no player");

@@ -84,6 +84,15 @@ private:
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// A player who has answered the consent dialog: the picture shows the court, not the question.
+void MarkConsentAnswered(const fs::path& save) {
+    std::string text = ReadFile(save);
+    const std::string open = "<listenToGdprEvent>true</listenToGdprEvent>";
+    if (const std::size_t at = text.find(open); at != std::string::npos)
+        text.replace(at, open.size(), "<listenToGdprEvent>false</listenToGdprEvent>");
+    testfiles::WriteFile(save, text);
+}
+
 struct ScreenshotTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("dunkdash-screenshot-" + std::to_string(::getpid()));
     void SetUp() override {
@@ -127,6 +136,7 @@ TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
     }
     // A save a player already has: the screenshot must leave its bytes as they are.
     ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    MarkConsentAnswered(dir / "Save.s");
     const std::string saved = ReadFile(dir / "Save.s");
     ASSERT_FALSE(saved.empty());
 
@@ -178,6 +188,7 @@ TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
 TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    MarkConsentAnswered(dir / "Save.s");
     const std::string fresh = ReadFile(dir / "Save.s");
     const std::string tag = "<i_level>1</i_level>";
     ASSERT_NE(fresh.find(tag), std::string::npos) << fresh;

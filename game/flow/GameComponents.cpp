@@ -48,7 +48,9 @@
 #include "game/player/TutoDunk.h"
 #include "game/player/fogEnvironmentSystem.h"
 #include "game/publisher/AnalyticsService.h"
+#include "game/publisher/ConsentDialog.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/publisher/SponsorPanel.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AdActionManager.h"
 #include "game/services/AdManager.h"
@@ -143,8 +145,11 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
                 std::make_unique<publisher::JsonLinesAnalytics>(c->dataFolder / kAnalyticsFile));
         });
     registry.Register<SDKs::Manager>("SDKs.Manager", {}, [c](GameObject& o) -> SDKs::Manager& {
-        return o.AddComponent<SDKs::Manager>(std::make_unique<publisher::PublisherServices>(
-            std::make_unique<publisher::SimulatedAdService>(c->adsMode)));
+        return o.AddComponent<SDKs::Manager>(
+            std::make_unique<publisher::PublisherServices>(std::make_unique<publisher::SimulatedAdService>(
+                c->adsMode, c->adsMode == publisher::AdsMode::Panel
+                                ? publisher::SimulatedAdService::kPanelSeconds
+                                : publisher::SimulatedAdService::kScriptedSeconds)));
     });
     registry.Register<SC_LanguageManager>("SC_LanguageManager", {}, [c](GameObject& o) -> SC_LanguageManager& {
         return o.AddComponent<SC_LanguageManager>(ReadTable(c->assets, kTextsTable), kTextsTable, Language(*c));
@@ -226,6 +231,12 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
         f.Field("_id", c._id);
         f.Field("replace_underscores", c.replace_underscores);
     });
+    // The publisher's screens: the consent dialog and the sponsor video panel.
+    registry.Register<ConsentDialog>("ConsentDialog", &ConsentDialog::VisitFields);
+    registry.RegisterMethod<ConsentDialog>("OnClickAccept", &ConsentDialog::OnClickAccept);
+    registry.RegisterMethod<ConsentDialog>("OnClickDecline", &ConsentDialog::OnClickDecline);
+    registry.Register<SponsorPanel>("SponsorPanel", &SponsorPanel::VisitFields);
+    registry.RegisterMethod<SponsorPanel>("OnClickClose", &SponsorPanel::OnClickClose);
     Plain<ScreenStandIn>(registry, "ScreenStandIn");
     registry.Register<Controller>("Controller", [](Controller& c, FieldVisitor& f) {
         f.Field("maxDistanceBtwStartAndDrag", c.maxDistanceBtwStartAndDrag);

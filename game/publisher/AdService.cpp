@@ -29,9 +29,18 @@ void SimulatedAdService::Update(float realDeltaTime) {
     if (!pending) return;
     remaining -= realDeltaTime;
     if (remaining > 0.0f) return;
+    // Only a script closes a video early at its end; the panel's player has watched it through.
+    Finish(mode != AdsMode::Closed);
+}
+
+void SimulatedAdService::CloseEarly() {
+    if (pending) Finish(false);
+}
+
+void SimulatedAdService::Finish(bool earned) {
     remaining = 0.0f;
-    const bool earned = mode == AdsMode::Watched;
     engine::Log::Info("Ads: rewarded video closed, ", earned ? "watched to the end" : "closed early");
+    // The completion may ask for the next video at once: the service is free again before it runs.
     RewardedCompletion done = std::move(pending);
     pending = nullptr;
     if (done) done(earned);

@@ -8,12 +8,21 @@ PublisherServices::PublisherServices(std::unique_ptr<AdService> ads_) : ads(std:
 
 void PublisherServices::ShowCrossPromoInterstitial() {
     ++interstitialCount;
-    engine::Log::Info("Publisher: consent interstitial requested");
+    consentOpen = true;
+    engine::Log::Info("Publisher: consent dialog shown at boot");
 }
 
 void PublisherServices::ShowPrivacyDialog() {
     ++privacyCount;
-    engine::Log::Info("Publisher: privacy dialog requested");
+    consentOpen = true;
+    engine::Log::Info("Publisher: consent dialog shown from the settings");
+}
+
+void PublisherServices::AnswerConsent(bool hasBeenAccepted) {
+    if (!consentOpen) return;
+    consentOpen = false;
+    engine::Log::Info("Publisher: consent ", hasBeenAccepted ? "accepted" : "declined");
+    if (onConsent) onConsent(hasBeenAccepted);
 }
 
 void PublisherServices::OpenAdTestSuite() {

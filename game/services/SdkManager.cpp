@@ -6,7 +6,12 @@
 
 namespace SDKs {
 
-Manager::Manager(std::unique_ptr<publisher::PublisherServices> services) : publisherServices(std::move(services)) {}
+Manager::Manager(std::unique_ptr<publisher::PublisherServices> services) : publisherServices(std::move(services)) {
+    publisherServices->SetConsentListener([](bool hasBeenAccepted) {
+        OnGDPRResult(hasBeenAccepted);
+        SaveManager::Save();
+    });
+}
 
 void Manager::Awake() { _instance = this; }
 
@@ -28,6 +33,8 @@ void Manager::OnGDPRResult(bool hasBeenAccepted) {
     SaveContainer& save = SaveManager::saveContainer;
     save.listenToGdprEvent = false;
     save.gdpr_accepted = hasBeenAccepted;
+    // However the answer came, the question is settled: the dialog must not wait for another.
+    if (_instance) _instance->publisherServices->CloseConsentDialog();
 }
 
 }  // namespace SDKs

@@ -1,6 +1,8 @@
 #pragma once
 // The entry to the publisher's services: starts them at boot, records the player's consent
 // answer when the services report it, and hands the other managers the services they wrap.
+// The answer is written to the save at once: a choice the player made must hold at the next
+// launch even when no level is played in between.
 #include <memory>
 
 #include "engine/core/Component.h"

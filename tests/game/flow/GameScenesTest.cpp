@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScenes.h"
 #include "game/save/SaveManager.h"
+#include "game/services/SdkManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/Files.h"
@@ -91,6 +92,8 @@ TEST_F(ShippedScenes, RoundTrip) {
     const engine::Json boot = scenes.scenes().WriteScene("Boot");
     EXPECT_TRUE(
         testsupport::JsonContains(engine::JsonReader::Read(config.assets, GameScenes::ScenePath("Boot")), boot));
+    // Answered before the interface's first frame: the consent dialog stays as the file has it.
+    SDKs::Manager::OnGDPRResult(true);
     for (int i = 0; i < 2; ++i) world.Tick(1.0f / 60.0f);
     for (std::string_view name : {"Gameplay", "UI"}) {
         const engine::Json written = scenes.scenes().WriteScene(name);

@@ -22,6 +22,7 @@
 #include "game/meta/KeyGift.h"
 #include "game/meta/KeyScreen.h"
 #include "game/save/SaveManager.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
@@ -41,6 +42,8 @@ protected:
     void Boot(const std::string& language) {
         BootGameIn(language);
         Seconds(0.05f);
+        // A player who has answered the consent dialog: it lies over every screen until then.
+        SDKs::Manager::OnGDPRResult(true);
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         screen = world.FindObjectOfType<KeyScreen>(true);
         ASSERT_NE(screen, nullptr);

@@ -23,6 +23,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScenes.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/GameDataSession.h"
@@ -252,6 +253,9 @@ TEST(ShippedDunkGauge, HiddenAtLoadItShowsTheChosenGaugesBandsTakesNoTouchAndSpe
     world.AddSystem<engine::EventSystem>();
     ASSERT_TRUE(BootGame(world, config));
     for (int i = 0; i < 3; ++i) world.Tick(kFrame);
+    // A player who has answered the consent dialog: it would take the touch that starts the level.
+    SDKs::Manager::OnGDPRResult(true);
+    world.Tick(kFrame);  // the dialog closes on its next frame
     ASSERT_NE(SC_UIManager::Instance, nullptr);
     SC_UIManager& ui = *SC_UIManager::Instance;
     EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();

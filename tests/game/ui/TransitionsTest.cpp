@@ -31,6 +31,7 @@
 #include "game/save/SaveManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
@@ -420,6 +421,9 @@ struct ShippedFade : ::testing::Test {
         world.AddSystem<engine::EventSystem>();
         ASSERT_TRUE(BootGame(world, config));
         Frames(3);
+        // A player who has answered the consent dialog: it would take the touch that starts the level.
+        SDKs::Manager::OnGDPRResult(true);
+        Frames(1);  // the dialog closes on its next frame
         ui = SC_UIManager::Instance;
         ASSERT_NE(ui, nullptr);
         EXPECT_TRUE(quiet.errors.empty()) << quiet.errors.front();
