@@ -38,6 +38,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/save/SaveManager.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_UIManager.h"
 
 namespace {
@@ -70,7 +71,12 @@ struct BootedLevel {
         world = std::make_unique<engine::World>(1u);
         app::AddEngineSystems(*world, config);
         input = world->GetSystem<engine::Input>();
-        return app::BootIntoLevel(*world, config);
+        if (!app::BootIntoLevel(*world, config)) return false;
+        // A new save asks for consent first, and the dialog takes every touch: answered as a
+        // player would, and closed by the next frame.
+        SDKs::Manager::OnGDPRResult(true);
+        world->Tick(kFrame);
+        return true;
     }
 
     // The start screen's tap to play starts the level at its release (that touch is the button's);
