@@ -43,14 +43,16 @@ void Canvas::Layout() {
     Transform& t = transform();
     t.SetPosition(glm::vec3(half, t.position().z));
     t.localScale = glm::vec3(scale, scale, 1.0f);
-    LayoutTree(t);
+    LayoutTree(t, RectTransform::RectOf(gameObject()));
 }
 
-void Canvas::LayoutTree(const Transform& t) {
+void Canvas::LayoutTree(const Transform& t, const UiRect& rect) {
     for (Transform* child : t.children()) {
         if (child->gameObject().GetComponent<Canvas>()) continue;  // a canvas of its own lays itself out
-        if (RectTransform* r = child->gameObject().GetComponent<RectTransform>()) r->Apply();
-        LayoutTree(*child);
+        RectTransform* r = child->gameObject().GetComponent<RectTransform>();
+        if (r) r->Apply(rect);
+        // A child of a plain object is laid out in an empty rectangle, as RectOf gives it.
+        LayoutTree(*child, r ? r->RectIn(rect.size) : UiRect{});
     }
 }
 

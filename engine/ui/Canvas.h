@@ -76,7 +76,8 @@ public:
 private:
     void DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContext& context);
     void CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bool clipped, UiRect clip);
-    static void LayoutTree(const Transform& t);
+    // `rect`: the rectangle of `t` itself, handed down so that no child climbs back up for it.
+    static void LayoutTree(const Transform& t, const UiRect& rect);
 
     UiBatcher batcher;  // kept between frames for its buffers
 };

@@ -28,16 +28,25 @@ UiRect RectTransform::rect() const {
     if (const Canvas* canvas = GetComponent<Canvas>()) return CanvasRect(*canvas);
     glm::vec2 parentSize(0.0f);
     if (const Transform* parent = transform().parent()) parentSize = RectOf(parent->gameObject()).size;
+    return RectIn(parentSize);
+}
+
+UiRect RectTransform::RectIn(glm::vec2 parentSize) const {
+    if (const Canvas* canvas = GetComponent<Canvas>()) return CanvasRect(*canvas);
     const glm::vec2 s = parentSize * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot * s, s};
 }
 
 void RectTransform::Apply() {
+    UiRect parentRect;
+    if (const Transform* parent = transform().parent()) parentRect = RectOf(parent->gameObject());
+    Apply(parentRect);
+}
+
+void RectTransform::Apply(const UiRect& parentRect) {
     Transform& t = transform();
     if (GetComponent<Canvas>()) return;  // the canvas places itself
     if (hasWritten) anchoredPosition += glm::vec2(t.localPosition) - written;
-    UiRect parentRect;
-    if (const Transform* parent = t.parent()) parentRect = RectOf(parent->gameObject());
     const glm::vec2 anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     written = anchorPoint + anchoredPosition;
     hasWritten = true;

@@ -39,6 +39,9 @@ public:
 
     // The rectangle in the widget's own units, the pivot at the origin.
     UiRect rect() const;
+    // The same inside a parent of the given size, for a layout that walks down from the canvas
+    // and so knows each parent's rectangle already (rect() climbs to the canvas on every call).
+    UiRect RectIn(glm::vec2 parentSize) const;
     glm::vec2 size() const { return rect().size; }
     // Pins both anchors to one point of the parent.
     void SetAnchors(glm::vec2 min, glm::vec2 max) {
@@ -50,6 +53,8 @@ public:
     // the last layout). Canvases lay out every frame before touches and before drawing; call it
     // to read a world position right after changing the fields.
     void Apply();
+    // The same, inside the parent's rectangle as the caller already has it.
+    void Apply(const UiRect& parentRect);
 
     // The four corners in screen pixels (bottom left, top left, top right, bottom right).
     void GetWorldCorners(glm::vec2 out[4]) const;
