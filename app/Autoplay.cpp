@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,12 @@ glm::vec2 Rotate(glm::vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// The end screen's answers, the first shown taken. With videos watched: the hoop skin, the skip,
+// the triple offer, else collect. Without: no to the hoop skin, collect (the skip declined by
+// playing the level again), and the triple offer's no-thanks once it has come.
+constexpr std::string_view kEndAnswersWatched[] = {"GetIt", "SkipLevel", "TripleCollect", "Collect"};
+constexpr std::string_view kEndAnswersDeclined[] = {"NoThanksHoop", "Collect", "NoThanksTriple"};
+
 }  // namespace
 
 void Autoplay::Start() {
@@ -128,7 +135,8 @@ void Autoplay::SCUIManager_OnUiEndGame(bool isVictory) {
 }
 
 void Autoplay::GameManager_OnGameReset() {
-    if (step == Step::Collecting) step = Step::WaitForLevel, framesInStep = 0;
+    // A collection's reset, or a granted skip's straight from the end screen.
+    if (step == Step::Collecting || step == Step::Ended) step = Step::WaitForLevel, framesInStep = 0;
 }
 
 void Autoplay::Update() {
@@ -194,9 +202,14 @@ void Autoplay::Update() {
                 Finish();
                 break;
             }
-            // The end screen's collect, until its button exists.
-            input->PressKey(engine::Key::R);
-            step = Step::Collecting, framesInStep = 0;
+            if (SC_UIManager::Instance && SC_UIManager::Instance->IsCollecting()) {
+                step = Step::Collecting, framesInStep = 0;
+            } else if (AnswerEndScreen(*input)) {
+                framesInStep = kEndedFrames - kSettleFrames;
+            } else if (framesInStep > kStuckFrames) {
+                engine::Log::Error("autoplay: no answer on the end screen after ", kStuckFrames, " frames; stopping");
+                Finish();
+            }
             break;
         case Step::Collecting:
             if (framesInStep > kStuckFrames) {
@@ -249,6 +262,23 @@ void Autoplay::Play(engine::Input& input, glm::vec2 screen) {
     }
     // Up the screen is down the court (+z), right is +x.
     input.Move(kRunFinger, anchor + heading * screen * kSteerReach);
+}
+
+bool Autoplay::AnswerEndScreen(engine::Input& input) {
+    // A video on screen is watched (or closed) by the ad service's setting; the screen waits.
+    SDKs::Manager* sdk = SDKs::Manager::Instance();
+    if (sdk && sdk->services().rewardedVideos().IsShowing()) return false;
+    const std::span<const std::string_view> answers = videosWatched
+                                                          ? std::span<const std::string_view>(kEndAnswersWatched)
+                                                          : std::span<const std::string_view>(kEndAnswersDeclined);
+    for (std::string_view name : answers) {
+        glm::vec2 at;
+        if (!app::FindButton(world(), name, at, true)) continue;
+        input.Press(kTapFinger, at);
+        input.Release(kTapFinger, at);
+        return true;
+    }
+    return false;
 }
 
 bool Autoplay::AnswerReviveOffer(engine::Input& input, glm::vec2 tap) {

@@ -1,11 +1,12 @@
 #pragma once
 // `--autoplay`: a bot that plays level after level through the input layer only, as a person
 // would with one finger. It reads the world to decide (where the player, the defenders, the hoop,
-// a shot circle or a trampoline stand) but acts only by touches and, until the end screen's
-// buttons exist, the R key that stands in for its collect button.
+// a shot circle or a trampoline stand) but acts only by touches.
 //
 // Over a revive offer it taps revive while a video can be had (whose --ads outcome then decides),
-// else no-thanks.
+// else no-thanks. On the end screen it takes the hoop skin, the skip and the triple offer when
+// videos are watched to the end (--ads watched, the default), else declines them: no-thanks to
+// the hoop skin, collect after a loss, the triple offer's late no-thanks after a win.
 //
 // On the court it holds a finger down and steers by dragging: toward a shot circle when one has
 // come, else toward the hoop by way of a trampoline on the line, on the heading its steering
@@ -39,6 +40,7 @@ public:
     int levels = 0;          // level ends before it stops; 0: never
     std::string reportPath;  // empty: no report
     std::uint32_t seed = 1;
+    bool videosWatched = true;  // --ads watched: the offers' videos are taken
 
     // What it saw of one level number, over its attempts.
     struct LevelRecord {
@@ -69,6 +71,8 @@ private:
     // While the revive offer is open: taps its revive button when a video can be had, else its
     // no-thanks button, as they are drawn. True while the offer holds the bot.
     bool AnswerReviveOffer(engine::Input& input, glm::vec2 tap);
+    // Taps the end screen's answer once it shows at full size; false while none does.
+    bool AnswerEndScreen(engine::Input& input);
     // The ground direction (x, z) the player should run now.
     glm::vec2 ChooseHeading();
     void Finish();

@@ -1,6 +1,7 @@
 #include "app/ButtonFinder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -16,9 +17,10 @@ bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
     return true;
 }
 
-bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at) {
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at, bool fullSize) {
     for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
         if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
+        if (fullSize && button->transform().localScale.x < 0.99f) continue;
         if (WidgetCentre(button->gameObject(), at)) return true;
     }
     return false;

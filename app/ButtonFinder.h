@@ -15,6 +15,8 @@ namespace app {
 // The centre of a widget as it is drawn, in screen pixels; false for an object without a rectangle.
 bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at);
 // The centre of a shown, interactable button named `name`, in screen pixels; false when none shows.
-bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at);
+// `fullSize`: only once it has popped or grown in to its size (a button still growing is a small
+// target).
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at, bool fullSize = false);
 
 }  // namespace app

@@ -153,6 +153,7 @@ void StageAutoplay(engine::World& world, const Options& options) {
     a.skill = options.botSkill;
     a.levels = options.levels;
     a.reportPath = options.report;
+    a.videosWatched = options.ads.empty() || options.ads == "watched";
     // Its own generator: the game's draws stay as they would be without the bot.
     a.seed = ChooseSeed(options) ^ 0x9e3779b9u;
 }

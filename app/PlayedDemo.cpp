@@ -10,11 +10,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
 #include "game/publisher/ConsentDialog.h"
+#include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/ScreenReviveOrSkip.h"
 
@@ -42,6 +44,8 @@ constexpr float kSteerReach = 0.1f;
 constexpr const char* kShotTag = "Shot";
 // Frames the collected level's start screen is given to fade in before the next start.
 constexpr int kFadeInFrames = 60;
+// Frames between two looks for the end screen's collect button.
+constexpr int kTapEveryFrames = 30;
 // Frames from the second death to the open offer (a second of real time, and some).
 constexpr int kOfferFrames = 120;
 // Frames before the settings button is tapped: it has popped in by then (its pop lasts 0.3 s).
@@ -51,6 +55,18 @@ constexpr const char* kStartButton = "TapToPlay";
 constexpr const char* kSettingsButton = "Settings";
 
 }  // namespace
+
+void PlayedDemo::TapCollect(engine::Input& input, const SC_UIManager& ui) {
+    const SC_EndScreen* end = ui.sc_endScreen.Get();
+    const engine::Button* button = end ? end->Btn_Collect.Get() : nullptr;
+    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable ||
+        button->transform().localScale.x < 0.99f)
+        return;
+    glm::vec2 at;
+    if (!app::WidgetCentre(button->gameObject(), at)) return;
+    input.Press(kStopFinger, at);
+    input.Release(kStopFinger, at);
+}
 
 bool PlayedDemo::Parse(std::string_view name, Moment& m) {
     if (name == "dunk") return m = Moment::Dunk, true;
@@ -102,11 +118,10 @@ void PlayedDemo::Update() {
     const glm::vec2 low(screen.x * 0.5f, screen.y * 0.3f);
     if (moment == Moment::Revive && step == Step::Running && !player->isAlive && !player->onDunk()) {
         if (ended) {
-            // The first death of the streak: the level is lost; R collects it as the end screen
-            // would, and the same level is built again.
+            // The first death of the streak: the level is lost; the end screen's collect button
+            // (tapped once it has popped in) builds the same level again.
             engine::Log::Info("played demo: the player is knocked down, the level is lost");
             input->Release(kRunFinger, low);
-            input->PressKey(engine::Key::R);
             ended = rebuilt = false;
             step = Step::Collecting, framesInStep = 0;
         } else if (ScreenReviveOrSkip::Instance && ScreenReviveOrSkip::Instance->isOffering()) {
@@ -121,6 +136,7 @@ void PlayedDemo::Update() {
     }
     switch (step) {
         case Step::Collecting:
+            if (!rebuilt && !ui->IsCollecting() && framesInStep % kTapEveryFrames == 0) TapCollect(*input, *ui);
             // Frames count from the rebuild once it has come.
             if (rebuilt && framesInStep > kFadeInFrames) {
                 step = Step::WaitForLevel, framesInStep = 0;

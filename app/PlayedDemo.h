@@ -11,8 +11,9 @@
 //            one), a held finger steers the player onto it, re-aimed every frame, and the shot
 //            plays out: the ball flies to the hoop in slow motion and the level is won;
 //   "revive" the straight run of "dunk" into a defender on the line (level 4 has one), twice:
-//            the first death loses the level, R collects it, and the second death of the streak
-//            opens the revive offer, which stays open over the frozen court;
+//            the first death loses the level, the end screen's collect button collects it, and
+//            the second death of the streak opens the revive offer, which stays open over the
+//            frozen court;
 //   "settings" the start screen's settings button is tapped once it has popped in, and the
 //            settings screen opens over the start screen.
 // The log tells each step (the gauge, the value pressed, the grade, the level's result), so a
@@ -22,6 +23,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+
+class SC_UIManager;
 
 namespace engine {
 class Input;
@@ -41,6 +44,8 @@ public:
     void Update() override;
 
 private:
+    // Taps the end screen's collect button where it is drawn, once it has popped in.
+    void TapCollect(engine::Input& input, const SC_UIManager& ui);
     enum class Step { WaitForLevel, Started, Running, Pressed, WaitForCircle, Steering, Ending, Collecting, Done };
     void SCUIManager_OnUiEndGame(bool isVictory);
     void Finish();

@@ -1,9 +1,9 @@
 // A shipped level booted headless as the game boots it, played with injected touches: a tap on
 // the start screen starts the level, a drag up the screen runs the player forward, a drag to a side steers it
 // that way, a steady running frame among the level's defenders allocates nothing, the same run
-// ends the same way twice, R after a level's end plays on, and a run into a defender ends in its
-// dive; the start screen's Settings button, drawn over its tap to play, opens the settings and
-// starts nothing.
+// ends the same way twice, the end screen's collect after a level's end plays on, and a run into a
+// defender ends in its dive; the start screen's Settings button, drawn over its tap to play, opens
+// the settings and starts nothing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,6 +29,7 @@
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/EndScreenTaps.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -76,10 +77,9 @@ struct RunningLevel : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Tick(kFrame);
     }
-    // R, the tester's collect, and the collection played out to the faded-in start screen.
+    // The end screen's collect tapped, and the collection played out to the faded-in start screen.
     void Collect() {
-        input->PressKey(engine::Key::R);
-        Frames(1);
+        EXPECT_TRUE(test_support::TapCollect(*world, *input, kFrame)) << "no way to collect on the end screen";
         for (int i = 0; i < 600 && SC_UIManager::Instance && SC_UIManager::Instance->IsCollecting(); ++i) Frames(1);
         Frames(1);
     }
@@ -206,10 +206,10 @@ TEST_F(RunningLevel, TheSameScriptedRunEndsTheSameWayTwice) {
     EXPECT_NE(ends[0][0], glm::vec3(0.0f));
 }
 
-// After a level ends, R runs the collection as the end screen will: a won level builds the next
+// After a level ends, the end screen's collect runs the collection: a won level builds the next
 // level number with a fresh player at its start, a lost one the same level again; the next
 // tap to play starts it.
-TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
+TEST_F(RunningLevel, CollectingAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
     Player& first = Boot(1);
     const glm::vec3 start = first.transform().position();
     TapToPlay();
@@ -218,9 +218,7 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
     DragTo(kMiddle + glm::vec2(0.0f, 80.0f), 30);
     input->Release(0, kMiddle);
     Frames(1);
-    input->PressKey(engine::Key::R);
-    Frames(1);
-    EXPECT_EQ(Player::Instance(), &first) << "R while the level runs does nothing";
+    EXPECT_EQ(Player::Instance(), &first);
 
     struct Step {
         bool won;
@@ -247,9 +245,9 @@ TEST_F(RunningLevel, RAfterTheEndPlaysOnWithTheNextLevelAfterAWin) {
     }
 }
 
-// A straight run down level 1 reaches the hoop: the player's final animation begins, and R then
+// A straight run down level 1 reaches the hoop: the player's final animation begins, and collecting
 // counts the level as won and builds level 2.
-TEST_F(RunningLevel, RAfterTheDunkPlaysOnWithTheNextLevel) {
+TEST_F(RunningLevel, CollectingAfterTheDunkPlaysOnWithTheNextLevel) {
     Player& player = Boot(1);
     const glm::vec3 start = player.transform().position();
     bool ended = false;

@@ -193,6 +193,12 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
     registry.RegisterMethod<StartScreen>("OnClickShowParameters", &StartScreen::OnClickShowParameters);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
+    registry.RegisterMethod<SC_EndScreen>("OnClickCollectEndScreen", &SC_EndScreen::OnClickCollectEndScreen);
+    registry.RegisterMethod<SC_EndScreen>("OnClickTripleCollectEndScreen",
+                                          &SC_EndScreen::OnClickTripleCollectEndScreen);
+    registry.RegisterMethod<SC_EndScreen>("OnClickSkipLevel", &SC_EndScreen::OnClickSkipLevel);
+    registry.RegisterMethod<SC_EndScreen>("OnClick_GetItBasketSkin", &SC_EndScreen::OnClick_GetItBasketSkin);
+    registry.RegisterMethod<SC_EndScreen>("OnClick_NoThanksUnlockBasket", &SC_EndScreen::OnClick_NoThanksUnlockBasket);
     registry.Register<SC_FadeScreen>("SC_FadeScreen", &SC_FadeScreen::VisitFields);
     registry.Register<SC_SettingScreen>("SC_SettingScreen", &SC_SettingScreen::VisitFields);
     registry.RegisterMethod<SC_SettingScreen>("OpenRateTheGame", &SC_SettingScreen::OpenRateTheGame);

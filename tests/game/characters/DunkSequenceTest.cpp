@@ -249,7 +249,8 @@ TEST_F(DunkSequence, WithoutTheGaugeADunkIsNormalAndWins) {
     b.OnDunkEnd();
     EXPECT_EQ(b.endState, Grade::Normal);
     EXPECT_EQ(ends, std::vector<bool>{true});
-    EXPECT_TRUE(analytics->events.empty()) << "no gauge, no dunk design event";
+    // The end screen's offers have their own events at the level's end.
+    for (const auto& e : analytics->events) EXPECT_NE(e.name.rfind("dunk:", 0), 0u) << "no gauge, no dunk design event";
 }
 
 // A curve that drops to 0 would stop game time, and the jump with it, for good.

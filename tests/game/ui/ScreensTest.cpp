@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/GameManager.h"
@@ -29,6 +30,7 @@
 #include "game/ui/ScreenReviveOrSkip.h"
 #include "game/ui/StartScreen.h"
 #include "tests/support/BootedGame.h"
+#include "tests/support/EndScreenTaps.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -239,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedRevive,
 
 TEST_F(ShippedUi, TheStartScreenGoesWhenTheLevelStartsAndComesBackWithTheNextLevel) {
     engine::Input& input = world.AddSystem<engine::Input>();
+    world.AddSystem<engine::EventSystem>();  // touches reach the widgets first, as in the game
     Boot("English");
     SC_UIManager& manager = *SC_UIManager::Instance;
     SaveManager::saveContainer.progression.i_level = 6;
@@ -248,7 +251,7 @@ TEST_F(ShippedUi, TheStartScreenGoesWhenTheLevelStartsAndComesBackWithTheNextLev
     EXPECT_FALSE(manager.start_screen->isShown()) << "the bonus banner must not stay over the play";
 
     manager.EndGame(true);
-    input.PressKey(engine::Key::R);
+    ASSERT_TRUE(test_support::TapCollect(world, input, kFrame));
     for (int i = 0; i < 130; ++i) world.Tick(kFrame);  // the collection's pause and fade to black
     EXPECT_TRUE(manager.start_screen->isShown()) << "the next level waits on its start screen";
 }
