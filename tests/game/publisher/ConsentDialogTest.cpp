@@ -150,7 +150,10 @@ TEST_F(ShippedConsent, ADeclineSilencesAnalyticsAndAnAcceptFromTheSettingsTurnsT
     EXPECT_TRUE(SaveManager::saveContainer.gdpr_accepted);
     PlayALevel();
     const std::vector<std::string> after = Events();
-    const std::vector<std::string> level(after.begin() + static_cast<long>(bootEvents), after.end());
+    // The level's progression lines; the design events of the end screen's offers come between.
+    std::vector<std::string> level;
+    for (auto e = after.begin() + static_cast<long>(bootEvents); e != after.end(); ++e)
+        if (e->rfind("null ", 0) != 0) level.push_back(*e);
     EXPECT_EQ(level, (std::vector<std::string>{"Start game", "Start Level1", "Fail Level1"}));
 
     OpenFromTheSettings();

@@ -23,6 +23,7 @@
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelManager.h"
 #include "game/save/SaveManager.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_SettingScreen.h"
 #include "game/ui/SC_UIManager.h"
@@ -134,6 +135,9 @@ struct ShippedUi : test_support::BootedGame {
     void Boot(const std::string& language) {
         BootGameIn(language);
         for (int i = 0; i < 3; ++i) world.Tick(kFrame);
+        // A player who has answered the consent dialog: it lies over every screen until then.
+        SDKs::Manager::OnGDPRResult(true);
+        world.Tick(kFrame);
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         ASSERT_NE(LevelManager::Instance, nullptr);
     }

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/save/SaveContainer.h"
 #include "game/save/SaveManager.h"
+#include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "tests/support/BootedGame.h"
@@ -33,6 +34,8 @@ protected:
     void Boot() {
         BootGameIn(GetParam().language);
         Seconds(0.05f);
+        // A player who has answered the consent dialog: it lies over every screen until then.
+        SDKs::Manager::OnGDPRResult(true);
         ASSERT_NE(SC_UIManager::Instance, nullptr);
         screen = SC_UIManager::Instance->sc_endScreen.Get();
         ASSERT_NE(screen, nullptr);
