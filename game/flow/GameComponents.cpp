@@ -72,7 +72,6 @@
 #include "game/ui/SC_UI_Screen.h"
 #include "game/ui/SC_UiIdleAnimation.h"
 #include "game/ui/ScreenReviveOrSkip.h"
-#include "game/ui/ScreenStandIn.h"
 #include "game/ui/StartScreen.h"
 #include "game/ui/UIEarnCoins.h"
 #include "game/ui/UpdateFPSText.h"
@@ -243,7 +242,6 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<ConsentDialog>("OnClickDecline", &ConsentDialog::OnClickDecline);
     registry.Register<SponsorPanel>("SponsorPanel", &SponsorPanel::VisitFields);
     registry.RegisterMethod<SponsorPanel>("OnClickClose", &SponsorPanel::OnClickClose);
-    Plain<ScreenStandIn>(registry, "ScreenStandIn");
     registry.Register<Controller>("Controller", [](Controller& c, FieldVisitor& f) {
         f.Field("maxDistanceBtwStartAndDrag", c.maxDistanceBtwStartAndDrag);
         f.Field("mainCamera", c.mainCamera);
