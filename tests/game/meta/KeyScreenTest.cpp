@@ -35,6 +35,7 @@
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshSave.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -56,14 +57,7 @@ std::shared_ptr<engine::Texture> Picture(std::uint8_t shade) {
 class ChestScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("dunkdash-chests-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        SaveManager::dataFolder = dir;
-        SaveManager::files = engine::FileStore();
-        SaveManager::notSavedBecause.clear();
-        SaveManager::keepFile = false;
-        SaveManager::NewContainer();
+        dir = test_support::FreshSave("chests");
         SaveManager::saveContainer.progression.i_key = 3;
         SaveManager::saveContainer.progression.i_Coins = 100;
 

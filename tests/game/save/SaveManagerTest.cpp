@@ -33,6 +33,7 @@
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/TextIds.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshSave.h"
 
 namespace fs = std::filesystem;
 using Hoop = SaveContainer::Customize::HoopUnlocked;
@@ -56,9 +57,7 @@ protected:
     void TearDown() override {
         world.reset();
         // Later tests must not reach this test's recorder through the class-wide file work.
-        SaveManager::files = engine::FileStore();
-        SaveManager::notSavedBecause.clear();
-        SaveManager::keepFile = false;
+        test_support::ResetSaveFileWork();
         engine::Log::SetSink(previousSink);
         fs::remove_all(folder);
     }

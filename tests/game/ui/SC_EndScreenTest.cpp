@@ -35,6 +35,7 @@
 #include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
+#include "tests/support/FreshSave.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
@@ -58,14 +59,7 @@ const std::string kGaugeSuccess = "guiClick:rewardedAd:unlockJauge:success";
 class EndScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("dunkdash-endscreen-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        SaveManager::dataFolder = dir;
-        SaveManager::files = engine::FileStore();
-        SaveManager::notSavedBecause.clear();
-        SaveManager::keepFile = false;
-        SaveManager::NewContainer();
+        dir = test_support::FreshSave("endscreen");
         SaveManager::saveContainer.progression.i_Coins = 100;
         LevelManager::isBonusLevel = false;
 
