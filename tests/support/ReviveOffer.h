@@ -13,12 +13,9 @@
 #include "engine/ui/Text.h"
 #include "game/publisher/AdService.h"
 #include "game/publisher/AnalyticsService.h"
-#include "game/publisher/PublisherServices.h"
 #include "game/save/SaveManager.h"
-#include "game/services/AdActionManager.h"
-#include "game/services/AnalyticsManager.h"
-#include "game/services/SdkManager.h"
 #include "game/ui/ScreenReviveOrSkip.h"
+#include "tests/support/RecordedServices.h"
 
 namespace test_support {
 
@@ -36,14 +33,9 @@ struct ReviveOffer {
 
     explicit ReviveOffer(engine::World& world) {
         SaveManager::NewContainer();  // consent given: the design events are recorded
-        engine::GameObject& services = world.CreateGameObject("Services");
-        auto videos = std::make_unique<publisher::ScriptedAdService>();
-        ads = videos.get();
-        services.AddComponent<SDKs::Manager>(std::make_unique<publisher::PublisherServices>(std::move(videos)));
-        services.AddComponent<AdActionManager>();
-        auto sink = std::make_unique<publisher::RecordingAnalytics>();
-        analytics = sink.get();
-        services.AddComponent<Analytics::AnalyticsManager>(std::move(sink));
+        const RecordedServices services = AddRecordedServices(world);
+        ads = services.ads;
+        analytics = services.analytics;
 
         engine::GameObject& root = world.CreateGameObject("ReviveScreen");
         root.SetActive(false);  // woken once its references are set, as a scene file does

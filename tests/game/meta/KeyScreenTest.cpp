@@ -37,6 +37,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/FreshSave.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordedServices.h"
 
 namespace fs = std::filesystem;
 
@@ -61,14 +62,9 @@ protected:
         SaveManager::saveContainer.progression.i_key = 3;
         SaveManager::saveContainer.progression.i_Coins = 100;
 
-        engine::GameObject& services = world.CreateGameObject("Services");
-        auto sink = std::make_unique<publisher::RecordingAnalytics>();
-        analytics = sink.get();
-        services.AddComponent<Analytics::AnalyticsManager>(std::move(sink));
-        auto scripted = std::make_unique<publisher::ScriptedAdService>();
-        ads = scripted.get();
-        services.AddComponent<SDKs::Manager>(std::make_unique<publisher::PublisherServices>(std::move(scripted)));
-        services.AddComponent<AdActionManager>();
+        const test_support::RecordedServices services = test_support::AddRecordedServices(world);
+        ads = services.ads;
+        analytics = services.analytics;
         manager = &world.CreateGameObject("SC_UIManager").AddComponent<SC_UIManager>();
         world.RegisterTemplate("BurstCoin", [](engine::World& w, engine::Transform* parent) -> engine::GameObject& {
             return w.CreateGameObject("BurstCoin", parent);
