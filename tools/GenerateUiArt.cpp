@@ -11,9 +11,10 @@
 //   key.png    a gold key lying across, 128 x 128, the chest screen's key marks
 //   gear.png   a white gear of eight teeth round a hole, 128 x 128, the settings button's icon (it
 //             turns slowly, so the teeth are even all round)
-//   prize_jersey_<id>.png, prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128:
-//             a tank top cut from textures/jersey<id>.png, and the ball in that skin's two colours
-//             (those of data/templates/player.json's PlayerSkin)
+//   prize_jersey_<id>.png  for every jersey skin, 1 to 12, 128 x 128: a tank top cut from
+//             textures/jersey<id>.png (the chest's top prizes and the timed gift's skin reveal)
+//   prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128: the ball in that
+//             skin's two colours (those of data/templates/player.json's PlayerSkin)
 // The output is deterministic.
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,9 @@ std::shared_ptr<engine::Texture> KeyPicture() {
 }
 
 // The top-prize skins' ball colours, in the order of PlayerSkin's ballMat0Colors / ballMat1Colors.
+// Skins 1 to kJerseySkins wear textures/jersey<id>.png.
+constexpr int kJerseySkins = 12;
+
 struct PrizeBall {
     int skin;
     glm::vec3 leather, seams;
@@ -209,7 +213,7 @@ int main(int argc, char** argv) {
         argc, argv,
         "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, dot.png, coin.png, gauge_dial.png, "
         "chest.png, key.png, gear.png and the chest's prize pictures (reading <data "
-        "folder>/textures/jersey9..12.png).\n");
+        "folder>/textures/jersey1..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
     if (!tools::MakeFolder(folder)) return 1;
@@ -221,13 +225,15 @@ int main(int argc, char** argv) {
         {"chest.png", Chest()},
         {"key.png", KeyPicture()},
         {"gear.png", Gear()}};
-    for (const PrizeBall& ball : kPrizeBalls) {
-        const std::string id = std::to_string(ball.skin);
+    // Every jersey skin has its picture: the chest shows the top prizes', the timed gift any skin it gives.
+    for (int skin = 1; skin <= kJerseySkins; ++skin) {
+        const std::string id = std::to_string(skin);
         const auto jersey = engine::Texture::FromFile((args.data / "textures" / ("jersey" + id + ".png")).string());
         if (!jersey) return 1;
         pictures.emplace_back("prize_jersey_" + id + ".png", JerseyPicture(*jersey));
-        pictures.emplace_back("prize_ball_" + id + ".png", BallPicture(ball));
     }
+    for (const PrizeBall& ball : kPrizeBalls)
+        pictures.emplace_back("prize_ball_" + std::to_string(ball.skin) + ".png", BallPicture(ball));
     for (const auto& [name, picture] : pictures) {
         if (!tools::WritePng(folder / name, picture->width, picture->height, picture->pixels.data())) return 1;
         std::printf("%s written\n", (folder / name).string().c_str());

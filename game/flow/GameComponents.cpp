@@ -31,6 +31,7 @@
 #include "game/flow/Loader.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/flow/TimeManager.h"
+#include "game/meta/GiftManager.h"
 #include "game/meta/KeyGift.h"
 #include "game/meta/KeyScreen.h"
 #include "game/player/Ball.h"
@@ -215,6 +216,9 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.RegisterMethod<KeyScreen>("OnClick_GetAdditionalKeys", &KeyScreen::OnClick_GetAdditionalKeys);
     registry.RegisterMethod<KeyScreen>("OnClick_NoThanks", &KeyScreen::OnClick_NoThanks);
     registry.Register<KeyGift>("KeyGift", &KeyGift::VisitFields);
+    registry.Register<GiftManager>("GiftManager", &GiftManager::VisitFields);
+    registry.RegisterMethod<GiftManager>("OnClick_ClaimReward", &GiftManager::OnClick_ClaimReward);
+    registry.RegisterMethod<GiftManager>("OnClick_NoThanks", &GiftManager::OnClick_NoThanks);
     registry.Register<ScreenReviveOrSkip>("ScreenReviveOrSkip", &ScreenReviveOrSkip::VisitFields);
     registry.Register<SC_HudHighScreen>("SC_HudHighScreen", &SC_HudHighScreen::VisitFields);
     registry.Register<LevelProgressionStep>("LevelProgressionStep", &LevelProgressionStep::VisitFields);

@@ -51,7 +51,7 @@ TEST(AnimComponents, TemplatesNameControllersAndClipsByFile) {
     d.Write("templates/badge.json", R"({"name": "Badge",
       "components": {"Animation": {"clips": ["animations/trampoline_bounce.json", "animations/gift_popin.json"],
                                    "playOnStart": "Popin", "updateMode": "UnscaledTime"}},
-      "children": [{"name": "Gift", "active": false}]})");
+      "children": [{"name": "Window", "children": [{"name": "Dim"}, {"name": "Panel", "children": [{"name": "Gift"}]}]}]})");
     GameObject& coin = d.builder->Instantiate("templates/coin.json");
     GameObject& other = d.builder->Instantiate("templates/coin.json");
     GameObject& badge = d.builder->Instantiate("templates/badge.json");
@@ -67,8 +67,8 @@ TEST(AnimComponents, TemplatesNameControllersAndClipsByFile) {
     EXPECT_EQ(pop->clips().size(), 2u);
     EXPECT_FALSE(pop->IsPlaying());
     EXPECT_EQ(pop->currentClip(), "Popin");
-    EXPECT_TRUE(badge.transform().Find("Gift")->gameObject().activeSelf());
-    EXPECT_NEAR(badge.transform().localScale.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(badge.transform().Find("Window/Panel")->localScale.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(badge.transform().Find("Window/Panel/Gift")->localScale.x, 1.0f, 1e-5f);
     EXPECT_EQ(animator->GetCurrentStateNormalizedTime(0), 0.0f) << "game time stands still";
     EXPECT_EQ(coin.transform().Find("Model")->localScale.x, 1.0f);
 

@@ -361,20 +361,25 @@ TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
         AnimatorSystem::Of(window.world).properties().Register("CanvasGroup", "alpha", [](Fader& f, float a) {
             f.alpha = a;
         });
-        GameObject& gift = window.world.CreateGameObject("Gift", &window.root.transform());
-        for (const char* part : {"WhiteFade", "Prize", "ClickToClose"})
-            window.world.CreateGameObject(part, &window.root.transform());
+        // The animator sits above the window it opens: the panel grows and fades in, the closed
+        // gift in it pops after.
+        GameObject& shown = window.world.CreateGameObject("Window", &window.root.transform());
+        GameObject& panel = window.world.CreateGameObject("Panel", &shown.transform());
+        Fader& panelFader = panel.AddComponent<Fader>();
+        GameObject& gift = window.world.CreateGameObject("Gift", &panel.transform());
+        for (const char* part : {"WhiteFade", "GiftClose"}) window.world.CreateGameObject(part, &shown.transform());
         auto& animator = window.root.AddComponent<Animator>(
             AnimatorController::Load(assets, "animations/gift_window_animator.json"));
         animator.updateMode = Animator::UpdateMode::UnscaledTime;
-        window.fader.alpha = 0.0f;
+        panelFader.alpha = 0.0f;
         window.world.Tick(0.1f);
         animator.SetTrigger("Popin");
-        for (int i = 0; i < 10; ++i) window.world.Tick(0.05f);
+        for (int i = 0; i < 12; ++i) window.world.Tick(0.05f);
         EXPECT_TRUE(animator.IsInState(0, "Popin"));
-        EXPECT_NEAR(window.root.transform().localScale.x, 1.0f, 1e-5f);
-        EXPECT_NEAR(window.fader.alpha, 1.0f, 1e-5f);
-        EXPECT_TRUE(gift.activeSelf());
+        EXPECT_NEAR(panel.transform().localScale.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(gift.transform().localScale.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(panelFader.alpha, 1.0f, 1e-5f);
+        EXPECT_NEAR(window.root.transform().localScale.x, 1.0f, 1e-5f) << "the animator's own object stays put";
     }
     for (const char* file : {"animations/trampoline_animator.json", "animations/gift_window_animator.json"}) {
         EXPECT_NO_THROW(AnimatorController::Load(assets, file)) << file;
@@ -473,7 +478,7 @@ TEST(AnimationClipFile, ShippedClipsLoad) {
     };
     for (const Case& c :
          {Case{"animations/coin_get.json", "Get", 1}, Case{"animations/trampoline_bounce.json", "Bounce", 0},
-          Case{"animations/gift_popin.json", "Popin", 0}, Case{"animations/gift_popout.json", "Popout", 1},
+          Case{"animations/gift_popin.json", "Popin", 0}, Case{"animations/gift_popout.json", "Popout", 2},
           Case{"animations/gift_surprise.json", "SurpriseOpened", 0}}) {
         const auto clip = AnimationClip::Load(assets, c.file);
         EXPECT_EQ(clip->name, c.name);
