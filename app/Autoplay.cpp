@@ -22,6 +22,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
 #include "game/player/Player.h"
+#include "game/save/SaveManager.h"
 #include "game/services/SdkManager.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
@@ -87,6 +88,12 @@ glm::vec2 Rotate(glm::vec2 v, float degrees) {
 constexpr std::string_view kEndAnswersWatched[] = {"GetIt", "SkipLevel", "TripleCollect", "Collect"};
 constexpr std::string_view kEndAnswersDeclined[] = {"NoThanksHoop", "Collect", "NoThanksTriple"};
 
+// The timed gift's window: its claim and no-thanks buttons, and the tap-to-close area the reveal
+// brings.
+constexpr std::string_view kGiftClaim = "GiftClaim";
+constexpr std::string_view kGiftNoThanks = "GiftNoThanks";
+constexpr std::string_view kGiftClose = "GiftClose";
+
 }  // namespace
 
 void Autoplay::Start() {
@@ -130,13 +137,28 @@ void Autoplay::SCUIManager_OnUiEndGame(bool isVictory) {
     if (const SC_EndScreen* end = LevelManager::endScreen.Get()) {
         r.coins += end->i_CollectedCoins >= coinsAtStart ? end->i_CollectedCoins - coinsAtStart : end->i_CollectedCoins;
     }
+    RecordMeta(r, /*withSkin=*/true);
     ++ends;
     step = Step::Ended, framesInStep = 0;
 }
 
 void Autoplay::GameManager_OnGameReset() {
     // A collection's reset, or a granted skip's straight from the end screen.
-    if (step == Step::Collecting || step == Step::Ended) step = Step::WaitForLevel, framesInStep = 0;
+    if (step != Step::Collecting && step != Step::Ended) return;
+    if (const auto it = played.find(levelNumber); it != played.end()) RecordMeta(it->second, /*withSkin=*/false);
+    step = Step::WaitForLevel, framesInStep = 0;
+}
+
+void Autoplay::RecordMeta(LevelRecord& r, bool withSkin) const {
+    const SaveContainer& save = SaveManager::saveContainer;
+    if (withSkin) r.skin = save.customize.currentSkin;
+    r.league = save.progression.currentLeague;
+    // Each id once, owned as the game reads it (its first entry).
+    std::vector<int> ids;
+    for (const SaveContainer::Customize::SkinUnlocked& entry : save.customize.skinUnlockedList)
+        if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) ids.push_back(entry.id);
+    r.skinsOwned = static_cast<int>(
+        std::count_if(ids.begin(), ids.end(), [&](int id) { return save.customize.CheckSkinIsUnlocked(id); }));
 }
 
 void Autoplay::Update() {
@@ -204,6 +226,9 @@ void Autoplay::Update() {
             }
             if (SC_UIManager::Instance && SC_UIManager::Instance->IsCollecting()) {
                 step = Step::Collecting, framesInStep = 0;
+            } else if (AnswerGift(*input)) {
+                // The gift's window covers the end screen until it has been answered.
+                framesInStep = kEndedFrames;
             } else if (AnswerEndScreen(*input)) {
                 framesInStep = kEndedFrames - kSettleFrames;
             } else if (framesInStep > kStuckFrames) {
@@ -279,6 +304,33 @@ bool Autoplay::AnswerEndScreen(engine::Input& input) {
         return true;
     }
     return false;
+}
+
+bool Autoplay::AnswerGift(engine::Input& input) {
+    glm::vec2 at;
+    const bool reveal = app::FindButton(world(), kGiftClose, at);
+    if (!reveal && !app::FindButton(world(), kGiftClaim, at) && !app::FindButton(world(), kGiftNoThanks, at)) {
+        giftFrames = 0;
+        return false;
+    }
+    // A video on screen is watched (or closed) by the ad service's setting; the window waits.
+    SDKs::Manager* sdk = SDKs::Manager::Instance();
+    publisher::AdService* ads = sdk ? &sdk->services().rewardedVideos() : nullptr;
+    if (ads && ads->IsShowing()) return true;
+    if (++giftFrames < kSettleFrames) return true;
+    // The reveal is tapped away; else the gift is claimed while a video can be had (one closed
+    // early closes the window), and declined when none can.
+    const bool ready = ads && ads->IsRewardedVideoReady();
+    if (Tap(input, reveal ? kGiftClose : ready ? kGiftClaim : kGiftNoThanks, !reveal)) giftFrames = 0;
+    return true;
+}
+
+bool Autoplay::Tap(engine::Input& input, std::string_view name, bool fullSize) {
+    glm::vec2 at;
+    if (!app::FindButton(world(), name, at, fullSize)) return false;
+    input.Press(kTapFinger, at);
+    input.Release(kTapFinger, at);
+    return true;
 }
 
 bool Autoplay::AnswerReviveOffer(engine::Input& input, glm::vec2 tap) {
@@ -358,13 +410,13 @@ glm::vec2 Autoplay::ChooseHeading() {
 
 std::string Autoplay::Report() const {
     std::ostringstream out;
-    out << "level,template,attempts,wins,deaths,dunks,shots,coins\n";
+    out << "level,template,attempts,wins,deaths,dunks,shots,coins,skin,league,skins\n";
     for (const auto& [level, r] : played) {
         std::string dunks;
         for (const auto& [word, count] : r.dunks)
             dunks += (dunks.empty() ? "" : " ") + word + ":" + std::to_string(count);
         out << level << ',' << r.templateName << ',' << r.attempts << ',' << r.wins << ',' << r.deaths << ',' << dunks
-            << ',' << r.shots << ',' << r.coins << '\n';
+            << ',' << r.shots << ',' << r.coins << ',' << r.skin << ',' << r.league << ',' << r.skinsOwned << '\n';
     }
     return out.str();
 }

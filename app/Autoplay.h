@@ -6,7 +6,13 @@
 // Over a revive offer it taps revive while a video can be had (whose --ads outcome then decides),
 // else no-thanks. On the end screen it takes the hoop skin, the skip and the triple offer when
 // videos are watched to the end (--ads watched, the default), else declines them: no-thanks to
-// the hoop skin, collect after a loss, the triple offer's late no-thanks after a win.
+// the hoop skin, collect after a loss, the triple offer's late no-thanks after a win. Over the
+// timed gift's window, which opens as a level ends, it claims the gift while a video can be had
+// (watched: it taps the reveal away; closed early: the window closes by itself), else no-thanks.
+//
+// With `botShop`, whenever the start screen's shop button shows its can-buy badge it opens the
+// shop, draws the lottery while its button takes taps and the coins pay for it, waiting out each
+// draw, then closes the shop and plays on.
 //
 // On the court it holds a finger down and steers by dragging: toward a shot circle when one has
 // come, else toward the hoop by way of a trampoline on the line, on the heading its steering
@@ -22,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +48,7 @@ public:
     std::string reportPath;  // empty: no report
     std::uint32_t seed = 1;
     bool videosWatched = true;  // --ads watched: the offers' videos are taken
+    bool botShop = false;       // --bot-shop: buys in the shop whenever the badge shows
 
     // What it saw of one level number, over its attempts.
     struct LevelRecord {
@@ -51,11 +59,17 @@ public:
         std::map<std::string, int> dunks;  // by outcome word: perfect, good, fail, fullfail
         int shots = 0;
         int coins = 0;
+        // The skin worn in its last attempt; the league and the count of skins owned once that
+        // attempt was collected (its league points and a gift's skin counted), else at its end.
+        int skin = 0;
+        int league = 0;
+        int skinsOwned = 0;
     };
     const std::map<int, LevelRecord>& records() const { return played; }
     int levelEnds() const { return ends; }
 
-    // The report as CSV text: level, template, attempts, wins, deaths, dunks, shots, coins.
+    // The report as CSV text: level, template, attempts, wins, deaths, dunks, shots, coins, skin,
+    // league, skins.
     std::string Report() const;
 
     void Start() override;
@@ -73,6 +87,13 @@ private:
     bool AnswerReviveOffer(engine::Input& input, glm::vec2 tap);
     // Taps the end screen's answer once it shows at full size; false while none does.
     bool AnswerEndScreen(engine::Input& input);
+    // Over the timed gift's window: claims it while a video can be had, else no-thanks, and taps
+    // the reveal away. True while the window holds the bot.
+    bool AnswerGift(engine::Input& input);
+    // Taps the shown, interactable button `name` at its centre; false when none shows.
+    bool Tap(engine::Input& input, std::string_view name, bool fullSize = false);
+    // The save's skin, league and owned skins into the record of the level under way.
+    void RecordMeta(LevelRecord& r, bool withSkin) const;
     // The ground direction (x, z) the player should run now.
     glm::vec2 ChooseHeading();
     void Finish();
@@ -95,4 +116,5 @@ private:
     glm::vec2 heading{0.0f, 1.0f};
     int framesToLookAgain = 0;
     int offerFrames = 0;  // frames the revive offer has been looked at since its last tap
+    int giftFrames = 0;   // frames the gift window has been looked at since its last tap
 };

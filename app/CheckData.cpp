@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
+#include "app/MetaRules.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -173,6 +174,8 @@ private:
                                                          file == GameScenes::ScenePath("Gameplay")))
                 current->push_back(std::move(p));
             CheckGaugeRange(data, scene, assets.Resolve(file).string());
+            for (std::string& p : CheckMetaRules(data, scene, scenes.builder(), assets.Resolve(file).string()))
+                current->push_back(std::move(p));
             CheckTuning(data, scene, assets.Resolve(file).string());
         } else if (IsTemplate(data)) {
             // A level file is a template too: its characters are checked here, once.

@@ -49,6 +49,7 @@ std::string Usage() {
            "  --levels N           with --autoplay: stop after N level ends, won or lost\n"
            "  --bot-skill X        with --autoplay: 0 (clumsy) to 1 (sharp, the default)\n"
            "  --report FILE        with --autoplay: write a CSV row per level played\n"
+           "  --bot-shop           with --autoplay: buy in the skin shop whenever the start screen's badge shows\n"
            "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
            "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
 }
@@ -77,6 +78,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.checkData = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--bot-shop") {
+            o.botShop = true;
         } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window" || a == "--level" ||
                    a == "--levels" || a == "--bot-skill") {
             if (!value(v)) return r;

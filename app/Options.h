@@ -30,6 +30,7 @@ struct Options {
     int levels = 0;             // autoplay: stop after this many level ends; 0: never
     float botSkill = 1.0f;      // autoplay: 0 clumsy .. 1 sharp
     std::string report;         // autoplay: the CSV report's path
+    bool botShop = false;       // autoplay: buys in the shop whenever the start screen's badge shows
 };
 
 struct ParseResult {

@@ -76,11 +76,11 @@ TEST(Autoplay, TheBotPlaysItsLevelsReportsThemAndRepeatsWithTheSameSeed) {
     EXPECT_NE(first.log.find("autoplay: 5 level ends"), std::string::npos) << first.log;
     const auto rows = Rows(first.report);
     ASSERT_GE(rows.size(), 2u) << first.report;
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"level", "template", "attempts", "wins", "deaths", "dunks", "shots", "coins"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"level", "template", "attempts", "wins", "deaths", "dunks", "shots",
+                                                 "coins", "skin", "league", "skins"}));
     int attempts = 0, wins = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 8u) << first.report;
+        ASSERT_EQ(rows[i].size(), 11u) << first.report;
         EXPECT_EQ(rows[i][0], std::to_string(i)) << "levels in order from the save's first";
         EXPECT_FALSE(rows[i][1].empty());
         attempts += std::stoi(rows[i][2]);
@@ -123,6 +123,27 @@ TEST(Autoplay, ThreeKeysTakeTheBotThroughTheChestScreenToTheNextLevel) {
     EXPECT_EQ(run.save.find("<i_key>3</i_key>"), std::string::npos) << "leaving spent the keys:\n" << run.save;
 }
 
+// The report's last columns come from the save: the skin worn, the league reached and the
+// skins owned (each id once, an entry taken back not counted).
+TEST(Autoplay, TheReportTellsTheSkinWornTheLeagueAndTheSkinsOwned) {
+    SaveContainer dressed;
+    dressed.customize.skinUnlockedList.emplace_back(0, true);  // as every new save holds it
+    dressed.customize.UnlockSkin(5, true);
+    dressed.customize.UnlockSkin(7, true);
+    dressed.customize.UnlockSkin(3, true);
+    dressed.customize.skinUnlockedList.emplace_back(3, true);
+    dressed.customize.EditSkin(7, false);
+    dressed.progression.currentLeague = 2;
+    const BotRun run = Autoplay("dressed", "--levels 1 --seed 1", dressed.ToXml());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const auto rows = Rows(run.report);
+    ASSERT_EQ(rows.size(), 2u) << run.report;
+    ASSERT_EQ(rows[1].size(), 11u) << run.report;
+    EXPECT_EQ(rows[1][8], "3") << "the skin last put on:\n" << run.report;
+    EXPECT_GE(std::stoi(rows[1][9]), 2) << run.report;
+    EXPECT_EQ(rows[1][10], "3") << "skins 0, 3 and 5:\n" << run.report;
+}
+
 // A level the sharp bot cannot win is a broken level. Levels 10 and 11 are the hardest of the first
 // round (a wall with one gap, then the long narrow lane): played from a new save as the balance
 // report plays them, the sharp bot wins both at the first try. The two runs go side by side.
@@ -139,7 +160,7 @@ TEST(Autoplay, TheSharpBotWinsTheHardestLevelsAtTheFirstTry) {
         ASSERT_EQ(run.exitCode, 0) << run.log;
         const auto rows = Rows(run.report);
         ASSERT_EQ(rows.size(), 2u) << run.report;
-        ASSERT_EQ(rows[1].size(), 8u) << run.report;
+        ASSERT_EQ(rows[1].size(), 11u) << run.report;
         EXPECT_EQ(rows[1][2], "1") << "one attempt:\n" << run.report;
         EXPECT_EQ(rows[1][3], "1") << "won:\n" << run.report;
     }

@@ -10,7 +10,9 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/support/DataCopy.h"
 #include "tests/support/Files.h"
@@ -201,6 +203,101 @@ TEST_F(CheckDataTest, SequenceTuningThatWouldFreezeOrBreakASequenceIsNamed) {
         EXPECT_NE(err.find((data / c.file).string() + ": " + c.said), std::string::npos) << c.said << "\n" << err;
     EXPECT_NE(err.find(std::to_string(std::size(cases)) + " problems in the data files"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(std::size(cases)) + 1) << err;
+}
+
+// The meta screens against the data they draw on: the chest screen's rewards (one per chest,
+// exactly one top-prize slot), its prize skins inside the player's jersey and both ball-colour
+// lists, and one end-screen hoop picture per hoop model. Each damaged copy gives its one line,
+// naming the file and the place of the field.
+TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
+    // The place of the first component `type` in a scene file and its fields.
+    const auto component = [](engine::Json& scene, const std::string& type) {
+        std::string place;
+        engine::Json* found = nullptr;
+        const std::function<void(engine::Json&, const std::string&)> walk = [&](engine::Json& o,
+                                                                                const std::string& at) {
+            if (found) return;
+            if (o.contains("components") && o["components"].contains(type)) {
+                found = &o["components"][type];
+                place = at + "/components/" + type;
+                return;
+            }
+            if (o.contains("children"))
+                for (std::size_t i = 0; i < o["children"].size(); ++i)
+                    walk(o["children"][i], at + "/children/" + std::to_string(i));
+        };
+        for (std::size_t i = 0; i < scene["objects"].size(); ++i)
+            walk(scene["objects"][i], "/objects/" + std::to_string(i));
+        if (!found) throw std::runtime_error("no " + type + " in the scene");
+        return std::make_pair(found, place);
+    };
+    const auto playerSkin = [](engine::Json& player) -> engine::Json& { return player["components"]["PlayerSkin"]; };
+    struct Case {
+        std::string name;
+        std::string file;                                  // the file damaged
+        std::function<std::string(engine::Json&)> damage;  // returns the place and what is said
+    };
+    const Case cases[] = {
+        {"second-prize-slot", "scenes/UI.json",
+         [&](engine::Json& ui) {
+             auto [chests, place] = component(ui, "KeyScreen");
+             engine::Json& rewards = (*chests)["coinRewards"];
+             const std::size_t last = rewards.size() - 1;
+             EXPECT_EQ(rewards[last], -1) << "the shipped prize slot is the last";
+             rewards[0] = -1;
+             return place + "/coinRewards/" + std::to_string(last) + ": 2 top-prize slots (-1)";
+         }},
+        {"missing-reward", "scenes/UI.json",
+         [&](engine::Json& ui) {
+             auto [chests, place] = component(ui, "KeyScreen");
+             engine::Json& rewards = (*chests)["coinRewards"];
+             const std::size_t chestCount = (*chests)["keyGifts"].size();
+             EXPECT_EQ(rewards.size(), chestCount);
+             rewards.erase(0);
+             return place + "/coinRewards: " + std::to_string(chestCount - 1) + " rewards for " +
+                    std::to_string(chestCount) + " chests";
+         }},
+        {"prize-past-the-jerseys", "templates/player.json",
+         [&](engine::Json& player) {
+             engine::Json& jerseys = playerSkin(player)["jerseyTextures"];
+             jerseys.erase(jerseys.size() - 1);
+             engine::Json ui = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
+             auto [chests, place] = component(ui, "KeyScreen");
+             const std::size_t prizes = (*chests)["topPrizeSprites"].size();
+             const std::size_t lastPrize = 9 + prizes - 1;
+             EXPECT_EQ(lastPrize, jerseys.size() + 1) << "the last prize wore the last jersey";
+             return place + "/topPrizeSprites/" + std::to_string(prizes - 1) + ": the top prize skin " +
+                    std::to_string(lastPrize) + " is not in the player's skin data";
+         }},
+        {"prize-past-a-ball-list", "templates/player.json",
+         [&](engine::Json& player) {
+             engine::Json& colours = playerSkin(player)["ballMat1Colors"];
+             colours.erase(colours.size() - 1);
+             engine::Json ui = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
+             auto [chests, place] = component(ui, "KeyScreen");
+             return place + "/topPrizeSprites/" + std::to_string(colours.size()) + ": the top prize skin " +
+                    std::to_string(9 + colours.size()) + " is not in the player's skin data";
+         }},
+        {"hoop-picture-too-few", "scenes/UI.json",
+         [&](engine::Json& ui) {
+             auto [end, place] = component(ui, "SC_EndScreen");
+             engine::Json& pictures = (*end)["hoopSprites"];
+             pictures.erase(pictures.size() - 1);
+             return place + "/hoopSprites: " + std::to_string(pictures.size()) + " hoop pictures for " +
+                    std::to_string(pictures.size() + 1) + " hoop models in templates/court/hoop.json";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = test_support::CopyShippedData(dir / c.name);
+        engine::Json json = test_support::ReadJsonFile(data / c.file);
+        const std::string said = c.damage(json);
+        test_support::WriteJsonFile(data / c.file, json);
+        ASSERT_EQ(Run("--assets '" + data.string() + "'"), 1) << out << err;
+        EXPECT_NE(err.find((data / "scenes/UI.json").string() + ": " + said), std::string::npos) << said << "\n" << err;
+        EXPECT_NE(err.find("1 problem in the data files"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    }
 }
 
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with
