@@ -8,9 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetLibrary.h"
 #include "engine/data/ObjectBuilder.h"
 #include "game/characters/ChangeHoopSkin.h"
 #include "game/characters/PlayerSkin.h"
+#include "game/meta/GiftManager.h"
 #include "game/meta/KeyScreen.h"
 #include "game/ui/SC_EndScreen.h"
 
@@ -117,6 +119,32 @@ void CheckChests(const KeyScreen& chests, const std::string& place, const Player
     }
 }
 
+// The timed gift gives skin k for jersey k - 1 (one prize per jersey): from 9 on, each needs its
+// ball colours too. Named in the player's template, at the jersey without them.
+void CheckGiftSkins(const PlayerSkin& skins, const engine::ObjectBuilder& builder, const std::string& scene,
+                    std::vector<std::string>& problems) {
+    const engine::Assets& files = builder.assets().assets();
+    const std::string player = files.Resolve(std::string(kPlayerTemplate)).string();
+    // The skin data's place in the template: its root's own component.
+    std::string place = "/components/PlayerSkin/jerseyTextures";
+    try {
+        const engine::Json data = JsonReader::Read(files, kPlayerTemplate);
+        if (!data.contains("components") || !data["components"].contains("PlayerSkin")) place.clear();
+    } catch (const std::exception&) {
+        place.clear();
+    }
+    for (std::size_t jersey = 0; jersey < skins.jerseyTextures.size(); ++jersey) {
+        const int id = static_cast<int>(jersey) + 1;
+        if (skins.HoldsSkin(id)) continue;
+        problems.push_back(JsonReader::Message(player, place.empty() ? place : JsonReader::Child(place, jersey),
+                                               "skin " + std::to_string(id) + ", a prize of the timed gift in " +
+                                                   scene + " (one per jersey), has no ball colour (" +
+                                                   std::to_string(skins.ballMat0Colors.size()) + " ballMat0Colors, " +
+                                                   std::to_string(skins.ballMat1Colors.size()) +
+                                                   " ballMat1Colors: skin k from 9 wears colour k - 9)"));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckMetaRules(const engine::Json& data, engine::GameObject& scene,
@@ -124,9 +152,11 @@ std::vector<std::string> CheckMetaRules(const engine::Json& data, engine::GameOb
     std::vector<std::string> problems;
     const auto chestScreens = Placed<KeyScreen>(data, scene, "KeyScreen");
     const auto endScreens = Placed<SC_EndScreen>(data, scene, "SC_EndScreen");
-    if (!chestScreens.empty()) {
+    const bool gives = !scene.GetComponentsInChildren<GiftManager>(/*includeInactive=*/true).empty();
+    if (!chestScreens.empty() || gives) {
         const bool held = WithTemplate<PlayerSkin>(builder, scene, kPlayerTemplate, [&](const PlayerSkin& skins) {
             for (const auto& [chests, place] : chestScreens) CheckChests(*chests, place, &skins, file, problems);
+            if (gives) CheckGiftSkins(skins, builder, file, problems);
         });
         // Without the skin data only the chests' own rules.
         if (!held)

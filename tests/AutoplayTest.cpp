@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,46 @@ TEST(Autoplay, TheReportTellsTheSkinWornTheLeagueAndTheSkinsOwned) {
     EXPECT_EQ(rows[1][8], "3") << "the skin last put on:\n" << run.report;
     EXPECT_GE(std::stoi(rows[1][9]), 2) << run.report;
     EXPECT_EQ(rows[1][10], "3") << "skins 0, 3 and 5:\n" << run.report;
+}
+
+// The timed gift's window, ready at the first level's end, is answered by the videos to be had:
+// watched, the bot claims the gift and taps the reveal away; closed early, its claim closes the
+// window with nothing given; with none, it says no thanks. Each way it plays on to the next level.
+TEST(Autoplay, TheBotAnswersTheGiftByItsVideosAndPlaysOn) {
+    struct Case {
+        std::string ads;
+        bool tried, given;
+    };
+    const Case cases[] = {{"watched", true, true}, {"closed", true, false}, {"none", false, false}};
+    SaveContainer ready;
+    ready.customize.skinUnlockedList.emplace_back(0, true);
+    ready.progression.inGameTime = 49.5f;  // half a second short of the first gift
+    std::vector<std::future<BotRun>> runs;
+    for (const Case& c : cases)
+        runs.push_back(std::async(std::launch::async, [&c, save = ready.ToXml()] {
+            return Autoplay("gift-" + c.ads, "--levels 2 --seed 1 --ads " + c.ads, save);
+        }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.ads);
+        const BotRun run = runs[i].get();
+        ASSERT_EQ(run.exitCode, 0) << run.log;
+        EXPECT_NE(run.log.find("autoplay: 2 level ends"), std::string::npos) << "past the gift:\n" << run.log;
+        const std::string event = "guiClick:rewardedAd:getGiftReward:";
+        EXPECT_NE(run.analytics.find(event + "proposed"), std::string::npos) << run.analytics;
+        EXPECT_EQ(run.analytics.find(event + "try") != std::string::npos, c.tried) << run.analytics;
+        EXPECT_EQ(run.analytics.find(event + "success") != std::string::npos, c.given) << run.analytics;
+        // The first level's row: a gift given is a skin more or fifty coins more.
+        const auto rows = Rows(run.report);
+        ASSERT_GE(rows.size(), 2u) << run.report;
+        ASSERT_EQ(rows[1].size(), 11u) << run.report;
+        const std::optional<SaveContainer> saved = SaveContainer::FromXml(run.save);
+        ASSERT_TRUE(saved.has_value()) << run.save;
+        const bool skinGiven = rows[1][10] == "2";
+        // A level pays ten coins at most, tripled: fifty are a gift's.
+        const bool coinsGiven = saved->progression.i_Coins >= 50;
+        EXPECT_EQ(skinGiven || coinsGiven, c.given) << run.report << run.save;
+    }
 }
 
 // A level the sharp bot cannot win is a broken level. Levels 10 and 11 are the hardest of the first

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/DataCopy.h"
 #include "tests/support/Files.h"
@@ -207,8 +208,8 @@ TEST_F(CheckDataTest, SequenceTuningThatWouldFreezeOrBreakASequenceIsNamed) {
 
 // The meta screens against the data they draw on: the chest screen's rewards (one per chest,
 // exactly one top-prize slot), its prize skins inside the player's jersey and both ball-colour
-// lists, and one end-screen hoop picture per hoop model. Each damaged copy gives its one line,
-// naming the file and the place of the field.
+// lists, the timed gift's skins (one per jersey) with their ball colours, and one end-screen hoop
+// picture per hoop model. Each damaged copy gives its lines, naming the file and the place.
 TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
     // The place of the first component `type` in a scene file and its fields.
     const auto component = [](engine::Json& scene, const std::string& type) {
@@ -232,11 +233,15 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
         return std::make_pair(found, place);
     };
     const auto playerSkin = [](engine::Json& player) -> engine::Json& { return player["components"]["PlayerSkin"]; };
+    using Lines = std::vector<std::pair<std::string, std::string>>;  // each line's file, and its place and what
     struct Case {
         std::string name;
-        std::string file;                                  // the file damaged
-        std::function<std::string(engine::Json&)> damage;  // returns the place and what is said
+        std::string file;                            // the file damaged
+        std::function<Lines(engine::Json&)> damage;  // returns the lines it must give
     };
+    engine::Json shippedUi = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
+    const std::string chestsPlace = component(shippedUi, "KeyScreen").second;
+    const std::size_t prizes = (*component(shippedUi, "KeyScreen").first)["topPrizeSprites"].size();
     const Case cases[] = {
         {"second-prize-slot", "scenes/UI.json",
          [&](engine::Json& ui) {
@@ -245,7 +250,8 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
              const std::size_t last = rewards.size() - 1;
              EXPECT_EQ(rewards[last], -1) << "the shipped prize slot is the last";
              rewards[0] = -1;
-             return place + "/coinRewards/" + std::to_string(last) + ": 2 top-prize slots (-1)";
+             return Lines{
+                 {"scenes/UI.json", place + "/coinRewards/" + std::to_string(last) + ": 2 top-prize slots (-1)"}};
          }},
         {"missing-reward", "scenes/UI.json",
          [&](engine::Json& ui) {
@@ -254,49 +260,64 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
              const std::size_t chestCount = (*chests)["keyGifts"].size();
              EXPECT_EQ(rewards.size(), chestCount);
              rewards.erase(0);
-             return place + "/coinRewards: " + std::to_string(chestCount - 1) + " rewards for " +
-                    std::to_string(chestCount) + " chests";
+             return Lines{{"scenes/UI.json", place + "/coinRewards: " + std::to_string(chestCount - 1) +
+                                                 " rewards for " + std::to_string(chestCount) + " chests"}};
          }},
         {"prize-past-the-jerseys", "templates/player.json",
          [&](engine::Json& player) {
              engine::Json& jerseys = playerSkin(player)["jerseyTextures"];
              jerseys.erase(jerseys.size() - 1);
-             engine::Json ui = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
-             auto [chests, place] = component(ui, "KeyScreen");
-             const std::size_t prizes = (*chests)["topPrizeSprites"].size();
              const std::size_t lastPrize = 9 + prizes - 1;
              EXPECT_EQ(lastPrize, jerseys.size() + 1) << "the last prize wore the last jersey";
-             return place + "/topPrizeSprites/" + std::to_string(prizes - 1) + ": the top prize skin " +
-                    std::to_string(lastPrize) + " is not in the player's skin data";
+             return Lines{{"scenes/UI.json", chestsPlace + "/topPrizeSprites/" + std::to_string(prizes - 1) +
+                                                 ": the top prize skin " + std::to_string(lastPrize) +
+                                                 " is not in the player's skin data"}};
          }},
+        // The last prize is also the gift's last skin: both lose its colours.
         {"prize-past-a-ball-list", "templates/player.json",
          [&](engine::Json& player) {
              engine::Json& colours = playerSkin(player)["ballMat1Colors"];
              colours.erase(colours.size() - 1);
-             engine::Json ui = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
-             auto [chests, place] = component(ui, "KeyScreen");
-             return place + "/topPrizeSprites/" + std::to_string(colours.size()) + ": the top prize skin " +
-                    std::to_string(9 + colours.size()) + " is not in the player's skin data";
+             const std::size_t jerseys = playerSkin(player)["jerseyTextures"].size();
+             return Lines{
+                 {"scenes/UI.json", chestsPlace + "/topPrizeSprites/" + std::to_string(colours.size()) +
+                                        ": the top prize skin " + std::to_string(9 + colours.size()) +
+                                        " is not in the player's skin data"},
+                 {"templates/player.json", "/components/PlayerSkin/jerseyTextures/" + std::to_string(jerseys - 1) +
+                                               ": skin " + std::to_string(jerseys) + ", a prize of the timed gift"}};
+         }},
+        {"jersey-past-the-ball-colours", "templates/player.json",
+         [&](engine::Json& player) {
+             engine::Json& jerseys = playerSkin(player)["jerseyTextures"];
+             jerseys.push_back(jerseys.back());
+             return Lines{{"templates/player.json",
+                           "/components/PlayerSkin/jerseyTextures/" + std::to_string(jerseys.size() - 1) + ": skin " +
+                               std::to_string(jerseys.size()) + ", a prize of the timed gift"}};
          }},
         {"hoop-picture-too-few", "scenes/UI.json",
          [&](engine::Json& ui) {
              auto [end, place] = component(ui, "SC_EndScreen");
              engine::Json& pictures = (*end)["hoopSprites"];
              pictures.erase(pictures.size() - 1);
-             return place + "/hoopSprites: " + std::to_string(pictures.size()) + " hoop pictures for " +
-                    std::to_string(pictures.size() + 1) + " hoop models in templates/court/hoop.json";
+             return Lines{{"scenes/UI.json", place + "/hoopSprites: " + std::to_string(pictures.size()) +
+                                                 " hoop pictures for " + std::to_string(pictures.size() + 1) +
+                                                 " hoop models in templates/court/hoop.json"}};
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path data = test_support::CopyShippedData(dir / c.name);
         engine::Json json = test_support::ReadJsonFile(data / c.file);
-        const std::string said = c.damage(json);
+        const Lines lines = c.damage(json);
         test_support::WriteJsonFile(data / c.file, json);
         ASSERT_EQ(Run("--assets '" + data.string() + "'"), 1) << out << err;
-        EXPECT_NE(err.find((data / "scenes/UI.json").string() + ": " + said), std::string::npos) << said << "\n" << err;
-        EXPECT_NE(err.find("1 problem in the data files"), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        for (const auto& [file, said] : lines)
+            EXPECT_NE(err.find((data / file).string() + ": " + said), std::string::npos) << said << "\n" << err;
+        const std::size_t count = lines.size();
+        EXPECT_NE(err.find(std::to_string(count) + (count == 1 ? " problem " : " problems ") + "in the data files"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(count) + 1) << err;
     }
 }
 
