@@ -90,13 +90,17 @@ constexpr const char* kTextsTable = "localization.csv";
 constexpr const char* kNamesTable = "names.csv";
 constexpr const char* kFlagList = "country_flags.txt";
 
-// A shipped table that cannot be read is logged with its name; the game goes on with empty
-// texts, placeholder names or the `none` variant rather than refusing to start.
-std::string ReadTable(const engine::Assets& assets, const char* name) {
+// A shipped table that cannot be read, or is empty, is said in one line naming its path, what is
+// wrong and what the game does without it; the game goes on with empty texts, placeholder names
+// or the `none` variant rather than refusing to start. Its reader is then given no text, which
+// every table reader takes as "already said" and reports nothing more about.
+std::string ReadTable(const engine::Assets& assets, const char* name, std::string_view without) {
     try {
-        return assets.ReadText(name);
+        std::string text = assets.ReadText(name);
+        if (text.empty()) engine::Log::Error(assets.Resolve(name).string(), ": the file is empty; ", without);
+        return text;
     } catch (const engine::AssetError& e) {
-        engine::Log::Error(e.what());
+        engine::Log::Error(e.what(), "; ", without);
         return {};
     }
 }
@@ -134,7 +138,8 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
         std::optional<SC_AbTestingManager::testing_modes> forced;
         if (!c->variantOverride.empty()) forced = SC_AbTestingManager::ParseMode(c->variantOverride);
         // An unreadable table leaves the variant `none`, which plays like `normal`.
-        return o.AddComponent<SC_AbTestingManager>(ReadTable(c->assets, kAbTable), kAbTable, forced);
+        return o.AddComponent<SC_AbTestingManager>(
+            ReadTable(c->assets, kAbTable, "the variant stays none (played as normal)"), kAbTable, forced);
     });
     Plain<Loader>(registry, "Loader");
 
@@ -152,12 +157,14 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
                                 : publisher::SimulatedAdService::kScriptedSeconds)));
     });
     registry.Register<SC_LanguageManager>("SC_LanguageManager", {}, [c](GameObject& o) -> SC_LanguageManager& {
-        return o.AddComponent<SC_LanguageManager>(ReadTable(c->assets, kTextsTable), kTextsTable, Language(*c));
+        return o.AddComponent<SC_LanguageManager>(ReadTable(c->assets, kTextsTable, "every text will be empty"),
+                                                  kTextsTable, Language(*c));
     });
     registry.Register<NamesGenerator>("NamesGenerator", {}, [c](GameObject& o) -> NamesGenerator& {
-        return o.AddComponent<NamesGenerator>(ReadTable(c->assets, kNamesTable), kNamesTable,
-                                              NamesGenerator::ParseCountryFlagList(ReadTable(c->assets, kFlagList)),
-                                              c->assets, Language(*c));
+        return o.AddComponent<NamesGenerator>(
+            ReadTable(c->assets, kNamesTable, "rivals are named \"non trouvé\""), kNamesTable,
+            NamesGenerator::ParseCountryFlagList(ReadTable(c->assets, kFlagList, "rivals show no flag")), c->assets,
+            Language(*c));
     });
     registry.Register<SoundManager>(
         "SoundManager",

@@ -87,6 +87,15 @@ void SC_AbTestingManager::SetUpAbTesting() {
 }
 
 void SC_AbTestingManager::Choose() {
+    // No text: the file could not be read or was empty, which its loader has said.
+    if (!s_ab_test.empty()) ChooseFromTable();
+    if (forcedValue) {
+        testing_value = *forcedValue;
+        engine::Log::Info("A/B variant forced to ", ModeName(testing_value), " for this run");
+    }
+}
+
+void SC_AbTestingManager::ChooseFromTable() {
     try {
         UnpackData(s_ab_test);
         const float random = SaveManager::saveContainer.ab_testing_class.f_ab_testing_value;
@@ -102,9 +111,5 @@ void SC_AbTestingManager::Choose() {
         engine::Log::Info("A/B variant: ", ModeName(testing_value));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what(), "; the variant stays ", ModeName(testing_value));
-    }
-    if (forcedValue) {
-        testing_value = *forcedValue;
-        engine::Log::Info("A/B variant forced to ", ModeName(testing_value), " for this run");
     }
 }

@@ -69,4 +69,5 @@ public:
 
 private:
     void Choose();
+    void ChooseFromTable();  // a table fault logged, testing_value left as it was
 };

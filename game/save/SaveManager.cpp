@@ -1,6 +1,7 @@
 #include "game/save/SaveManager.h"
 
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -88,41 +89,49 @@ void SaveManager::LoadOrCreate() {
     }
 }
 
+namespace {
+
+// Appends an entry for every index of an older file's bool array that the list does not hold
+// yet; entries already in the list win. One pass over each: old files can hold long arrays, and a
+// lookup per index made the conversion quadratic.
+template <class Entry>
+void MergeOwnedArray(const std::vector<bool>& owned, std::vector<Entry>& list) {
+    std::unordered_set<int> listed;
+    listed.reserve(list.size());
+    for (const Entry& e : list) listed.insert(e.id);
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        const int id = static_cast<int>(i);
+        if (!listed.contains(id)) list.emplace_back(id, owned[i]);
+    }
+}
+
+}  // namespace
+
 void SaveManager::ConvertAndRepair(SaveContainer& container) {
     SaveContainer::Customize& c = container.customize;
 
-    // Older versions kept ownership as bool arrays indexed by skin id; entries already in the
-    // lists win over the arrays.
+    // Older versions kept ownership as bool arrays indexed by skin id.
     if (c.hoopUnlocked) {
-        const std::vector<bool>& owned = *c.hoopUnlocked;
-        for (std::size_t i = 0; i < owned.size(); ++i) {
-            const int id = static_cast<int>(i);
-            if (!c.ContainsHoop(id)) c.hoopsUnlocked.emplace_back(id, owned[i]);
-        }
+        MergeOwnedArray(*c.hoopUnlocked, c.hoopsUnlocked);
         c.currentHoop = c.currentHoopID;
         c.hoopUnlocked.reset();
     }
     if (c.skinsUnlocked) {
-        const std::vector<bool>& owned = *c.skinsUnlocked;
-        for (std::size_t i = 0; i < owned.size(); ++i) {
-            const int id = static_cast<int>(i);
-            if (!c.ContainsSkin(id)) c.skinUnlockedList.emplace_back(id, owned[i]);
-        }
+        MergeOwnedArray(*c.skinsUnlocked, c.skinUnlockedList);
         c.currentSkin = c.currentSkinID;
         c.skinsUnlocked.reset();
     }
 
     // Some released versions appended the default hoop again on every launch; only the last
-    // id-0 entry is the real one.
-    bool seenDefault = false;
-    for (auto i = c.hoopsUnlocked.size(); i-- > 0;) {
-        if (c.hoopsUnlocked[i].id != 0) continue;
-        if (seenDefault) {
-            c.hoopsUnlocked.erase(c.hoopsUnlocked.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            seenDefault = true;
-        }
-    }
+    // id-0 entry is the real one. Removed in one pass, keeping the order of the others.
+    auto& hoops = c.hoopsUnlocked;
+    std::size_t lastDefault = hoops.size();
+    for (std::size_t i = 0; i < hoops.size(); ++i)
+        if (hoops[i].id == 0) lastDefault = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < hoops.size(); ++i)
+        if (hoops[i].id != 0 || i == lastDefault) hoops[kept++] = hoops[i];
+    hoops.resize(kept);
 
     const int hoopCount = static_cast<int>(c.hoopsUnlocked.size());
     if (c.currentHoop > hoopCount) c.currentHoop = hoopCount;

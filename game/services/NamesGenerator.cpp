@@ -120,6 +120,8 @@ std::vector<std::vector<std::string>> NamesGenerator::UnpackCSV() const {
 void NamesGenerator::LoadNames() {
     namesLoaded = true;
     list_of_names = {};
+    // No text: the file could not be read or was empty, which its loader has said.
+    if (names_asset.empty()) return;
     const std::vector<std::vector<std::string>> grid = UnpackCSV();
     for (const std::vector<std::string>& column : grid) {
         CharacterNames entry;

@@ -52,13 +52,18 @@ void SC_LanguageManager::OnDestroy() {
 void SC_LanguageManager::CheckAvailableLocalizations() {
     _i_language_id = 0;
     const std::string_view table(textAsset_Localization);
+    // No text: the file could not be read or was empty, which its loader has said.
+    if (table.empty()) return;
     if (table.find('\r') != std::string_view::npos) {
         engine::Log::Warning(textAssetName,
                              ": carriage returns found; the table is read with line feeds only, so the texts of "
                              "its last column keep a trailing carriage return");
     }
-    const std::string_view header = table.substr(0, table.find(rowSeparator));
-    const std::vector<std::string_view> cells = Split(header, columnSeparator);
+    tableRows.clear();
+    for (const std::string_view row : Split(table, rowSeparator)) {
+        if (!row.empty()) tableRows.push_back(Split(row, columnSeparator));
+    }
+    const std::vector<std::string_view> cells = Split(table.substr(0, table.find(rowSeparator)), columnSeparator);
     bool deviceLanguageFound = false;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const std::string_view name = Trim(cells[c]);
@@ -74,6 +79,7 @@ void SC_LanguageManager::CheckAvailableLocalizations() {
         }
     }
 
+    tableRows.clear();
     if (li_languages_supported.empty()) {
         engine::Log::Error(textAssetName, ": no header cell names a language; every text will be empty");
         return;
@@ -98,9 +104,7 @@ void SC_LanguageManager::SetUpLanguage(LanguageSupported& _language, int _column
     _language.li_texts.clear();
     if (_column < 0) return;
     const auto column = static_cast<std::size_t>(_column);
-    for (const std::string_view row : Split(textAsset_Localization, rowSeparator)) {
-        if (row.empty()) continue;
-        const std::vector<std::string_view> cells = Split(row, columnSeparator);
+    for (const std::vector<std::string_view>& cells : tableRows) {
         if (column < cells.size()) _language.li_texts.emplace_back(cells[column]);
     }
 }
@@ -117,10 +121,9 @@ std::string SC_LanguageManager::GetText(int _id) {
     }
     const SC_LanguageManager& manager = *_instance;
     const auto index = static_cast<std::size_t>(manager._i_language_id);
-    if (manager._i_language_id < 0 || index >= manager.li_languages_supported.size()) {
-        engine::Log::Error("GetText(", _id, "): ", manager.textAssetName, " has no language column to read it from");
-        return {};
-    }
+    // A table without language columns was said once when it was read; every label asking
+    // again would only repeat it.
+    if (manager._i_language_id < 0 || index >= manager.li_languages_supported.size()) return {};
     const LanguageSupported& language = manager.li_languages_supported[index];
     if (_id < 0 || static_cast<std::size_t>(_id) >= language.li_texts.size()) {
         engine::Log::Error("GetText(", _id, "): text id ", _id, " is not in ", manager.textAssetName, " (the ",

@@ -60,6 +60,12 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // The table's rows, each split into its cells once (views into textAsset_Localization), for
+    // the duration of CheckAvailableLocalizations: every language column is read from them, so a
+    // wide table is not split again for each of its columns.
+    std::vector<std::vector<std::string_view>> tableRows;
 };
 
 // Fills its label with one text when it starts; the label is not refreshed afterwards.

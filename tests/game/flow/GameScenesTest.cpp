@@ -71,6 +71,44 @@ TEST_F(ShippedScenes, BrokenSceneFileStopsTheBootBeforeTheSave) {
     EXPECT_FALSE(fs::exists(config.dataFolder / "Save.s"));
 }
 
+// A shipped table that is a folder or an empty file is said once, by its path, with what the game
+// does without it; its reader adds nothing (a "row 1" or "no header" line would send the reader of
+// the log to the wrong place), and the labels asking for texts add nothing either.
+TEST_F(ShippedScenes, UnreadableTablesAreEachSaidOnceByTheirPath) {
+    const struct {
+        const char* table;
+        bool folder;  // else an empty file
+        const char* says;
+    } cases[] = {
+        {"ab_testing.csv", true, "is a folder, not a file; the variant stays none"},
+        {"localization.csv", true, "is a folder, not a file; every text will be empty"},
+        {"localization.csv", false, "the file is empty; every text will be empty"},
+        {"names.csv", false, "the file is empty; rivals are named"},
+    };
+    for (const auto& k : cases) {
+        const fs::path copy = config.dataFolder / "assets";
+        fs::remove_all(copy);
+        fs::copy(std::string(DD_SOURCE_DIR) + "/data", copy, fs::copy_options::recursive);
+        fs::remove(copy / k.table);
+        if (k.folder) {
+            fs::create_directory(copy / k.table);
+        } else {
+            testfiles::WriteFile(copy / k.table, "");
+        }
+        config.assets = engine::Assets(copy);
+        test_support::LogCapture log;
+        {
+            engine::World world(7);
+            ASSERT_TRUE(BootGame(world, config)) << k.table;
+            for (int i = 0; i < 5; ++i) world.Tick(1.0f / 60.0f);
+        }
+        const std::string expected = (copy / k.table).string() + ": " + k.says;
+        ASSERT_EQ(log.errors.size(), 1u) << k.table << ": " << testing::PrintToString(log.errors);
+        EXPECT_EQ(log.errors[0].rfind(expected, 0), 0u) << log.errors[0];
+        fs::remove(config.dataFolder / "Save.s");
+    }
+}
+
 // A scene is written back as the objects it built: an object made from a template comes back
 // whole, its template's values with its own, so the file's "template" key names nothing to compare.
 engine::Json WithoutTemplateKeys(engine::Json node) {
