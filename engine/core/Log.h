@@ -1,5 +1,6 @@
 #pragma once
 // Plain leveled logging to standard error. Tests can swap the sink to read what was logged.
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <sstream>
@@ -21,6 +22,14 @@ public:
     // The message of a caught exception, for a log line: what() of a std::exception, else a
     // phrase saying it was none.
     static std::string Describe(const std::exception_ptr& error);
+
+    // What a line becomes before it reaches the sink. Log lines quote values read from files, and a
+    // file is outside input: control characters (a terminal's escape sequences among them) and
+    // bytes that are not UTF-8 are written as \xNN (\n, \r and \t by name), and a line longer
+    // than kMaxLineBytes keeps its start and its end (where the consequence is said) around a
+    // note of how much was left out.
+    static std::string Printable(std::string_view message);
+    static constexpr std::size_t kMaxLineBytes = 1024;
 
     template <class... A>
     static void Debug(const A&... parts) {

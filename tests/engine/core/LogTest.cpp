@@ -19,21 +19,23 @@ TEST(LogLine, ControlCharactersAndBrokenUtf8AreWrittenOut) {
         {"a\nb\rc\td", "a\\nb\\rc\\td"},
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"del\x7f", "del\\x7f"},
-        {"Müller, 日本, 🏀", "Müller, 日本, 🏀"},          // well-formed UTF-8 passes as it is
-        {"csi \xc2\x9b" "31m", "csi \\xc2\\x9b31m"},       // a C1 control, written as UTF-8
-        {"lone \xff and \x80", "lone \\xff and \\x80"},    // not UTF-8 at all
-        {"cut \xe6\x97", "cut \\xe6\\x97"},                // a sequence cut short by the file's end
-        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},      // a slash in disguise
+        {"Müller, 日本, 🏀", "Müller, 日本, 🏀"},  // well-formed UTF-8 passes as it is
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\xc2\\x9b31m"},                           // a C1 control, written as UTF-8
+        {"lone \xff and \x80", "lone \\xff and \\x80"},  // not UTF-8 at all
+        {"cut \xe6\x97", "cut \\xe6\\x97"},              // a sequence cut short by the file's end
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},    // a slash in disguise
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
     };
     for (const auto& k : cases) EXPECT_EQ(Log::Printable(k.in), k.out) << k.in;
 }
 
 TEST(LogLine, AHugeValueKeepsTheLineShortWithItsStartAndItsEnd) {
-    // A 50 MB cell of a table quoted in an error, multibyte characters all along, so that both cuts
+    // A 5 MB cell of a table quoted in an error, multibyte characters all along, so that both cuts
     // fall inside one unless they are moved off it.
     std::string cell;
-    while (cell.size() < 50'000'000) cell += "ü日";
+    while (cell.size() < 5'000'000) cell += "ü日";
     const std::string line = "names.csv: row 2: \"" + cell + "\"; the cells past column 3 are ignored";
     const std::string printed = Log::Printable(line);
     EXPECT_LE(printed.size(), Log::kMaxLineBytes + 64);
