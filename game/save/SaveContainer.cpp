@@ -236,8 +236,11 @@ void ReadEntries(const Reader& r, const pugi::xml_node& list, const char* entryN
 
 std::optional<SaveContainer> SaveContainer::FromXml(std::string_view text, const std::string& source) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                                          pugi::encoding_auto);
+    // Text values read back as they were written: a value of white space alone is kept (it is the
+    // element's only content), and carriage returns are not turned into line feeds. White space
+    // between elements is dropped either way, so a file with another system's line ends reads the same.
+    constexpr unsigned kParse = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), kParse, pugi::encoding_auto);
     if (!parsed) {
         throw SaveError(source + ": not well-formed XML (" + parsed.description() + " at byte " +
                         std::to_string(parsed.offset) + ")");

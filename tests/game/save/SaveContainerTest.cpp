@@ -121,6 +121,18 @@ TEST(SaveContainerFormat, UnsetValuesWriteNoElementAndEmptyListsStayEmpty) {
     EXPECT_EQ(*empty->s_Version, "");
 }
 
+// The version is text the game does not interpret: whatever it holds, white space only, a line end
+// of another system, reads back as it was written.
+TEST(SaveContainerFormat, TheVersionReadsBackAsWritten) {
+    for (const std::string version : {"  ", "\t", "1.0\r", "1.0\r\n", "a\r\nb", " 1.2 ", "\n2.0\n"}) {
+        SaveContainer sc;
+        sc.s_Version = version;
+        const auto back = SaveContainer::FromXml(sc.ToXml());
+        ASSERT_TRUE(back && back->s_Version);
+        EXPECT_EQ(*back->s_Version, version) << testing::PrintToString(version);
+    }
+}
+
 TEST(SaveContainerFormat, MissingElementsKeepTheConstructorDefaults) {
     // A file without ab_testing_class gets a freshly drawn number, like the constructor's.
     SaveContainer::AbTesting::SeedRandom(77);
