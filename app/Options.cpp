@@ -44,7 +44,7 @@ std::string Usage() {
            "  --ads MODE           rewarded videos: watched, closed or none\n"
            "  --lang NAME          language of the texts (English, French, ...)\n"
            "  --demo NAME          run an engine demo headless (ragdoll), or play the game to a moment (dunk, gauge, "
-           "shot, revive, settings)\n"
+           "shot, revive, settings, shop)\n"
            "  --autoplay           a bot plays, through touches only (see --levels, --bot-skill, --report)\n"
            "  --levels N           with --autoplay: stop after N level ends, won or lost\n"
            "  --bot-skill X        with --autoplay: 0 (clumsy) to 1 (sharp, the default)\n"

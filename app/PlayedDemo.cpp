@@ -53,6 +53,7 @@ constexpr int kSettingsFrames = 30;
 constexpr const char* kConsentButton = "ConsentAccept";
 constexpr const char* kStartButton = "TapToPlay";
 constexpr const char* kSettingsButton = "Settings";
+constexpr const char* kShopButton = "Shop";
 
 }  // namespace
 
@@ -74,6 +75,7 @@ bool PlayedDemo::Parse(std::string_view name, Moment& m) {
     if (name == "shot") return m = Moment::Shot, true;
     if (name == "revive") return m = Moment::Revive, true;
     if (name == "settings") return m = Moment::Settings, true;
+    if (name == "shop") return m = Moment::Shop, true;
     return false;
 }
 
@@ -151,12 +153,16 @@ void PlayedDemo::Update() {
                 step = Step::Done;
                 break;
             }
-            if (moment == Moment::Settings) {
+            if (moment == Moment::Settings || moment == Moment::Shop) {
+                const bool shop = moment == Moment::Shop;
                 glm::vec2 at;
-                if (framesInStep < kSettingsFrames || !app::FindButton(world(), kSettingsButton, at)) break;
+                if (framesInStep < kSettingsFrames ||
+                    !app::FindButton(world(), shop ? kShopButton : kSettingsButton, at))
+                    break;
                 input->Press(kStopFinger, at);
                 input->Release(kStopFinger, at);
-                engine::Log::Info("played demo: the settings button is tapped");
+                engine::Log::Info(shop ? "played demo: the shop button is tapped"
+                                       : "played demo: the settings button is tapped");
                 step = Step::Done;
                 break;
             }

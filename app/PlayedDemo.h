@@ -15,7 +15,8 @@
 //            the second death of the streak opens the revive offer, which stays open over the
 //            frozen court;
 //   "settings" the start screen's settings button is tapped once it has popped in, and the
-//            settings screen opens over the start screen.
+//            settings screen opens over the start screen;
+//   "shop"   the same with the start screen's shop button: the skin shop opens on its first page.
 // The log tells each step (the gauge, the value pressed, the grade, the level's result), so a
 // headless run can be checked as well as looked at.
 #include <string_view>
@@ -32,7 +33,7 @@ class Input;
 
 class PlayedDemo : public engine::Component {
 public:
-    enum class Moment { Dunk, Gauge, Shot, Revive, Settings };
+    enum class Moment { Dunk, Gauge, Shot, Revive, Settings, Shop };
     static constexpr float kStopValue = 0.92f;  // inside the Perfect band of every shipped gauge
 
     // The moment named by --demo, if it is one of these.

@@ -15,6 +15,11 @@
 //             textures/jersey<id>.png (the chest's top prizes and the timed gift's skin reveal)
 //   prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128: the ball in that
 //             skin's two colours (those of data/templates/player.json's PlayerSkin)
+//   skin_0.png  the shop's picture of skin 0, the default look, 128 x 128: a tank top in the
+//             character's own jersey colour
+//   skin_locked.png  the shop's face of a locked skin: a dark tank top under a question mark
+//   chevron.png  a white arrow pointing right, 128 x 128, the shop's page arrows
+//   shop_lottery_on.png, shop_lottery_off.png  the shop's lottery button, 512 x 128, affordable or not
 // The output is deterministic.
 #include <algorithm>
 #include <cmath>
@@ -169,16 +174,20 @@ std::shared_ptr<engine::Texture> BallPicture(const PrizeBall& ball) {
     });
 }
 
+// Distance to a tank top filling a 128-texel picture: the body, minus the neck and the two arm holes.
+float TankTopDistance(float x, float y) {
+    const float body = BoxDistance(x, y, 64, 70, 40, 52, 8);
+    const float neck = std::hypot(x - 64.0f, (y - 14.0f) * 0.8f) - 20.0f;
+    const float arms = std::min(std::hypot(x - 14.0f, y - 34.0f), std::hypot(x - 114.0f, y - 34.0f)) - 22.0f;
+    return std::max(body, -std::min(neck, arms));
+}
+
 // A tank top cut out of the skin's jersey texture, with a light outline so it reads on the dark panel.
 std::shared_ptr<engine::Texture> JerseyPicture(const engine::Texture& jersey) {
     constexpr int n = 128;
     return engine::ProceduralTextures::Paint("prize_jersey", n, n, [&jersey](int ix, int iy) {
         const float x = ix + 0.5f, y = iy + 0.5f;
-        // The body, minus the neck and the two arm holes.
-        const float body = BoxDistance(x, y, 64, 70, 40, 52, 8);
-        const float neck = std::hypot(x - 64.0f, (y - 14.0f) * 0.8f) - 20.0f;
-        const float arms = std::min(std::hypot(x - 14.0f, y - 34.0f), std::hypot(x - 114.0f, y - 34.0f)) - 22.0f;
-        const float top = std::max(body, -std::min(neck, arms));
+        const float top = TankTopDistance(x, y);
         const int tx = std::clamp(static_cast<int>(x / n * jersey.width), 0, jersey.width - 1);
         const int ty = std::clamp(static_cast<int>(y / n * jersey.height), 0, jersey.height - 1);
         glm::vec4 c(0.0f);
@@ -186,6 +195,78 @@ std::shared_ptr<engine::Texture> JerseyPicture(const engine::Texture& jersey) {
         c = Over(c, glm::vec3(jersey.GetPixel(tx, ty)), Cover(top + 1.5f));
         return c;
     });
+}
+
+// The default look's top: the character rig's own jersey colour (data/characters/character_rig.json).
+std::shared_ptr<engine::Texture> PlainTopPicture() {
+    constexpr int n = 128;
+    const glm::vec3 jersey(0.12f, 0.38f, 0.90f);
+    return engine::ProceduralTextures::Paint("skin_0", n, n, [jersey](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        const float top = TankTopDistance(x, y);
+        // Darker down the sides, as the jersey textures' seams are.
+        const float side = std::clamp((std::abs(x - 64.0f) - 28.0f) / 12.0f, 0.0f, 1.0f);
+        glm::vec4 c(0.0f);
+        c = Over(c, glm::vec3(0.95f), Cover(top - 2.0f));
+        c = Over(c, jersey * (1.0f - 0.25f * side), Cover(top + 1.5f));
+        return c;
+    });
+}
+
+// A locked skin: the tank top's dark silhouette with a light question mark over it.
+std::shared_ptr<engine::Texture> LockedSkinPicture() {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("skin_locked", n, n, [](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        const float top = TankTopDistance(x, y);
+        // The mark: a hook (a ring's arc over the top and down the right, y grows downwards), a
+        // short stem, and a dot.
+        const float dx = x - 64.0f, dy = y - 56.0f;
+        const float ring = std::abs(std::hypot(dx, dy) - 16.0f) - 5.5f;
+        const bool onHook = dy < 0.0f || (dx > 0.0f && dy < 10.0f);
+        const float hook = onHook ? ring : 1e3f;
+        const float stem = BoxDistance(x, y, 64, 80, 5.5f, 9, 2);
+        const float dot = std::hypot(x - 64.0f, y - 102.0f) - 7.0f;
+        const float mark = std::min(std::min(hook, stem), dot);
+        glm::vec4 c(0.0f);
+        c = Over(c, glm::vec3(0.55f, 0.6f, 0.72f), Cover(top - 2.0f));
+        c = Over(c, glm::vec3(0.2f, 0.23f, 0.32f), Cover(top + 1.5f));
+        c = Over(c, glm::vec3(0.92f, 0.94f, 1.0f), Cover(mark));
+        return c;
+    });
+}
+
+// A page arrow pointing right; the left one is the same picture mirrored by its texture rectangle.
+std::shared_ptr<engine::Texture> Chevron() {
+    constexpr int n = 128;
+    return engine::ProceduralTextures::Paint("chevron", n, n, [](int ix, int iy) {
+        const float x = ix + 0.5f, y = iy + 0.5f;
+        // Two strokes meeting at the point (88, 64), each 16 texels thick with round ends.
+        const auto stroke = [x, y](float ax, float ay, float bx, float by) {
+            const float px = x - ax, py = y - ay, ux = bx - ax, uy = by - ay;
+            const float t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0f, 1.0f);
+            return std::hypot(px - ux * t, py - uy * t) - 8.0f;
+        };
+        const float d = std::min(stroke(44, 22, 88, 64), stroke(88, 64, 44, 106));
+        return glm::vec4(1.0f, 1.0f, 1.0f, Cover(d));
+    });
+}
+
+// The lottery button, 512 x 128: a pill lit from the top, green when the draw is affordable and
+// grey when not.
+std::shared_ptr<engine::Texture> LotteryButton(bool affordable) {
+    constexpr int w = 512, h = 128;
+    const glm::vec3 base = affordable ? glm::vec3(0.2f, 0.72f, 0.35f) : glm::vec3(0.36f, 0.39f, 0.47f);
+    return engine::ProceduralTextures::Paint(
+        affordable ? "shop_lottery_on" : "shop_lottery_off", w, h, [base](int ix, int iy) {
+            const float x = ix + 0.5f, y = iy + 0.5f;
+            const float pill = BoxDistance(x, y, 256, 64, 252, 60, 60);
+            const float light = 1.12f - 0.3f * (y / h);
+            glm::vec4 c(0.0f);
+            c = Over(c, base * 0.7f, Cover(pill));
+            c = Over(c, glm::min(base * light, glm::vec3(1.0f)), Cover(pill + 6.0f));
+            return c;
+        });
 }
 
 std::shared_ptr<engine::Texture> Gear() {
@@ -212,7 +293,7 @@ int main(int argc, char** argv) {
     const tools::ToolArgs args = tools::ReadToolArgs(
         argc, argv,
         "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, dot.png, coin.png, gauge_dial.png, "
-        "chest.png, key.png, gear.png and the chest's prize pictures (reading <data "
+        "chest.png, key.png, gear.png, the prize pictures and the shop's (reading <data "
         "folder>/textures/jersey1..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
@@ -234,6 +315,13 @@ int main(int argc, char** argv) {
     }
     for (const PrizeBall& ball : kPrizeBalls)
         pictures.emplace_back("prize_ball_" + std::to_string(ball.skin) + ".png", BallPicture(ball));
+    // The shop's own: skin 0's picture (skins 1 to 12 show their prize pictures), the locked face,
+    // the page arrows and the lottery button.
+    pictures.emplace_back("skin_0.png", PlainTopPicture());
+    pictures.emplace_back("skin_locked.png", LockedSkinPicture());
+    pictures.emplace_back("chevron.png", Chevron());
+    pictures.emplace_back("shop_lottery_on.png", LotteryButton(true));
+    pictures.emplace_back("shop_lottery_off.png", LotteryButton(false));
     for (const auto& [name, picture] : pictures) {
         if (!tools::WritePng(folder / name, picture->width, picture->height, picture->pixels.data())) return 1;
         std::printf("%s written\n", (folder / name).string().c_str());

@@ -34,6 +34,8 @@
 #include "game/meta/GiftManager.h"
 #include "game/meta/KeyGift.h"
 #include "game/meta/KeyScreen.h"
+#include "game/meta/ShopButton.h"
+#include "game/meta/ShopScreen.h"
 #include "game/player/Ball.h"
 #include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
@@ -199,6 +201,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<SC_UI_Screen>("SC_UI_Screen", &SC_UI_Screen::VisitFields);
     registry.Register<StartScreen>("StartScreen", &StartScreen::VisitFields);
     registry.RegisterMethod<StartScreen>("OnClickShowParameters", &StartScreen::OnClickShowParameters);
+    registry.RegisterMethod<StartScreen>("OnclickOpenShopScreen", &StartScreen::OnclickOpenShopScreen);
     registry.Register<SC_EndScreen>("SC_EndScreen", &SC_EndScreen::VisitFields);
     registry.RegisterMethod<SC_EndScreen>("OnClickCollectEndScreen", &SC_EndScreen::OnClickCollectEndScreen);
     registry.RegisterMethod<SC_EndScreen>("OnClickTripleCollectEndScreen",
@@ -226,6 +229,14 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<GiftManager>("GiftManager", &GiftManager::VisitFields);
     registry.RegisterMethod<GiftManager>("OnClick_ClaimReward", &GiftManager::OnClick_ClaimReward);
     registry.RegisterMethod<GiftManager>("OnClick_NoThanks", &GiftManager::OnClick_NoThanks);
+    registry.Register<ShopScreen>("ShopScreen", &ShopScreen::VisitFields);
+    registry.RegisterMethod<ShopScreen>("OnClick_LeftArrow", &ShopScreen::OnClick_LeftArrow);
+    registry.RegisterMethod<ShopScreen>("OnClick_RightArrow", &ShopScreen::OnClick_RightArrow);
+    registry.RegisterMethod<ShopScreen>("OnClick_Item", &ShopScreen::OnClick_Item);
+    registry.RegisterMethod<ShopScreen>("OnClick_UnlockRandom", &ShopScreen::OnClick_UnlockRandom);
+    registry.Register<ShopButton>("ShopButton", &ShopButton::VisitFields);
+    registry.RegisterMethod<ShopButton>("DoSelected", &ShopButton::DoSelected);
+    registry.RegisterMethod<ShopButton>("UnkownClickAnimation", &ShopButton::UnkownClickAnimation);
     registry.Register<ScreenReviveOrSkip>("ScreenReviveOrSkip", &ScreenReviveOrSkip::VisitFields);
     registry.Register<SC_HudHighScreen>("SC_HudHighScreen", &SC_HudHighScreen::VisitFields);
     registry.Register<LevelProgressionStep>("LevelProgressionStep", &LevelProgressionStep::VisitFields);

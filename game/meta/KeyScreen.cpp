@@ -228,7 +228,9 @@ engine::Co KeyScreen::CloseSequence() {
     SC_UIManager::StaticShowScreen(false, "KeyScreen");
     SC_UIManager::StaticShowScreen(false, "HUDLow");
     SC_UIManager::StaticShowScreen(true, "StartScreen");
-    // The shop reads skin ownership again when it joins the screens.
+    // The top prize won here becomes an owned skin in the shop (and leaves its lottery).
+    if (SC_UIManager* ui = SC_UIManager::Instance)
+        if (ShopScreen* shop = ui->shopScreen.Get()) shop->CheckLockedSkin();
     if (LevelManager::Instance) LevelManager::Instance->ApplySkin();
     co_await engine::WaitForSeconds(SC_UIManager::kUnderBlack);
     co_await Fade(false);

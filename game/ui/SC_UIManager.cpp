@@ -82,6 +82,7 @@ void SC_UIManager::Awake() {
     start_screen = engine::MakeHandle(world().FindObjectOfType<StartScreen>(true));
     sc_fadeScreen = engine::MakeHandle(world().FindObjectOfType<SC_FadeScreen>(true));
     keyScreen = engine::MakeHandle(world().FindObjectOfType<KeyScreen>(true));
+    shopScreen = engine::MakeHandle(world().FindObjectOfType<ShopScreen>(true));
     sc_hudLowScreen = engine::MakeHandle(world().FindObjectOfType<SC_HudLow>(true));
     sc_hudHighScreen = engine::MakeHandle(world().FindObjectOfType<SC_HudHighScreen>(true));
     Listen(OnUiStartGame, &SC_UIManager::UiStartGame);

@@ -29,6 +29,7 @@
 #include "game/characters/Basketter.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/meta/KeyScreen.h"
+#include "game/meta/ShopScreen.h"
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_FadeScreen.h"
 #include "game/ui/SC_HudHighScreen.h"
@@ -105,6 +106,7 @@ public:
     engine::Handle<StartScreen> start_screen;
     engine::Handle<SC_FadeScreen> sc_fadeScreen;
     engine::Handle<KeyScreen> keyScreen;
+    engine::Handle<ShopScreen> shopScreen;  // the chest screen and the gift re-read skins through it
     engine::Handle<SC_HudLow> sc_hudLowScreen;
     engine::Handle<SC_HudHighScreen> sc_hudHighScreen;
 

@@ -8,12 +8,17 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Math.h"
 #include "engine/tween/LoopType.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/meta/ShopScreen.h"
+#include "game/save/SaveManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/ui/SC_UIManager.h"
 
 namespace {
 constexpr const char* kParametersScreen = "Parameters";
+constexpr const char* kShopScreen = "ShopScreen";
 }  // namespace
 
 void StartScreen::VisitFields(StartScreen& s, engine::FieldVisitor& f) {
@@ -23,9 +28,53 @@ void StartScreen::VisitFields(StartScreen& s, engine::FieldVisitor& f) {
     f.Field("starttimer_duration", s.starttimer_duration);
     f.Field("starttimer_text", s.starttimer_text);
     f.Field("txt_bonusLevel", s.txt_bonusLevel);
+    f.Field("shopLogoImage", s.shopLogoImage);
+    f.Field("canBuyImage", s.canBuyImage);
+    f.Field("shopLogoCurve", s.shopLogoCurve);
 }
 
-void StartScreen::Start() { ShowLabel(starttimer_text, false); }
+void StartScreen::Start() {
+    ShowLabel(starttimer_text, false);
+    // The scene shows this screen at load without a ShowScreen; the shop has its prices by now.
+    if (isShown()) ShowShopNotification();
+}
+
+void StartScreen::ShowScreen(bool _b) {
+    SC_UI_Screen::ShowScreen(_b);
+    if (_b) ShowShopNotification();
+}
+
+bool StartScreen::isCanBuyShown() const {
+    const engine::Image* badge = canBuyImage.Get();
+    return badge && badge->gameObject().activeSelf();
+}
+
+void StartScreen::ShowShopNotification() {
+    const ShopScreen* shop = SC_UIManager::Instance ? SC_UIManager::Instance->shopScreen.Get() : nullptr;
+    const bool canBuy = shop && shop->currentPriceItem < shop->maxPriceItem &&
+                        SaveManager::saveContainer.progression.i_Coins >= shop->currentPriceItem;
+    if (engine::Image* badge = canBuyImage.Get()) badge->gameObject().SetActive(canBuy);
+    engine::Image* logo = shopLogoImage.Get();
+    if (!logo) return;
+    engine::Transform& t = logo->transform();
+    engine::TweenManager& tweens = engine::TweenSystem::Of(world());
+    tweens.Kill(&t);
+    t.localRotation = engine::Math::Euler(0.0f, 0.0f, canBuy ? kLogoSwingDegrees : 0.0f);
+    if (!canBuy) return;
+    engine::Tween swing = tweens
+                              .ToRotation(
+                                  &t, [&t] { return t.localRotation; }, [&t](glm::quat q) { t.localRotation = q; },
+                                  glm::vec3(0.0f, 0.0f, -kLogoSwingDegrees), kLogoSwingSeconds)
+                              .SetLoops(-1, engine::LoopType::Yoyo);
+    if (shopLogoCurve.Length() > 0) swing.SetEase(shopLogoCurve);
+}
+
+void StartScreen::OnclickOpenShopScreen() {
+    Analytics::AnalyticsManager::NewDesignEvent(isCanBuyShown() ? kOpenShopBadgeOn : kOpenShopBadgeOff);
+    SC_UIManager::StaticShowScreen(true, kShopScreen);
+    SC_UIManager::StaticShowScreen(false, "StartScreen");
+    SC_UIManager::StaticShowScreen(true, "HUDLow");
+}
 
 void StartScreen::ShowLabel(const engine::Handle<engine::Text>& label, bool shown) {
     if (engine::Text* t = label.Get()) t->gameObject().SetActive(shown);

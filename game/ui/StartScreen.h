@@ -2,14 +2,16 @@
 // The screen between levels (screen name "StartScreen"): the tap-to-play invitation, the optional
 // countdown before each level, the bonus-level banner and the settings button. The tap-to-play
 // button itself calls the screen manager (SC_UIManager::OnClickStartGame), which runs the countdown
-// on itself, so hiding this screen never cuts a countdown short. The shop button, its badge and the
-// logo's wobble stay out of the scene until the shop exists.
+// on itself, so hiding this screen never cuts a countdown short. The shop button opens the skin
+// shop; its badge shows, and its logo wobbles, while the shop's next lottery is affordable.
 #include <functional>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/SC_UI_Screen.h"
 
@@ -22,6 +24,9 @@ public:
     engine::Handle<engine::Text> starttimer_text;      // the countdown display, hidden at start
     // The bonus-level banner; its text comes from the localization table.
     engine::Handle<engine::Text> txt_bonusLevel;
+    engine::Handle<engine::Image> shopLogoImage;  // the shop button's logo, which wobbles
+    engine::Handle<engine::Image> canBuyImage;    // the shop button's badge
+    engine::AnimationCurve shopLogoCurve;         // the wobble's easing over each swing
 
     // The banner's pulse: up to this scale and back, each way over kBonusPulseSeconds.
     static constexpr float kBonusPulseScale = 1.1f;
@@ -30,6 +35,12 @@ public:
     // Written once the count has run out, and game seconds it stays before the level starts.
     static constexpr const char* kGoText = "GO !";
     static constexpr double kGoSeconds = 1.0;
+    // The logo's wobble: from +kLogoSwingDegrees to -kLogoSwingDegrees about the depth axis and
+    // back, kLogoSwingSeconds each way.
+    static constexpr float kLogoSwingDegrees = 8.0f;
+    static constexpr float kLogoSwingSeconds = 1.0f;
+    static constexpr const char* kOpenShopBadgeOn = "guiClick:openShop:notification:on";
+    static constexpr const char* kOpenShopBadgeOff = "guiClick:openShop:notification:off";
 
     static void VisitFields(StartScreen& s, engine::FieldVisitor& f);
 
@@ -44,9 +55,19 @@ public:
 
     // The settings button.
     void OnClickShowParameters();
+    // The shop button: the event telling whether the badge showed, then the shop over the bottom HUD.
+    void OnclickOpenShopScreen();
 
+    // The base's show and hide; shown, the shop badge and the logo's wobble follow the shop's
+    // next lottery: on while it is affordable, off once unaffordable or every price step is used.
+    void ShowScreen(bool _b) override;
+    // Whether the badge is shown.
+    bool isCanBuyShown() const;
+
+    // The countdown hidden; the badge of the screen the scene shows at load.
     void Start() override;
 
 private:
     void ShowLabel(const engine::Handle<engine::Text>& label, bool shown);
+    void ShowShopNotification();
 };

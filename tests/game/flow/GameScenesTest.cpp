@@ -110,9 +110,12 @@ TEST_F(ShippedScenes, UnreadableTablesAreEachSaidOnceByTheirPath) {
 }
 
 // A scene is written back as the objects it built: an object made from a template comes back
-// whole, its template's values with its own, so the file's "template" key names nothing to compare.
+// whole, its template's values with its own, so the file's "template" key names nothing to compare,
+// nor do its "overrides", which are keyed by the names of the template's objects, not laid out as
+// the children they change.
 engine::Json WithoutTemplateKeys(engine::Json node) {
     if (node.is_object()) {
+        if (node.contains("template")) node.erase("overrides");
         node.erase("template");
         for (auto& [key, value] : node.items()) value = WithoutTemplateKeys(value);
     } else if (node.is_array()) {
