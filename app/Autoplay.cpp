@@ -13,14 +13,18 @@
 #include "app/ButtonFinder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "game/characters/DunkGaugeValue.h"
 #include "game/characters/Opponent.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SC_AbTestingManager.h"
+#include "game/meta/ShopScreen.h"
+#include "game/player/Key.h"
 #include "game/player/Player.h"
 #include "game/save/SaveManager.h"
 #include "game/services/SdkManager.h"
@@ -93,6 +97,15 @@ constexpr std::string_view kEndAnswersDeclined[] = {"NoThanksHoop", "Collect", "
 constexpr std::string_view kGiftClaim = "GiftClaim";
 constexpr std::string_view kGiftNoThanks = "GiftNoThanks";
 constexpr std::string_view kGiftClose = "GiftClose";
+
+// The start screen's shop button and the can-buy badge inside it; in the shop, the lottery and
+// the way back to the start screen.
+constexpr std::string_view kShopButton = "Shop";
+constexpr std::string_view kShopBadge = "CanBuy";
+constexpr std::string_view kLotteryButton = "RandomSkin";
+constexpr std::string_view kCloseShop = "CloseShop";
+// Game seconds a draw lasts: nine flashes 0.2 s apart.
+constexpr double kDrawSeconds = 1.8;
 
 }  // namespace
 
@@ -186,6 +199,11 @@ void Autoplay::Update() {
     switch (step) {
         case Step::WaitForLevel:
             if (framesInStep == kSettleFrames) {
+                if (botShop && ShopBadgeShows() && Tap(*input, kShopButton)) {
+                    step = Step::Shopping, framesInStep = 0;
+                    drawEnds = 0.0;
+                    break;
+                }
                 // The start screen's tap-to-play button, tapped where it is drawn.
                 glm::vec2 at;
                 if (app::FindButton(world(), kStartButton, at)) {
@@ -242,7 +260,42 @@ void Autoplay::Update() {
                 Finish();
             }
             break;
+        case Step::Shopping: Shop(*input); break;
         case Step::Done: break;
+    }
+}
+
+bool Autoplay::ShopBadgeShows() const {
+    const engine::Button* shop = app::ShownButton(world(), kShopButton);
+    const engine::Transform* badge = shop ? shop->transform().FindDeep(kShopBadge) : nullptr;
+    return badge && badge->gameObject().activeInHierarchy();
+}
+
+void Autoplay::Shop(engine::Input& input) {
+    if (framesInStep > kStuckFrames) {
+        engine::Log::Error("autoplay: the shop could not be closed after ", kStuckFrames, " frames; stopping");
+        Finish();
+        return;
+    }
+    // The settle frames count from the draw's end, when the lottery button takes taps again.
+    if (world().time().time < drawEnds) framesInStep = 0;
+    if (framesInStep < kSettleFrames) return;
+    const SC_UIManager* ui = SC_UIManager::Instance;
+    const ShopScreen* shop = ui ? ui->shopScreen.Get() : nullptr;
+    const bool affordable = shop && shop->currentPriceItem < shop->maxPriceItem &&
+                            SaveManager::saveContainer.progression.i_Coins >= shop->currentPriceItem;
+    if (affordable && app::ShownButton(world(), kLotteryButton)) {
+        // Tapped once it has grown in to its size.
+        if (Tap(input, kLotteryButton, /*fullSize=*/true)) {
+            drawEnds = world().time().time + kDrawSeconds;
+            framesInStep = 0;
+        }
+    } else if (Tap(input, kCloseShop)) {
+        step = Step::WaitForLevel, framesInStep = 0;
+    } else if (app::ShownButton(world(), kShopButton)) {
+        // The tap did not open the shop (a popup took it, or the screen was still fading in): the
+        // popups are answered and the start screen looked at again, as after a start tap.
+        step = Step::Tapped, framesInStep = 0;
     }
 }
 
@@ -369,8 +422,15 @@ glm::vec2 Autoplay::ChooseHeading() {
     glm::vec2 target = basket           ? Ground(basket->transform().position())
                        : player.hoopPos ? Ground(player.hoopPos->transform().position())
                                         : p + glm::vec2(0.0f, 10.0f);
+    const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr;
+    const Key* key = seeksKeys && level && !SaveManager::saveContainer.progression.b_keyGetOnlevel
+                         ? level->GetComponentInChildren<Key>()
+                         : nullptr;
     if (const engine::GameObject* circle = world().FindWithTag(kShotTag)) {
         target = Ground(circle->transform().position());
+    } else if (key && key->transform().position().z > p.y + 0.5f) {
+        // A key still ahead is on the way; once it lies behind, the hoop.
+        target = Ground(key->transform().position());
     } else if (const engine::GameObject* trampoline = world().FindWithTag(kTrampolineTag)) {
         const glm::vec2 t = Ground(trampoline->transform().position());
         if (t.y > p.y + 1.0f) target = t;
@@ -384,7 +444,7 @@ glm::vec2 Autoplay::ChooseHeading() {
     s.target = target;
     const engine::Bounds& bounds = LevelManager::LevelBounds;
     if (bounds.extents.x > 0.0f) s.boundsMin = Ground(bounds.min()), s.boundsMax = Ground(bounds.max());
-    if (const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr) {
+    if (level) {
         for (const Opponent* o : level->GetComponentsInChildren<Opponent>()) {
             if (o->isDead) continue;
             BotSteering::Defender d;

@@ -12,7 +12,9 @@
 //
 // With `botShop`, whenever the start screen's shop button shows its can-buy badge it opens the
 // shop, draws the lottery while its button takes taps and the coins pay for it, waiting out each
-// draw, then closes the shop and plays on.
+// draw, then closes the shop and plays on. Playing for the shop, it also goes for a level's key
+// lying ahead on its way, so three keys bring it to the chests; without it the bot leaves the
+// keys it does not run through, and its play of the levels stays as it was.
 //
 // On the court it holds a finger down and steers by dragging: toward a shot circle when one has
 // come, else toward the hoop by way of a trampoline on the line, on the heading its steering
@@ -49,6 +51,7 @@ public:
     std::uint32_t seed = 1;
     bool videosWatched = true;  // --ads watched: the offers' videos are taken
     bool botShop = false;       // --bot-shop: buys in the shop whenever the badge shows
+    bool seeksKeys = false;     // goes for a level's key lying ahead (--bot-shop: it plays for the chests too)
 
     // What it saw of one level number, over its attempts.
     struct LevelRecord {
@@ -76,7 +79,7 @@ public:
     void Update() override;
 
 private:
-    enum class Step { WaitForLevel, Tapped, Playing, Ended, Collecting, Done };
+    enum class Step { WaitForLevel, Tapped, Playing, Ended, Collecting, Shopping, Done };
 
     void SCUIManager_OnUiStartGame();
     void SCUIManager_OnUiEndGame(bool isVictory);
@@ -90,6 +93,11 @@ private:
     // Over the timed gift's window: claims it while a video can be had, else no-thanks, and taps
     // the reveal away. True while the window holds the bot.
     bool AnswerGift(engine::Input& input);
+    // Whether the start screen's shop button shows its can-buy badge.
+    bool ShopBadgeShows() const;
+    // In the open shop: draws while the lottery takes taps and the coins pay for it, waiting out
+    // each draw, then closes the shop.
+    void Shop(engine::Input& input);
     // Taps the shown, interactable button `name` at its centre; false when none shows.
     bool Tap(engine::Input& input, std::string_view name, bool fullSize = false);
     // The save's skin, league and owned skins into the record of the level under way.
@@ -115,6 +123,7 @@ private:
     float gaugeTarget = 0.9f;  // the needle value it taps at, picked at each dunk
     glm::vec2 heading{0.0f, 1.0f};
     int framesToLookAgain = 0;
-    int offerFrames = 0;  // frames the revive offer has been looked at since its last tap
-    int giftFrames = 0;   // frames the gift window has been looked at since its last tap
+    int offerFrames = 0;    // frames the revive offer has been looked at since its last tap
+    int giftFrames = 0;     // frames the gift window has been looked at since its last tap
+    double drawEnds = 0.0;  // game time at which the shop's last draw has ended
 };

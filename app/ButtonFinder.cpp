@@ -17,13 +17,18 @@ bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
     return true;
 }
 
-bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at, bool fullSize) {
+const engine::Button* ShownButton(const engine::World& world, std::string_view name, bool fullSize) {
     for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
         if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
         if (fullSize && button->transform().localScale.x < 0.99f) continue;
-        if (WidgetCentre(button->gameObject(), at)) return true;
+        if (button->gameObject().GetComponent<engine::RectTransform>()) return button;
     }
-    return false;
+    return nullptr;
+}
+
+bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at, bool fullSize) {
+    const engine::Button* button = ShownButton(world, name, fullSize);
+    return button && WidgetCentre(button->gameObject(), at);
 }
 
 }  // namespace app

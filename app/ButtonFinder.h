@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 namespace engine {
+class Button;
 class GameObject;
 class World;
 }  // namespace engine
@@ -18,5 +19,7 @@ bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at);
 // `fullSize`: only once it has popped or grown in to its size (a button still growing is a small
 // target).
 bool FindButton(const engine::World& world, std::string_view name, glm::vec2& at, bool fullSize = false);
+// The shown, interactable button named `name` (see FindButton); null when none shows.
+const engine::Button* ShownButton(const engine::World& world, std::string_view name, bool fullSize = false);
 
 }  // namespace app

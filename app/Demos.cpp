@@ -155,6 +155,7 @@ void StageAutoplay(engine::World& world, const Options& options) {
     a.reportPath = options.report;
     a.videosWatched = options.ads.empty() || options.ads == "watched";
     a.botShop = options.botShop;
+    a.seeksKeys = options.botShop;
     // Its own generator: the game's draws stay as they would be without the bot.
     a.seed = ChooseSeed(options) ^ 0x9e3779b9u;
 }

@@ -49,7 +49,7 @@ std::string Usage() {
            "  --levels N           with --autoplay: stop after N level ends, won or lost\n"
            "  --bot-skill X        with --autoplay: 0 (clumsy) to 1 (sharp, the default)\n"
            "  --report FILE        with --autoplay: write a CSV row per level played\n"
-           "  --bot-shop           with --autoplay: buy in the skin shop whenever the start screen's badge shows\n"
+           "  --bot-shop           with --autoplay: buy in the skin shop whenever its badge shows, go for the keys\n"
            "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
            "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
 }

@@ -185,6 +185,67 @@ TEST(Autoplay, TheBotAnswersTheGiftByItsVideosAndPlaysOn) {
     }
 }
 
+// With --bot-shop and coins for two draws (50, then 100), the badge takes the bot into the shop:
+// it draws twice, not a third time at 150, closes the shop and plays its level. Without the
+// option it leaves the shop alone.
+TEST(Autoplay, WithBotShopTheBadgeTakesTheBotThroughTheLotteryAndBack) {
+    SaveContainer rich;
+    rich.customize.skinUnlockedList.emplace_back(0, true);
+    rich.progression.i_Coins = 160;
+    auto shopping = std::async(
+        std::launch::async, [save = rich.ToXml()] { return Autoplay("shop", "--levels 1 --seed 1 --bot-shop", save); });
+    const BotRun away = Autoplay("no-shop", "--levels 1 --seed 1", rich.ToXml());
+    const BotRun run = shopping.get();
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("autoplay: 1 level ends"), std::string::npos) << "back from the shop:\n" << run.log;
+    const auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(run.analytics, "guiClick:openShop:notification:on"), 1) << run.analytics;
+    EXPECT_EQ(count(run.analytics, "guiClick:shop:randomUnlockSkin:success"), 2) << run.analytics;
+    const auto rows = Rows(run.report);
+    ASSERT_EQ(rows.size(), 2u) << run.report;
+    ASSERT_EQ(rows[1].size(), 11u) << run.report;
+    EXPECT_EQ(rows[1][10], "3") << "skin 0 and the two drawn:\n" << run.report;
+    EXPECT_NE(rows[1][8], "0") << "it wears the last skin drawn:\n" << run.report;
+    const std::optional<SaveContainer> saved = SaveContainer::FromXml(run.save);
+    ASSERT_TRUE(saved.has_value()) << run.save;
+    EXPECT_LT(saved->progression.i_Coins, 160 - 150 + 50) << "150 coins spent, a level's coins won";
+
+    ASSERT_EQ(away.exitCode, 0) << away.log;
+    EXPECT_EQ(away.analytics.find("guiClick:openShop"), std::string::npos) << away.analytics;
+    EXPECT_EQ(Rows(away.report).at(1).at(10), "1") << away.report;
+}
+
+// The meta game in a few levels, from a save on the brink of each part of it: two keys before a
+// level that holds the third, coins just short of the first draw, play time just short of the
+// first gift. With --bot-shop the bot takes the key, opens the chests and leaves them with its
+// keys spent, buys a skin in the shop when the badge shows, and takes the gift; the analytics log
+// holds each part's events.
+TEST(Autoplay, TheBotPlaysTheMetaGameThroughChestsShopAndGift) {
+    SaveContainer brink;
+    brink.customize.skinUnlockedList.emplace_back(0, true);
+    brink.progression.i_level = 2;  // keys lie on levels 2, 5, 8, ...
+    brink.progression.i_key = 2;
+    brink.progression.i_Coins = 45;
+    brink.progression.inGameTime = 49.5f;
+    const BotRun run = Autoplay("meta", "--levels 3 --seed 2 --bot-shop", brink.ToXml());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("autoplay: 3 level ends"), std::string::npos) << run.log;
+    const std::optional<SaveContainer> saved = SaveContainer::FromXml(run.save);
+    ASSERT_TRUE(saved.has_value()) << run.save;
+    EXPECT_LT(saved->progression.i_key, 3) << "the chests spent the keys";
+    const auto rows = Rows(run.report);
+    ASSERT_EQ(rows.size(), 4u) << run.report;
+    EXPECT_GE(std::stoi(rows.back()[10]), 2) << "a skin bought (or won) beside skin 0:\n" << run.report;
+    for (const char* event : {"guiClick:rewardedAd:getAdditionalKeys:proposed", "guiClick:openShop:notification:on",
+                              "guiClick:shop:randomUnlockSkin:success", "guiClick:rewardedAd:getGiftReward:proposed",
+                              "guiClick:rewardedAd:getGiftReward:try", "guiClick:rewardedAd:getGiftReward:success"})
+        EXPECT_NE(run.analytics.find(event), std::string::npos) << event << "\n" << run.analytics;
+}
+
 // A level the sharp bot cannot win is a broken level. Levels 10 and 11 are the hardest of the first
 // round (a wall with one gap, then the long narrow lane): played from a new save as the balance
 // report plays them, the sharp bot wins both at the first try. The two runs go side by side.
