@@ -14,6 +14,7 @@
 #include "game/characters/PlayerSkin.h"
 #include "game/meta/GiftManager.h"
 #include "game/meta/KeyScreen.h"
+#include "game/meta/ShopScreen.h"
 #include "game/ui/SC_EndScreen.h"
 
 namespace app {
@@ -145,6 +146,21 @@ void CheckGiftSkins(const PlayerSkin& skins, const engine::ObjectBuilder& builde
     }
 }
 
+// Every skin of the shop (its button's position is the skin id) is one the player can wear.
+void CheckShopSkins(const ShopScreen& shop, const std::string& place, const PlayerSkin& skins, const std::string& file,
+                    std::vector<std::string>& problems) {
+    for (std::size_t id = 0; id < shop.shopButtons.size(); ++id) {
+        if (skins.HoldsSkin(static_cast<int>(id))) continue;
+        problems.push_back(
+            JsonReader::Message(file, JsonReader::Child(JsonReader::Child(place, "shopButtons"), id),
+                                "the shop's skin " + std::to_string(id) + " is not in the player's skin data of " +
+                                    std::string(kPlayerTemplate) + " (" + std::to_string(skins.jerseyTextures.size()) +
+                                    " jerseyTextures, " + std::to_string(skins.ballMat0Colors.size()) +
+                                    " ballMat0Colors, " + std::to_string(skins.ballMat1Colors.size()) +
+                                    " ballMat1Colors: skin k wears jersey k - 1 and, from 9 on, ball colour k - 9)"));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckMetaRules(const engine::Json& data, engine::GameObject& scene,
@@ -152,10 +168,12 @@ std::vector<std::string> CheckMetaRules(const engine::Json& data, engine::GameOb
     std::vector<std::string> problems;
     const auto chestScreens = Placed<KeyScreen>(data, scene, "KeyScreen");
     const auto endScreens = Placed<SC_EndScreen>(data, scene, "SC_EndScreen");
+    const auto shops = Placed<ShopScreen>(data, scene, "ShopScreen");
     const bool gives = !scene.GetComponentsInChildren<GiftManager>(/*includeInactive=*/true).empty();
-    if (!chestScreens.empty() || gives) {
+    if (!chestScreens.empty() || !shops.empty() || gives) {
         const bool held = WithTemplate<PlayerSkin>(builder, scene, kPlayerTemplate, [&](const PlayerSkin& skins) {
             for (const auto& [chests, place] : chestScreens) CheckChests(*chests, place, &skins, file, problems);
+            for (const auto& [shop, place] : shops) CheckShopSkins(*shop, place, skins, file, problems);
             if (gives) CheckGiftSkins(skins, builder, file, problems);
         });
         // Without the skin data only the chests' own rules.

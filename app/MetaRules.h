@@ -7,6 +7,7 @@
 //   9 on also ball colour k - 9 of both ball lists; a skin outside them would be worn as the
 //   default look. The chest's top prizes are the skins from 9 on, one per pair of prize pictures;
 //   the timed gift's are the skins of every jersey, so from 9 on each jersey needs its colours;
+//   and every skin of the shop (a button's position is its skin id) is one too;
 // - the end screen has one hoop picture per hoop model, in the same order, so the hoop it offers
 //   is the one the court builds.
 // Each problem is one line naming the file and the field's place in it: the scene's, or the

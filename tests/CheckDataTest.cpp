@@ -208,8 +208,8 @@ TEST_F(CheckDataTest, SequenceTuningThatWouldFreezeOrBreakASequenceIsNamed) {
 
 // The meta screens against the data they draw on: the chest screen's rewards (one per chest,
 // exactly one top-prize slot), its prize skins inside the player's jersey and both ball-colour
-// lists, the timed gift's skins (one per jersey) with their ball colours, and one end-screen hoop
-// picture per hoop model. Each damaged copy gives its lines, naming the file and the place.
+// lists, the timed gift's skins (one per jersey) with their ball colours, the shop's skins, and
+// one end-screen hoop picture per hoop model. Each damaged copy gives its lines, naming the file and the place.
 TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
     // The place of the first component `type` in a scene file and its fields.
     const auto component = [](engine::Json& scene, const std::string& type) {
@@ -233,7 +233,8 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
         return std::make_pair(found, place);
     };
     const auto playerSkin = [](engine::Json& player) -> engine::Json& { return player["components"]["PlayerSkin"]; };
-    using Lines = std::vector<std::pair<std::string, std::string>>;  // each line's file, and its place and what
+    using Line = std::pair<std::string, std::string>;
+    using Lines = std::vector<Line>;  // each line's file, and its place and what
     struct Case {
         std::string name;
         std::string file;                            // the file damaged
@@ -242,6 +243,14 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
     engine::Json shippedUi = test_support::ReadJsonFile(std::string(DD_SOURCE_DIR) + "/data/scenes/UI.json");
     const std::string chestsPlace = component(shippedUi, "KeyScreen").second;
     const std::size_t prizes = (*component(shippedUi, "KeyScreen").first)["topPrizeSprites"].size();
+    const std::string shopPlace = component(shippedUi, "ShopScreen").second;
+    const std::size_t shopSkins = (*component(shippedUi, "ShopScreen").first)["shopButtons"].size();
+    // The line of the shop's last skin, which the shipped data makes the last prize too.
+    const auto lastShopSkin = [&] {
+        EXPECT_EQ(shopSkins, 9 + prizes) << "the shop's last skin is the last prize";
+        return Line{"scenes/UI.json", shopPlace + "/shopButtons/" + std::to_string(shopSkins - 1) +
+                                          ": the shop's skin " + std::to_string(shopSkins - 1) + " is not in"};
+    };
     const Case cases[] = {
         {"second-prize-slot", "scenes/UI.json",
          [&](engine::Json& ui) {
@@ -271,9 +280,10 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
              EXPECT_EQ(lastPrize, jerseys.size() + 1) << "the last prize wore the last jersey";
              return Lines{{"scenes/UI.json", chestsPlace + "/topPrizeSprites/" + std::to_string(prizes - 1) +
                                                  ": the top prize skin " + std::to_string(lastPrize) +
-                                                 " is not in the player's skin data"}};
+                                                 " is not in the player's skin data"},
+                          lastShopSkin()};
          }},
-        // The last prize is also the gift's last skin: both lose its colours.
+        // The last prize is also the gift's and the shop's last skin: all three lose its colours.
         {"prize-past-a-ball-list", "templates/player.json",
          [&](engine::Json& player) {
              engine::Json& colours = playerSkin(player)["ballMat1Colors"];
@@ -284,7 +294,8 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
                                         ": the top prize skin " + std::to_string(9 + colours.size()) +
                                         " is not in the player's skin data"},
                  {"templates/player.json", "/components/PlayerSkin/jerseyTextures/" + std::to_string(jerseys - 1) +
-                                               ": skin " + std::to_string(jerseys) + ", a prize of the timed gift"}};
+                                               ": skin " + std::to_string(jerseys) + ", a prize of the timed gift"},
+                 lastShopSkin()};
          }},
         {"jersey-past-the-ball-colours", "templates/player.json",
          [&](engine::Json& player) {
@@ -293,6 +304,15 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
              return Lines{{"templates/player.json",
                            "/components/PlayerSkin/jerseyTextures/" + std::to_string(jerseys.size() - 1) + ": skin " +
                                std::to_string(jerseys.size()) + ", a prize of the timed gift"}};
+         }},
+        {"shop-skin-past-the-skins", "scenes/UI.json",
+         [&](engine::Json& ui) {
+             auto [shop, place] = component(ui, "ShopScreen");
+             engine::Json& buttons = (*shop)["shopButtons"];
+             buttons.push_back(buttons.back());
+             return Lines{{"scenes/UI.json", place + "/shopButtons/" + std::to_string(buttons.size() - 1) +
+                                                 ": the shop's skin " + std::to_string(buttons.size() - 1) +
+                                                 " is not in the player's skin data"}};
          }},
         {"hoop-picture-too-few", "scenes/UI.json",
          [&](engine::Json& ui) {
