@@ -10,6 +10,7 @@
 #include "game/characters/PlayerSkin.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/meta/ShopScreen.h"
 #include "game/save/SaveManager.h"
 #include "game/services/AdActionManager.h"
 #include "game/services/AnalyticsManager.h"
@@ -104,7 +105,7 @@ void GiftManager::SetModeVoid() { DoAction = nullptr; }
 
 void GiftManager::DoActionInGame() {
     // Game time: the slow motion of a dunk counts slowly, a frozen revive offer not at all. The
-    // time reaches the file at the next save point (a level's end writes the save).
+    // time reaches the file at the next save point (every level's collection writes the save).
     float& played = SaveManager::saveContainer.progression.inGameTime;
     played += world().time().deltaTime();
     if (played >= timeBeforeGift) giftReady = true;
@@ -192,8 +193,10 @@ void GiftManager::PlannedAction() {
         SaveContainer::Customize& customize = SaveManager::saveContainer.customize;
         customize.UnlockSkin(candidate, true);
         customize.currentSkin = candidate;
-        // The shop reads skin ownership again when it comes (its CheckLockedSkin); the characters
-        // wear the skin from the next level build.
+        // The shop's buttons and lottery follow the new ownership; the characters wear the skin
+        // from the next level build.
+        if (SC_UIManager* ui = SC_UIManager::Instance)
+            if (ShopScreen* shop = ui->shopScreen.Get()) shop->CheckLockedSkin();
     } else {
         GiveCoins();
     }

@@ -1,8 +1,8 @@
 // The gift window of the shipped UI scene, booted with the game and answered through real taps:
 // it opens over the end screen, whose buttons wait behind its backdrop, at the level end that sees
 // the hoop gauge before the end screen fills it; its video brings the coins through the end
-// screen's forced count or the jersey picture of the won skin; its closing clip hides it and puts
-// it back closed, so that a second gift of the same run opens with both buttons.
+// screen's forced count or the jersey picture of the won skin, which the shop then counts as owned; its closing clip
+// hides it and puts it back closed, so that a second gift of the same run opens with both buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "game/meta/GiftManager.h"
+#include "game/meta/ShopScreen.h"
 #include "game/save/SaveContainer.h"
 #include "game/save/SaveManager.h"
 #include "game/services/SdkManager.h"
@@ -147,6 +148,9 @@ TEST_F(ShippedGift, ASecondGiftOfTheRunOpensClosedWithBothButtonsAfterTheFirstWa
     Seconds(3.0f);
 
     gift->chanceToWinSkins = 1.0f;
+    const ShopScreen* shop = SC_UIManager::Instance->shopScreen.Get();
+    ASSERT_NE(shop, nullptr);
+    const int price = shop->currentPriceItem;
     EndLevelWithGiftReady();
     ASSERT_TRUE(gift->isOpen());
     ExpectClosedState();
@@ -158,6 +162,7 @@ TEST_F(ShippedGift, ASecondGiftOfTheRunOpensClosedWithBothButtonsAfterTheFirstWa
     EXPECT_EQ(Window("Panel/Prize/Jersey").GetComponent<engine::Image>()->sprite, gift->jerseySprites[0])
         << "a new save owns skin 0 alone: skin 1's jersey";
     EXPECT_EQ(SaveManager::saveContainer.customize.currentSkin, 1);
+    EXPECT_EQ(shop->currentPriceItem, price + shop->basePriceItem) << "the shop counts skin 1 as owned at once";
 }
 
 }  // namespace
