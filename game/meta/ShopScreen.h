@@ -17,6 +17,7 @@
 //
 // The screen is opened from the start screen's shop button; the scene data binds its close
 // control to the screen manager's show and hide.
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
