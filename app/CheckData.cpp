@@ -24,6 +24,7 @@
 #include "game/flow/GameScenes.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/SC_AbTestingManager.h"
+#include "game/meta/LeagueTable.h"
 #include "game/services/NamesGenerator.h"
 #include "game/services/SC_LanguageManager.h"
 #include "game/services/SoundSettings.h"
@@ -164,6 +165,9 @@ private:
         } else if (file.starts_with("gauges/")) {
             // The loader refuses a name that is not plain and zones out of order.
             scenes.assets().Load<DunkGaugeValue>(file);
+        } else if (file == LeagueTable::File) {
+            // The game's own reader: leagues present, two players or more, objectives, text ids.
+            LeagueTable::Read(assets, file, LeagueTable::TextRows(assets));
         } else if (data.is_object() && data.contains("objects")) {
             engine::SceneLoader loader(scenes.builder());
             loader.RegisterScene(file, file);

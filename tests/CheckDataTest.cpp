@@ -341,6 +341,30 @@ TEST_F(CheckDataTest, MetaScreensThatDisagreeWithTheirDataAreNamed) {
     }
 }
 
+// The league table: a league with one player is named with the file, the place and the league by
+// --check-data; the game itself still boots on it, with one error line and a board without rows.
+TEST_F(CheckDataTest, ALeagueOfOnePlayerIsNamedAndTheGameStillBoots) {
+    const fs::path data = test_support::CopyShippedData(dir / "one-player");
+    engine::Json table = test_support::ReadJsonFile(data / "leagues.json");
+    table["leagues"][1]["numberOfPlayers"] = 1;
+    test_support::WriteJsonFile(data / "leagues.json", table);
+    ASSERT_EQ(Run("--assets '" + data.string() + "'"), 1) << out << err;
+    EXPECT_NE(err.find((data / "leagues.json").string() + ": /leagues/1/numberOfPlayers: league 2 (text 26)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    const std::string game = std::string(DD_BINARY) + " --headless --frames 30 --data-dir '" +
+                             (dir / "saves").string() + "' --assets '" + data.string() + "' 2>'" +
+                             (dir / "err").string() + "'";
+    ASSERT_EQ(WEXITSTATUS(std::system(game.c_str())), 0) << ReadFile(dir / "err");
+    const std::string log = ReadFile(dir / "err");
+    const std::size_t error = log.find("[error]");
+    ASSERT_NE(error, std::string::npos) << log;
+    EXPECT_NE(log.find("leagues.json: /leagues/1/numberOfPlayers", error), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]", error + 1), std::string::npos) << "one error line:\n" << log;
+}
+
 // The game at start runs the same checks on the scenes: one that cannot be built stops it with
 // the line naming the file and place, before the save is read or written.
 TEST_F(CheckDataTest, TheGameStopsOnABrokenSceneAndLeavesTheSave) {

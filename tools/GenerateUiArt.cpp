@@ -11,6 +11,10 @@
 //   key.png    a gold key lying across, 128 x 128, the chest screen's key marks
 //   gear.png   a white gear of eight teeth round a hole, 128 x 128, the settings button's icon (it
 //             turns slowly, so the teeth are even all round)
+//   league_pattern.png  white diagonal stripes on transparent, 128 x 128, seamless: the league
+//             board's background, scrolled without end (its period divides the side)
+//   league_shade.png  a dark blue at 55% alpha, 16 x 16: the league board's overlay, whose own
+//             alpha fades from 0 to 1 under the moving row, so the picture sets how dark it gets
 //   prize_jersey_<id>.png  for every jersey skin, 1 to 12, 128 x 128: a tank top cut from
 //             textures/jersey<id>.png (the chest's top prizes and the timed gift's skin reveal)
 //   prize_ball_<id>.png  for the chest's top-prize skins 9 to 12, 128 x 128: the ball in that
@@ -287,13 +291,29 @@ std::shared_ptr<engine::Texture> Gear() {
     });
 }
 
+std::shared_ptr<engine::Texture> LeaguePattern() {
+    constexpr int n = 128, period = 32;
+    return engine::ProceduralTextures::Paint("league_pattern", n, n, [](int x, int y) {
+        // Distance across the stripe, in texels, from its centre line.
+        const float along = static_cast<float>((x + y) % period) + 0.5f;
+        const float fromCentre = std::abs(along - period * 0.5f);
+        return glm::vec4(1.0f, 1.0f, 1.0f, Cover(fromCentre - 6.0f));
+    });
+}
+
+std::shared_ptr<engine::Texture> LeagueShade() {
+    return engine::ProceduralTextures::Paint("league_shade", 16, 16,
+                                             [](int, int) { return glm::vec4(0.02f, 0.03f, 0.08f, 0.55f); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const tools::ToolArgs args = tools::ReadToolArgs(
         argc, argv,
         "usage: GenerateUiArt [data folder]\nWrites <data folder>/ui/ring.png, dot.png, coin.png, gauge_dial.png, "
-        "chest.png, key.png, gear.png, the prize pictures and the shop's (reading <data "
+        "chest.png, key.png, gear.png, league_pattern.png, league_shade.png, the prize pictures and the shop's "
+        "(reading <data "
         "folder>/textures/jersey1..12.png).\n");
     if (args.exitCode >= 0) return args.exitCode;
     const std::filesystem::path folder = args.data / "ui";
@@ -305,7 +325,9 @@ int main(int argc, char** argv) {
         {"gauge_dial.png", GaugeDial()},
         {"chest.png", Chest()},
         {"key.png", KeyPicture()},
-        {"gear.png", Gear()}};
+        {"gear.png", Gear()},
+        {"league_pattern.png", LeaguePattern()},
+        {"league_shade.png", LeagueShade()}};
     // Every jersey skin has its picture: the chest shows the top prizes', the timed gift any skin it gives.
     for (int skin = 1; skin <= kJerseySkins; ++skin) {
         const std::string id = std::to_string(skin);

@@ -48,6 +48,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     owner->OnHierarchyActiveChanged(wasActive);
 }
 
+void Transform::SetAsFirstSibling() {
+    if (!parentTransform) return;
+    std::vector<Transform*>& siblings = parentTransform->childList;
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    if (at != siblings.end()) std::rotate(siblings.begin(), at, at + 1);
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {

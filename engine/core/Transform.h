@@ -34,6 +34,9 @@ public:
     // Keeps the world pose by default, as reparenting a prop should not make it jump.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     bool IsChildOf(const Transform& other) const;
+    // Moves the object to the front of its parent's children (laid out and drawn first), the
+    // others keeping their order; a root object stays as it is.
+    void SetAsFirstSibling();
 
     // Direct child by name, or a path of names separated by '/'; inactive children included.
     Transform* Find(std::string_view path) const;

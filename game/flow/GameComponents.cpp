@@ -34,8 +34,11 @@
 #include "game/meta/GiftManager.h"
 #include "game/meta/KeyGift.h"
 #include "game/meta/KeyScreen.h"
+#include "game/meta/LeaderBoard.h"
+#include "game/meta/LeaderBoardAnimation.h"
 #include "game/meta/ShopButton.h"
 #include "game/meta/ShopScreen.h"
+#include "game/meta/UserLeaderBoard.h"
 #include "game/player/Ball.h"
 #include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
@@ -237,6 +240,11 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<ShopButton>("ShopButton", &ShopButton::VisitFields);
     registry.RegisterMethod<ShopButton>("DoSelected", &ShopButton::DoSelected);
     registry.RegisterMethod<ShopButton>("UnkownClickAnimation", &ShopButton::UnkownClickAnimation);
+    registry.Register<LeaderBoard>("LeaderBoard", &LeaderBoard::VisitFields, [c](GameObject& o) -> LeaderBoard& {
+        return o.AddComponent<LeaderBoard>(c->assets);
+    });
+    registry.Register<UserLeaderBoard>("UserLeaderBoard", &UserLeaderBoard::VisitFields);
+    registry.Register<LeaderBoardAnimation>("LeaderBoardAnimation", &LeaderBoardAnimation::VisitFields);
     registry.Register<ScreenReviveOrSkip>("ScreenReviveOrSkip", &ScreenReviveOrSkip::VisitFields);
     registry.Register<SC_HudHighScreen>("SC_HudHighScreen", &SC_HudHighScreen::VisitFields);
     registry.Register<LevelProgressionStep>("LevelProgressionStep", &LevelProgressionStep::VisitFields);
