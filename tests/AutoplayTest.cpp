@@ -221,22 +221,25 @@ TEST(Autoplay, WithBotShopTheBadgeTakesTheBotThroughTheLotteryAndBack) {
 
 // The meta game in a few levels, from a save on the brink of each part of it: two keys before a
 // level that holds the third, coins just short of the first draw, play time just short of the
-// first gift. With --bot-shop the bot takes the key, opens the chests and leaves them with its
-// keys spent, buys a skin in the shop when the badge shows, and takes the gift; the analytics log
-// holds each part's events.
-TEST(Autoplay, TheBotPlaysTheMetaGameThroughChestsShopAndGift) {
+// first gift, league points just short of the first league's objective. With --bot-shop the bot
+// takes the key, opens the chests and leaves them with its keys spent, buys a skin in the shop
+// when the badge shows, takes the gift and is promoted; the analytics log holds each part's
+// events (the league has none: the save shows it).
+TEST(Autoplay, TheBotPlaysTheMetaGameThroughChestsLeagueShopAndGift) {
     SaveContainer brink;
     brink.customize.skinUnlockedList.emplace_back(0, true);
     brink.progression.i_level = 2;  // keys lie on levels 2, 5, 8, ...
     brink.progression.i_key = 2;
     brink.progression.i_Coins = 45;
     brink.progression.inGameTime = 49.5f;
+    brink.progression.currentLeagePoints = 198;  // the first league's objective is 200
     const BotRun run = Autoplay("meta", "--levels 3 --seed 2 --bot-shop", brink.ToXml());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     EXPECT_NE(run.log.find("autoplay: 3 level ends"), std::string::npos) << run.log;
     const std::optional<SaveContainer> saved = SaveContainer::FromXml(run.save);
     ASSERT_TRUE(saved.has_value()) << run.save;
     EXPECT_LT(saved->progression.i_key, 3) << "the chests spent the keys";
+    EXPECT_GE(saved->progression.currentLeague, 1) << "promoted past the first league";
     const auto rows = Rows(run.report);
     ASSERT_EQ(rows.size(), 4u) << run.report;
     EXPECT_GE(std::stoi(rows.back()[10]), 2) << "a skin bought (or won) beside skin 0:\n" << run.report;
