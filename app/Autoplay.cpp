@@ -45,6 +45,10 @@ constexpr int kRunDelayFrames = 20;
 constexpr int kEndedFrames = 60;
 // Frames without the level it waits for, before it says so and stops (a stuck screen).
 constexpr int kStuckFrames = 60 * 120;
+// Frames without half a metre of headway on the target before the bot runs straight for it, and
+// the frames of that straight run before it looks for a safe way again.
+constexpr int kNoHeadwayFrames = 60 * 4;
+constexpr int kStraightRunFrames = 60;
 // How far the steering finger stands from where it pressed, in screen fractions along each axis
 // (the controller reads the drag in those units): inside the controller's leash (0.12), so the
 // anchor stays where it pressed and the drag points exactly where the bot means, whichever way it
@@ -122,6 +126,7 @@ void Autoplay::SCUIManager_OnUiStartGame() {
     step = Step::Playing, framesInStep = 0;
     fingerDown = false;
     shotTaken = gaugeTapped = gaugePicked = won = false;
+    impatient = false, lastHeadwayFrame = 0, headwayTarget = glm::vec2(1e6f);
     levelNumber = LevelManager::Instance ? LevelManager::Instance->currentLevel : 0;
     const SC_EndScreen* end = LevelManager::endScreen.Get();
     coinsAtStart = end ? end->i_CollectedCoins : 0;
@@ -423,7 +428,7 @@ glm::vec2 Autoplay::ChooseHeading() {
                        : player.hoopPos ? Ground(player.hoopPos->transform().position())
                                         : p + glm::vec2(0.0f, 10.0f);
     const engine::GameObject* level = LevelManager::Instance ? LevelManager::Instance->level.Get() : nullptr;
-    const Key* key = seeksKeys && level && !SaveManager::saveContainer.progression.b_keyGetOnlevel
+    const Key* key = seeksKeys && !impatient && level && !SaveManager::saveContainer.progression.b_keyGetOnlevel
                          ? level->GetComponentInChildren<Key>()
                          : nullptr;
     if (const engine::GameObject* circle = world().FindWithTag(kShotTag)) {
@@ -434,6 +439,17 @@ glm::vec2 Autoplay::ChooseHeading() {
     } else if (const engine::GameObject* trampoline = world().FindWithTag(kTrampolineTag)) {
         const glm::vec2 t = Ground(trampoline->transform().position());
         if (t.y > p.y + 1.0f) target = t;
+    }
+
+    // A new target starts its headway afresh.
+    const float distance = glm::distance(p, target);
+    if (glm::distance(target, headwayTarget) > 1.0f || distance < closestToTarget - 0.5f) {
+        headwayTarget = target, closestToTarget = distance, lastHeadwayFrame = framesInStep;
+    }
+    if (framesInStep - lastHeadwayFrame > kNoHeadwayFrames) {
+        impatient = true;
+        if (framesInStep - lastHeadwayFrame > kNoHeadwayFrames + kStraightRunFrames) lastHeadwayFrame = framesInStep;
+        if (distance > 1e-3f) return (target - p) / distance;
     }
 
     BotSteering::Situation s;

@@ -123,7 +123,14 @@ private:
     float gaugeTarget = 0.9f;  // the needle value it taps at, picked at each dunk
     glm::vec2 heading{0.0f, 1.0f};
     int framesToLookAgain = 0;
-    int offerFrames = 0;    // frames the revive offer has been looked at since its last tap
-    int giftFrames = 0;     // frames the gift window has been looked at since its last tap
-    double drawEnds = 0.0;  // game time at which the shop's last draw has ended
+    // Headway on the run: the target it last ran for, the closest it has come to it, and the frame
+    // of its last gain. Without headway for a while it stops waiting for a safe way (a waiting
+    // defender can bar every safe heading for good) and runs straight for the hoop.
+    glm::vec2 headwayTarget{0.0f};
+    float closestToTarget = 0.0f;
+    int lastHeadwayFrame = 0;
+    bool impatient = false;  // for the rest of the attempt: no key, and a straight run when barred
+    int offerFrames = 0;     // frames the revive offer has been looked at since its last tap
+    int giftFrames = 0;      // frames the gift window has been looked at since its last tap
+    double drawEnds = 0.0;   // game time at which the shop's last draw has ended
 };
