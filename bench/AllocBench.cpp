@@ -1,0 +1,287 @@
+// Heap allocations of ours in a steady running frame: a level with defenders, booted as the game
+// boots it, the player running and weaving among them under the HUD, after a warm-up. Ours are the
+// C++ allocations (our code's and the standard library's on its behalf); Mesa, SDL, FreeType and
+// Bullet allocate with malloc and are not counted. This binary replaces the global operator new
+// and delete to count them.
+//   BM_HeadlessFrameAllocs/N  level N with no GL context: logic, physics, animation, the
+//                             interface drawn into its list
+//   BM_WindowedFrameAllocs/N  the same with the renderer drawing the frame at 540x960 into its
+//                             offscreen buffer and blitting it to a hidden window (needs a display:
+//                             xvfb-run -a -s "-screen 0 1280x1024x24" build/release/AllocBench)
+// Each counts the same fixed number of frames, so a figure repeats from run to run. Counters:
+// `allocs` and `bytes` per frame, `allocating` the share of frames that allocated at all (most
+// allocations come with an event: a contact, a defender's dive, a coin), `running` the share of
+// frames with the player running.
+//
+// To find where they come from, set DD_ALLOC_STACKS=N: the call stacks of the first N counted
+// allocations go to stderr (raw frames: pipe through c++filt).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/Player.h"
+#include "game/services/SdkManager.h"
+#include "game/ui/SC_UIManager.h"
+
+// ---- the counting allocator ---------------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+std::atomic<long> allocatedBytes{0};
+std::atomic<long> stacksLeft{0};
+thread_local bool inTrace = false;
+
+void PrintStack(std::size_t size) {
+    if (inTrace) return;
+    inTrace = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    char head[64];
+    const int len = std::snprintf(head, sizeof head, "---- allocation of %zu bytes\n", size);
+    if (len > 0) (void)!write(STDERR_FILENO, head, static_cast<std::size_t>(len));
+    // Writes straight to the descriptor: no allocation of its own.
+    backtrace_symbols_fd(frames + 2, n - 2, STDERR_FILENO);
+    inTrace = false;
+}
+
+void Count(std::size_t size) {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
+    if (stacksLeft.load(std::memory_order_relaxed) > 0 && stacksLeft.fetch_sub(1) > 0) PrintStack(size);
+}
+
+void* Allocate(std::size_t size) {
+    Count(size);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    Count(size);
+    const auto a = static_cast<std::size_t>(align);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWidth = 540, kHeight = 960;
+// Pixels on the portrait screen, from the bottom left.
+constexpr glm::vec2 kPress{270.0f, 300.0f};
+// Frames of each run left uncounted: the first frames of a fresh level size its buffers.
+constexpr int kWarmUpFrames = 30;
+// Frames of one run before it is started again.
+constexpr int kRunFrames = 240;
+
+// A hidden window that carries the GL context; the renderer draws into its own buffer.
+class HiddenContext {
+public:
+    bool Open(std::string& error) {
+        const char* display = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (!(display && *display) && !(wayland && *wayland)) {
+            error = "no display (run under xvfb-run)";
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("AllocBench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (!context) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        return true;
+    }
+    ~HiddenContext() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+private:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+class Game {
+public:
+    bool Boot(int level, bool graphics, std::string& error) {
+        engine::Log::SetLevel(engine::Log::Level::Error);
+        config.dataFolder = std::filesystem::temp_directory_path() / "dunkdash-allocbench";
+        std::filesystem::create_directories(config.dataFolder);
+        config.assets = app::ShippedAssets(app::Options{});
+        config.headless = true;      // no sound device
+        config.keepSaveFile = true;  // the save folder is a throwaway, and never written
+        config.levelOverride = level;
+        world = std::make_unique<engine::World>(1u);
+        app::AddEngineSystems(*world, config);
+        input = world->GetSystem<engine::Input>();
+        renderer = world->GetSystem<engine::Renderer>();
+        renderer->SetDrawableSize({kWidth, kHeight});
+        if (graphics && !renderer->InitGraphics(error)) return false;
+        if (!app::BootIntoLevel(*world, config)) {
+            error = "the level cannot be built: run dunkdash --check-data";
+            return false;
+        }
+        // A new save asks for consent first, and its dialog takes every touch.
+        SDKs::Manager::OnGDPRResult(true);
+        Tick();
+        return true;
+    }
+
+    void Tick() {
+        world->Tick(kFrame);
+        if (renderer->hasGraphics()) {
+            renderer->PresentToWindow();
+            glFinish();
+        }
+    }
+
+    // A fresh level under the start screen, whose tap starts the run at its release; the next
+    // press, dragged up the screen, runs the player.
+    void StartRun() {
+        input->Release(0, kPress);
+        Tick();
+        SC_UIManager::OnCollectMid.Raise(false);
+        SC_UIManager::StaticShowScreen(false, "EndScreen");
+        SC_UIManager::StaticShowScreen(false, "HUDHigh");
+        SC_UIManager::StaticShowScreen(false, "HUDLow");
+        SC_UIManager::StaticShowScreen(true, "StartScreen");
+        Tick();
+        input->Press(0, kPress);
+        Tick();
+        input->Release(0, kPress);
+        Tick();
+        input->Press(0, kPress);
+        Tick();
+        for (int i = 0; i < kWarmUpFrames; ++i) Weave(i);
+    }
+
+    // The finger swings left and right of its anchor every 40 frames.
+    void Weave(int frame) {
+        input->Move(0, kPress + glm::vec2(frame % 80 < 40 ? 50.0f : -50.0f, 80.0f));
+        Tick();
+    }
+
+    void Shutdown() {
+        if (renderer && renderer->hasGraphics()) renderer->ShutdownGraphics();
+    }
+
+private:
+    GameConfig config;
+    std::unique_ptr<engine::World> world;
+    engine::Input* input = nullptr;
+    engine::Renderer* renderer = nullptr;
+};
+
+void CountFrames(benchmark::State& state, bool graphics) {
+    HiddenContext gl;
+    std::string error;
+    if (graphics && !gl.Open(error)) {
+        std::fprintf(stderr, "AllocBench: windowed frames skipped, %s\n", error.c_str());
+        state.SkipWithError(("skipped: " + error).c_str());
+        return;
+    }
+    Game game;
+    if (!game.Boot(static_cast<int>(state.range(0)), graphics, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (const char* stacks = std::getenv("DD_ALLOC_STACKS")) stacksLeft = std::atol(stacks);
+    game.StartRun();
+    int frame = kWarmUpFrames;
+    long frames = 0, running = 0, allocating = 0;
+    allocations = 0;
+    allocatedBytes = 0;
+    for (auto _ : state) {
+        const long before = allocations;
+        counting = true;
+        game.Weave(frame);
+        counting = false;
+        ++frames;
+        if (allocations != before) ++allocating;
+        const Player* player = Player::Instance();
+        if (player && player->speed > 0.0f) ++running;
+        if (++frame >= kRunFrames || !player || !player->isAlive || !LevelManager::IsInGame) {
+            state.PauseTiming();
+            game.StartRun();
+            frame = kWarmUpFrames;
+            state.ResumeTiming();
+        }
+    }
+    const auto perFrame = [frames](long n) { return frames ? static_cast<double>(n) / frames : 0.0; };
+    state.counters["allocs"] = perFrame(allocations);
+    state.counters["bytes"] = perFrame(allocatedBytes);
+    state.counters["allocating"] = perFrame(allocating);
+    state.counters["running"] = perFrame(running);
+    game.Shutdown();
+}
+
+void BM_HeadlessFrameAllocs(benchmark::State& state) { CountFrames(state, false); }
+// Ten runs' worth of frames headless, three in the window (a software-rendered frame is slow).
+BENCHMARK(BM_HeadlessFrameAllocs)->Arg(5)->Arg(11)->Iterations(2400)->Unit(benchmark::kMillisecond);
+
+void BM_WindowedFrameAllocs(benchmark::State& state) { CountFrames(state, true); }
+BENCHMARK(BM_WindowedFrameAllocs)->Arg(5)->Arg(11)->Iterations(720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
