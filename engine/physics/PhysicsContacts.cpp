@@ -1,7 +1,6 @@
 // PhysicsWorld's contacts: after each step, the trigger overlaps and solid contacts Bullet found
 // are compared with the last step's, and the components are told of those that begin.
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -53,36 +52,25 @@ glm::vec3 VelocityOf(const PhysicsWorld::Impl& impl, const ColliderRec& r) {
     return glm::vec3(0.0f);
 }
 
-struct PointRecord {
-    glm::vec3 onA, onB, normalTowardsA;
-    float distance;
-};
-
-struct ContactRecord {
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    std::vector<PointRecord> points;
-    glm::vec3 impulseOnA{0.0f};
-    glm::vec3 velocityA{0.0f}, velocityB{0.0f};
-};
-
-// The components told about a collider's contact: those of its object, and those of its body's object.
-std::vector<Component*> Receivers(const Collider& c) {
-    std::vector<Component*> out;
+// The components told about a collider's contact, into `out`: those of its object, and those of
+// its body's object.
+void Receivers(const Collider& c, std::vector<Component*>& out) {
+    out.clear();
     for (const auto& comp : c.gameObject().components()) out.push_back(comp.get());
     if (c.kind() != Collider::Kind::Character) {
         if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
             for (const auto& comp : rb->gameObject().components()) out.push_back(comp.get());
         }
     }
-    return out;
 }
 
 }  // namespace
 
 void PhysicsWorld::Impl::CollectAndDispatch() {
-    // Only contacts that begin this step get a record with their points; on most steps there are none.
-    std::map<PairKey, ContactRecord> entering;
+    // Only contacts that begin this step get their points recorded; on most steps there are none.
+    // Every list here is a member kept with its capacity, so that the contacts of a step allocate
+    // nothing once earlier steps have sized them.
+    enteringPoints.clear();
     seenTriggers.clear();
     seenContacts.clear();
     const int manifolds = dispatcher->getNumManifolds();
@@ -108,30 +96,21 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
             if (pt.getDistance() >= kContactSlop && pt.getAppliedImpulse() <= 0.0f) continue;
             seenContacts.push_back(key);
             if (std::binary_search(contactPairs.begin(), contactPairs.end(), key)) continue;  // under way
-            ContactRecord& rec = entering[key];
-            if (!rec.a) {
-                rec.a = lo->collider;
-                rec.b = hi->collider;
-                rec.velocityA = VelocityOf(*this, *lo);
-                rec.velocityB = VelocityOf(*this, *hi);
-            }
             // Bullet's normal points from body 1 to body 0.
             const glm::vec3 n = ToGlm(pt.m_normalWorldOnB);
             const glm::vec3 p0 = ToGlm(pt.getPositionWorldOnA());
             const glm::vec3 p1 = ToGlm(pt.getPositionWorldOnB());
-            PointRecord point;
+            EnteringPoint point;
+            point.key = key;
+            point.order = static_cast<std::uint32_t>(enteringPoints.size());
+            point.lo = lo;
+            point.hi = hi;
             point.distance = pt.getDistance();
-            if (!swap) {
-                point.onA = p0;
-                point.onB = p1;
-                point.normalTowardsA = n;
-            } else {
-                point.onA = p1;
-                point.onB = p0;
-                point.normalTowardsA = -n;
-            }
-            rec.points.push_back(point);
-            rec.impulseOnA += point.normalTowardsA * pt.getAppliedImpulse();
+            point.impulse = pt.getAppliedImpulse();
+            point.onA = swap ? p1 : p0;
+            point.onB = swap ? p0 : p1;
+            point.normalTowardsA = swap ? -n : n;
+            enteringPoints.push_back(point);
         }
     }
 
@@ -141,7 +120,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
     seenTriggers.erase(std::unique(seenTriggers.begin(), seenTriggers.end(),
                                    [](const TriggerSeen& x, const TriggerSeen& y) { return x.key == y.key; }),
                        seenTriggers.end());
-    std::vector<std::pair<Collider*, Collider*>> triggerEnters;
+    triggerEnters.clear();
     for (const TriggerSeen& t : seenTriggers) {
         if (!std::binary_search(triggerPairs.begin(), triggerPairs.end(), t.key)) triggerEnters.emplace_back(t.a, t.b);
     }
@@ -150,14 +129,33 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
     std::sort(seenContacts.begin(), seenContacts.end());
     seenContacts.erase(std::unique(seenContacts.begin(), seenContacts.end()), seenContacts.end());
     contactPairs.swap(seenContacts);
-    std::vector<ContactRecord> contactEnters;
-    for (auto& [key, rec] : entering) contactEnters.push_back(std::move(rec));
+    // The points of one pair side by side, in the order Bullet listed them.
+    std::sort(enteringPoints.begin(), enteringPoints.end(), [](const EnteringPoint& x, const EnteringPoint& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    contactEnters.clear();
+    for (std::size_t i = 0; i < enteringPoints.size(); ++i) {
+        const EnteringPoint& p = enteringPoints[i];
+        if (i == 0 || enteringPoints[i - 1].key != p.key) {
+            ContactEnter rec;
+            rec.a = p.lo->collider;
+            rec.b = p.hi->collider;
+            rec.firstPoint = i;
+            rec.velocityA = VelocityOf(*this, *p.lo);
+            rec.velocityB = VelocityOf(*this, *p.hi);
+            contactEnters.push_back(rec);
+        }
+        ContactEnter& rec = contactEnters.back();
+        ++rec.pointCount;
+        rec.impulseOnA += p.normalTowardsA * p.impulse;
+    }
 
     // Each callback goes through RunHook: a handler that throws switches only its own component
     // off, and the other contacts of this step are still delivered.
     auto live = [this](const Collider* c) { return alive.count(c) && !c->isDestroyed(); };
     auto tellTrigger = [&](Collider& who, Collider& other) {
-        for (Component* comp : Receivers(who)) {
+        Receivers(who, receivers);
+        for (Component* comp : receivers) {
             if (!live(&other)) return;
             if (!comp->isDestroyed()) {
                 comp->world().RunHook(*comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(other); });
@@ -169,12 +167,13 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         tellTrigger(*a, *b);
         if (live(a) && live(b)) tellTrigger(*b, *a);
     }
-    auto tellCollision = [&](Collider& who, Collider& other, const ContactRecord& rec, bool whoIsA) {
-        Collision collision;
+    auto tellCollision = [&](Collider& who, Collider& other, const ContactEnter& rec, bool whoIsA) {
         collision.collider = &other;
         collision.gameObject = &other.gameObject();
         collision.rigidbody = other.kind() == Collider::Kind::Character ? nullptr : other.attachedRigidbody();
-        for (const PointRecord& p : rec.points) {
+        collision.contacts.clear();
+        for (std::size_t i = rec.firstPoint; i < rec.firstPoint + rec.pointCount; ++i) {
+            const EnteringPoint& p = enteringPoints[i];
             ContactPoint cp;
             cp.point = (p.onA + p.onB) * 0.5f;
             cp.normal = whoIsA ? p.normalTowardsA : -p.normalTowardsA;
@@ -183,14 +182,15 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
         }
         collision.impulse = whoIsA ? rec.impulseOnA : -rec.impulseOnA;
         collision.relativeVelocity = whoIsA ? rec.velocityB - rec.velocityA : rec.velocityA - rec.velocityB;
-        for (Component* comp : Receivers(who)) {
+        Receivers(who, receivers);
+        for (Component* comp : receivers) {
             if (!live(&other)) return;
             if (!comp->isDestroyed()) {
                 comp->world().RunHook(*comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(collision); });
             }
         }
     };
-    for (const ContactRecord& rec : contactEnters) {
+    for (const ContactEnter& rec : contactEnters) {
         if (!live(rec.a) || !live(rec.b)) continue;
         tellCollision(*rec.a, *rec.b, rec, true);
         if (live(rec.a) && live(rec.b)) tellCollision(*rec.b, *rec.a, rec, false);

@@ -25,6 +25,7 @@
 namespace engine {
 
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Joint;
@@ -137,6 +138,26 @@ struct TriggerSeen {
     Collider* b = nullptr;
 };
 
+// One point of a solid contact that begins this step, as seen from the pair's lower collider.
+struct EnteringPoint {
+    PairKey key;
+    std::uint32_t order = 0;  // its place in Bullet's list, so sorting by key keeps point order
+    ColliderRec* lo = nullptr;
+    ColliderRec* hi = nullptr;
+    glm::vec3 onA{0.0f}, onB{0.0f}, normalTowardsA{0.0f};
+    float distance = 0.0f;
+    float impulse = 0.0f;
+};
+
+// A solid contact that begins this step: its points are a run of the step's EnteringPoints.
+struct ContactEnter {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    std::size_t firstPoint = 0, pointCount = 0;
+    glm::vec3 impulseOnA{0.0f};
+    glm::vec3 velocityA{0.0f}, velocityB{0.0f};
+};
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
@@ -168,6 +189,11 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::PairKey> contactPairs;      // solid contacts under way after the last step
     std::vector<physics_detail::TriggerSeen> seenTriggers;  // this step's, one per contact point
     std::vector<physics_detail::PairKey> seenContacts;
+    std::vector<physics_detail::EnteringPoint> enteringPoints;
+    std::vector<std::pair<Collider*, Collider*>> triggerEnters;
+    std::vector<physics_detail::ContactEnter> contactEnters;
+    std::vector<Component*> receivers;  // of the contact being told
+    Collision collision;                // the record handed to OnCollisionEnter, its points' capacity kept
     std::vector<physics_detail::BodyRec*> writeOrder;
 
     physics_detail::ColliderRec* Find(const Collider* c) const;
