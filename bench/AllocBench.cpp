@@ -1,30 +1,34 @@
 // Heap allocations of ours in a steady running frame: a level with defenders, booted as the game
-// boots it, the player running and weaving among them under the HUD, after a warm-up. Ours are the
-// C++ allocations (our code's and the standard library's on its behalf); Mesa, SDL, FreeType and
-// Bullet allocate with malloc and are not counted. This binary replaces the global operator new
-// and delete to count them.
+// boots it, the player running and weaving among them under the HUD, after a warm-up. This binary
+// replaces the global operator new and delete to count them. Ours are the C++ allocations whose
+// first caller outside the C++ runtime is our code (ours and the standard library's on our
+// behalf); those made from inside a shared library (Mesa's shader compiler and its rasteriser
+// threads) are counted apart, and what Mesa, SDL, FreeType and Bullet take with malloc is not seen.
 //   BM_HeadlessFrameAllocs/N  level N with no GL context: logic, physics, animation, the
 //                             interface drawn into its list
 //   BM_WindowedFrameAllocs/N  the same with the renderer drawing the frame at 540x960 into its
 //                             offscreen buffer and blitting it to a hidden window (needs a display:
 //                             xvfb-run -a -s "-screen 0 1280x1024x24" build/release/AllocBench)
 // Each counts the same fixed number of frames, so a figure repeats from run to run. Counters:
-// `allocs` and `bytes` per frame, `allocating` the share of frames that allocated at all (most
-// allocations come with an event: a contact, a defender's dive, a coin), `running` the share of
-// frames with the player running.
+// `allocs` and `bytes` of ours per frame, `library_allocs` the libraries' per frame, `allocating` the share of frames
+// that allocated at all (most allocations come with an event: a contact, a defender's dive, a coin), `running` the
+// share of frames with the player running.
 //
 // To find where they come from, set DD_ALLOC_STACKS=N: the call stacks of the first N counted
 // allocations go to stderr (raw frames: pipe through c++filt).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -48,27 +52,72 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 std::atomic<long> allocatedBytes{0};
+std::atomic<long> libraryAllocations{0};
 std::atomic<long> stacksLeft{0};
 thread_local bool inTrace = false;
 
-void PrintStack(std::size_t size) {
-    if (inTrace) return;
-    inTrace = true;
-    void* frames[48];
-    const int n = backtrace(frames, 48);
-    char head[64];
-    const int len = std::snprintf(head, sizeof head, "---- allocation of %zu bytes\n", size);
-    if (len > 0) (void)!write(STDERR_FILENO, head, static_cast<std::size_t>(len));
-    // Writes straight to the descriptor: no allocation of its own.
-    backtrace_symbols_fd(frames + 2, n - 2, STDERR_FILENO);
-    inTrace = false;
+constexpr int kMaxFrames = 64;
+
+// Where this binary and its operator new overloads lie, to read the stacks.
+const void* executableBase = nullptr;
+const void* allocators[6] = {};
+
+// The C++ runtime: its libraries, and the standard library's functions wherever they were linked
+// (this binary exports its copies, so a library may call them too).
+bool InRuntime(const Dl_info& info) {
+    const char* file = info.dli_fname;
+    if (file && (std::strstr(file, "libstdc++") || std::strstr(file, "libgcc_s"))) return true;
+    const char* name = info.dli_sname;
+    if (!name) return false;
+    for (const char* prefix : {"_ZNSt", "_ZNKSt", "_ZSt", "_ZNSa", "_ZNKSa", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+// The index of the frame that called operator new, or n when none of the frames is one.
+int CallerOfNew(void* const* frames, int n) {
+    for (int i = 0; i < n; ++i) {
+        Dl_info info;
+        if (!dladdr(frames[i], &info)) continue;
+        for (const void* a : allocators)
+            if (info.dli_saddr == a) return i + 1;
+    }
+    return n;
+}
+
+// Whether the allocation is ours: its first caller outside the C++ runtime is in this binary,
+// where all of our code is linked. One made from inside a shared library (Mesa's shader compiler
+// and rasteriser threads, OpenAL) is that library's, whoever called the library.
+bool Ours(void* const* frames, int from, int n) {
+    for (int i = from; i < n; ++i) {
+        Dl_info info;
+        if (!dladdr(frames[i], &info)) continue;
+        if (InRuntime(info)) continue;
+        return info.dli_fbase == executableBase;
+    }
+    return true;
 }
 
 void Count(std::size_t size) {
-    if (!counting.load(std::memory_order_relaxed)) return;
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    allocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
-    if (stacksLeft.load(std::memory_order_relaxed) > 0 && stacksLeft.fetch_sub(1) > 0) PrintStack(size);
+    if (inTrace || !counting.load(std::memory_order_relaxed)) return;
+    inTrace = true;  // backtrace and dladdr may allocate the first time
+    void* frames[kMaxFrames];
+    const int n = backtrace(frames, kMaxFrames);
+    const int caller = CallerOfNew(frames, n);
+    if (!Ours(frames, caller, n)) {
+        libraryAllocations.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        allocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
+        if (stacksLeft.load(std::memory_order_relaxed) > 0 && stacksLeft.fetch_sub(1) > 0) {
+            char head[64];
+            const int len = std::snprintf(head, sizeof head, "---- allocation of %zu bytes\n", size);
+            if (len > 0) (void)!write(STDERR_FILENO, head, static_cast<std::size_t>(len));
+            // Straight to the descriptor: no allocation of its own.
+            backtrace_symbols_fd(frames + caller, n - caller, STDERR_FILENO);
+        }
+    }
+    inTrace = false;
 }
 
 void* Allocate(std::size_t size) {
@@ -113,6 +162,30 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// Finds this binary and its allocators; false when the stacks cannot be read.
+bool Calibrate() {
+    using New = void* (*)(std::size_t);
+    using AlignedNew = void* (*)(std::size_t, std::align_val_t);
+    using NothrowNew = void* (*)(std::size_t, const std::nothrow_t&) noexcept;
+    const void* const found[6] = {
+        reinterpret_cast<const void*>(static_cast<New>(&::operator new)),
+        reinterpret_cast<const void*>(static_cast<New>(&::operator new[])),
+        reinterpret_cast<const void*>(static_cast<AlignedNew>(&::operator new)),
+        reinterpret_cast<const void*>(static_cast<AlignedNew>(&::operator new[])),
+        reinterpret_cast<const void*>(static_cast<NothrowNew>(&::operator new)),
+        reinterpret_cast<const void*>(static_cast<NothrowNew>(&::operator new[])),
+    };
+    Dl_info info;
+    if (!dladdr(found[0], &info) || !info.dli_saddr) return false;
+    executableBase = info.dli_fbase;
+    std::copy(std::begin(found), std::end(found), std::begin(allocators));
+    return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -240,6 +313,10 @@ void CountFrames(benchmark::State& state, bool graphics) {
         state.SkipWithError(("skipped: " + error).c_str());
         return;
     }
+    if (!executableBase && !Calibrate()) {
+        state.SkipWithError("cannot read the call stacks of allocations");
+        return;
+    }
     Game game;
     if (!game.Boot(static_cast<int>(state.range(0)), graphics, error)) {
         state.SkipWithError(error.c_str());
@@ -251,6 +328,7 @@ void CountFrames(benchmark::State& state, bool graphics) {
     long frames = 0, running = 0, allocating = 0;
     allocations = 0;
     allocatedBytes = 0;
+    libraryAllocations = 0;
     for (auto _ : state) {
         const long before = allocations;
         counting = true;
@@ -271,6 +349,7 @@ void CountFrames(benchmark::State& state, bool graphics) {
     state.counters["allocs"] = perFrame(allocations);
     state.counters["bytes"] = perFrame(allocatedBytes);
     state.counters["allocating"] = perFrame(allocating);
+    state.counters["library_allocs"] = perFrame(libraryAllocations);
     state.counters["running"] = perFrame(running);
     game.Shutdown();
 }
