@@ -9,10 +9,12 @@
 //   BM_WindowedFrameAllocs/N  the same with the renderer drawing the frame at 540x960 into its
 //                             offscreen buffer and blitting it to a hidden window (needs a display:
 //                             xvfb-run -a -s "-screen 0 1280x1024x24" build/release/AllocBench)
-// Each counts the same fixed number of frames, so a figure repeats from run to run. Counters:
-// `allocs` and `bytes` of ours per frame, `library_allocs` the libraries' per frame, `allocating` the share of frames
-// that allocated at all (most allocations come with an event: a contact, a defender's dive, a coin), `running` the
-// share of frames with the player running.
+// Each counts the same fixed number of frames, so a figure repeats from run to run; the frame
+// that ends a run (a defender's touch, the dunk's jump) is the level's end beginning and is left
+// out. Counters: `allocs` and `bytes` of ours per frame, `library_allocs` the libraries' per
+// frame, `allocating` the share of frames that allocated at all (most allocations come with an
+// event: a contact, a defender's dive, a coin), `running` the share of frames with the player
+// running, `runs_ended` the frames left out.
 //
 // To find where they come from, set DD_ALLOC_STACKS=N: the call stacks of the first N counted
 // allocations go to stderr (raw frames: pipe through c++filt).
@@ -325,20 +327,29 @@ void CountFrames(benchmark::State& state, bool graphics) {
     if (const char* stacks = std::getenv("DD_ALLOC_STACKS")) stacksLeft = std::atol(stacks);
     game.StartRun();
     int frame = kWarmUpFrames;
-    long frames = 0, running = 0, allocating = 0;
+    long frames = 0, running = 0, allocating = 0, ends = 0;
     allocations = 0;
     allocatedBytes = 0;
     libraryAllocations = 0;
     for (auto _ : state) {
-        const long before = allocations;
+        const long allocationsBefore = allocations, bytesBefore = allocatedBytes, libraryBefore = libraryAllocations;
         counting = true;
         game.Weave(frame);
         counting = false;
-        ++frames;
-        if (allocations != before) ++allocating;
+        // The frame that ends the run is left out of the figures.
         const Player* player = Player::Instance();
-        if (player && player->speed > 0.0f) ++running;
-        if (++frame >= kRunFrames || !player || !player->isAlive || !LevelManager::IsInGame) {
+        const bool ended = !player || !player->isAlive || player->onDunk() || !LevelManager::IsInGame;
+        if (ended) {
+            allocations = allocationsBefore;
+            allocatedBytes = bytesBefore;
+            libraryAllocations = libraryBefore;
+            ++ends;
+        } else {
+            ++frames;
+            if (allocations != allocationsBefore) ++allocating;
+            if (player->speed > 0.0f) ++running;
+        }
+        if (++frame >= kRunFrames || ended) {
             state.PauseTiming();
             game.StartRun();
             frame = kWarmUpFrames;
@@ -351,6 +362,7 @@ void CountFrames(benchmark::State& state, bool graphics) {
     state.counters["allocating"] = perFrame(allocating);
     state.counters["library_allocs"] = perFrame(libraryAllocations);
     state.counters["running"] = perFrame(running);
+    state.counters["runs_ended"] = static_cast<double>(ends);
     game.Shutdown();
 }
 
