@@ -1,6 +1,7 @@
 #include "engine/render/RichText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -11,10 +12,12 @@ namespace engine {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+// Whether `s` is `lower` in any case; `lower` is written in lower case.
+bool SameNoCase(std::string_view s, std::string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != lower[i]) return false;
+    return true;
 }
 
 // A tag's name and value may be spaced out and its value quoted: <size = "40">.
@@ -37,22 +40,21 @@ struct Tag {
 };
 
 std::optional<Tag> ReadTag(std::string_view body) {
-    const std::string lower = Lower(Trim(body, kTagPadding));
-    if (lower == "/color") return Tag{Tag::ColorClose};
-    if (lower == "/size") return Tag{Tag::SizeClose};
-    if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i" || lower == "u" || lower == "/u") {
-        return Tag{Tag::Ignored};
-    }
-    const auto eq = lower.find('=');
+    const std::string_view tag = Trim(body, kTagPadding);
+    if (SameNoCase(tag, "/color")) return Tag{Tag::ColorClose};
+    if (SameNoCase(tag, "/size")) return Tag{Tag::SizeClose};
+    for (const std::string_view ignored : {"b", "/b", "i", "/i", "u", "/u"})
+        if (SameNoCase(tag, ignored)) return Tag{Tag::Ignored};
+    const auto eq = tag.find('=');
     if (eq == std::string::npos) return std::nullopt;
-    const std::string_view name = Trim(std::string_view(lower).substr(0, eq), kTagPadding);
-    const std::string_view value = Trim(std::string_view(body).substr(body.find('=') + 1), kTagPadding);
-    if (name == "color") {
+    const std::string_view name = Trim(tag.substr(0, eq), kTagPadding);
+    const std::string_view value = Trim(body.substr(body.find('=') + 1), kTagPadding);
+    if (SameNoCase(name, "color")) {
         Tag t{Tag::ColorOpen};
         if (!RichText::ParseColor(value, t.color)) return std::nullopt;
         return t;
     }
-    if (name == "size") {
+    if (SameNoCase(name, "size")) {
         Tag t{Tag::SizeOpen};
         if (!value.empty() && value.back() == '%') {
             const auto n = ParseNumber<float>(value.substr(0, value.size() - 1));
@@ -66,7 +68,7 @@ std::optional<Tag> ReadTag(std::string_view body) {
         return t;
     }
     // "<sprite index=3>" and the short form "<sprite=3>".
-    if (name != "sprite" && name != "sprite index") return std::nullopt;
+    if (!SameNoCase(name, "sprite") && !SameNoCase(name, "sprite index")) return std::nullopt;
     const auto index = ParseNumber<int>(value);
     if (!index || *index < 0) return std::nullopt;
     Tag t{Tag::Sprite};
@@ -74,11 +76,41 @@ std::optional<Tag> ReadTag(std::string_view body) {
     return t;
 }
 
+// The values of nested tags, innermost on top: the first few in place, deeper ones (markup
+// nobody writes by hand) on the heap.
+template <typename T>
+class TagStack {
+public:
+    explicit TagStack(T base) { inPlace[0] = base; }
+    void Push(T value) {
+        if (++depth < kInPlace) inPlace[depth] = value;
+        else deeper.push_back(value);
+    }
+    // The base stays: a closing tag with nothing open is ignored.
+    void Pop() {
+        if (depth == 0) return;
+        if (depth >= kInPlace) deeper.pop_back();
+        --depth;
+    }
+    const T& top() const { return depth < kInPlace ? inPlace[depth] : deeper.back(); }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<T, kInPlace> inPlace{};
+    std::vector<T> deeper;
+    std::size_t depth = 0;
+};
+
 }  // namespace
 
 std::u32string RichText::DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void RichText::DecodeUtf8(std::string_view s, std::u32string& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -116,7 +148,6 @@ std::u32string RichText::DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += extra + 1;
     }
-    return out;
 }
 
 std::string RichText::EncodeUtf8(std::u32string_view text) {
@@ -168,9 +199,8 @@ bool RichText::ParseColor(std::string_view text, glm::vec4& out) {
         {"orange", {1, 0.5f, 0, 1}},     {"purple", {0.63f, 0.13f, 0.94f, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}},
     };
-    const std::string lower = Lower(text);
     for (const auto& [name, color] : names) {
-        if (lower == name) {
+        if (SameNoCase(text, name)) {
             out = color;
             return true;
         }
@@ -178,24 +208,38 @@ bool RichText::ParseColor(std::string_view text, glm::vec4& out) {
     return false;
 }
 
-std::vector<RichTextRun> RichText::Parse(std::string_view utf8, glm::vec4 baseColor) {
-    std::vector<RichTextRun> runs;
-    std::vector<glm::vec4> colors{baseColor};
+ParsedRichText RichText::Parse(std::string_view utf8, glm::vec4 baseColor) {
+    ParsedRichText out;
+    Parse(utf8, baseColor, out);
+    return out;
+}
+
+void RichText::Parse(std::string_view utf8, glm::vec4 baseColor, ParsedRichText& out) {
+    out.text.clear();
+    out.runs.clear();
     struct SizeState {
         float size;
         float scale;
     };
-    std::vector<SizeState> sizes{{0.0f, 1.0f}};
-    std::string pending;
-    const auto flush = [&] {
-        if (pending.empty()) return;
+    TagStack<glm::vec4> colors(baseColor);
+    TagStack<SizeState> sizes({0.0f, 1.0f});
+    const auto styled = [&] {
         RichTextRun run;
-        run.text = DecodeUtf8(pending);
-        run.color = colors.back();
-        run.size = sizes.back().size;
-        run.sizeScale = sizes.back().scale;
-        runs.push_back(std::move(run));
-        pending.clear();
+        run.color = colors.top();
+        run.size = sizes.top().size;
+        run.sizeScale = sizes.top().scale;
+        return run;
+    };
+    // Text not yet in a run starts here: what lies between two recognised tags, a tag that is not
+    // one shown as typed.
+    std::size_t pending = 0;
+    const auto flush = [&](std::size_t end) {
+        if (end == pending) return;
+        RichTextRun run = styled();
+        run.first = out.text.size();
+        DecodeUtf8(utf8.substr(pending, end - pending), out.text);
+        run.length = out.text.size() - run.first;
+        out.runs.push_back(run);
     };
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -204,42 +248,36 @@ std::vector<RichTextRun> RichText::Parse(std::string_view utf8, glm::vec4 baseCo
             const std::size_t nextOpen = utf8.find('<', i + 1);
             if (close != std::string_view::npos && (nextOpen == std::string_view::npos || close < nextOpen)) {
                 if (const auto tag = ReadTag(utf8.substr(i + 1, close - i - 1))) {
-                    flush();
+                    flush(i);
                     switch (tag->kind) {
-                        case Tag::ColorOpen: colors.push_back(tag->color); break;
-                        case Tag::ColorClose:
-                            if (colors.size() > 1) colors.pop_back();
-                            break;
-                        case Tag::SizeOpen: sizes.push_back({tag->size, tag->scale}); break;
-                        case Tag::SizeClose:
-                            if (sizes.size() > 1) sizes.pop_back();
-                            break;
+                        case Tag::ColorOpen: colors.Push(tag->color); break;
+                        case Tag::ColorClose: colors.Pop(); break;
+                        case Tag::SizeOpen: sizes.Push({tag->size, tag->scale}); break;
+                        case Tag::SizeClose: sizes.Pop(); break;
                         case Tag::Sprite: {
-                            RichTextRun run;
-                            run.color = colors.back();
-                            run.size = sizes.back().size;
-                            run.sizeScale = sizes.back().scale;
+                            RichTextRun run = styled();
+                            run.first = out.text.size();
                             run.sprite = tag->sprite;
-                            runs.push_back(std::move(run));
+                            out.runs.push_back(run);
                             break;
                         }
                         case Tag::Ignored: break;
                     }
                     i = close + 1;
+                    pending = i;
                     continue;
                 }
             }
         }
-        pending.push_back(utf8[i]);
         ++i;
     }
-    flush();
-    return runs;
+    flush(utf8.size());
 }
 
 std::string RichText::StripTags(std::string_view utf8) {
+    const ParsedRichText parsed = Parse(utf8, glm::vec4(1.0f));
     std::string out;
-    for (const RichTextRun& run : Parse(utf8, glm::vec4(1.0f))) out += EncodeUtf8(run.text);
+    for (const RichTextRun& run : parsed.runs) out += EncodeUtf8(parsed.TextOf(run));
     return out;
 }
 

@@ -4,25 +4,26 @@
 
 namespace engine {
 
-namespace {
+TextLayout TextLayout::Build(const Font& font, const ParsedRichText& text, float fontSize, TextAnchor alignment,
+                             glm::vec2 boxMin, glm::vec2 boxSize, float lineSpacing) {
+    TextLayout out;
+    Build(out, font, text, fontSize, alignment, boxMin, boxSize, lineSpacing);
+    return out;
+}
 
-struct Line {
-    std::vector<TextLayout::Quad> quads;
-    float width = 0.0f;
-    float emMax = 0.0f;  // the largest font size on the line sets its height
-};
-
-}  // namespace
-
-TextLayout TextLayout::Build(const Font& font, const std::vector<RichTextRun>& runs, float fontSize,
-                             TextAnchor alignment, glm::vec2 boxMin, glm::vec2 boxSize, float lineSpacing) {
+void TextLayout::Build(TextLayout& out, const Font& font, const ParsedRichText& text, float fontSize,
+                       TextAnchor alignment, glm::vec2 boxMin, glm::vec2 boxSize, float lineSpacing) {
+    out.quads.clear();
+    out.lines.clear();
+    out.size = glm::vec2(0.0f);
     const float em = font.emSize() > 0.0f ? font.emSize() : 1.0f;
-    std::vector<Line> lines(1);
+    // First the glyphs of each line from its own pen, then every line moved to its place.
+    out.lines.emplace_back();
     char32_t previous = 0;
-    for (const RichTextRun& run : runs) {
+    for (const RichTextRun& run : text.runs) {
         const float size = run.size > 0.0f ? run.size : fontSize * run.sizeScale;
         const float k = size / em;
-        Line* line = &lines.back();
+        Line* line = &out.lines.back();
         line->emMax = std::max(line->emMax, size);
         if (run.sprite >= 0) {
             const float side = size * kSpriteScale;
@@ -32,16 +33,15 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichTextRun>& r
             q.max = q.min + glm::vec2(side);
             q.color = run.color;
             q.sprite = run.sprite;
-            line->quads.push_back(q);
+            out.quads.push_back(q);
             line->width += side + size * 0.08f;
             previous = 0;
             continue;
         }
-        for (char32_t cp : run.text) {
+        for (char32_t cp : text.TextOf(run)) {
             if (cp == U'\n') {
-                lines.emplace_back();
-                line = &lines.back();
-                line->emMax = size;
+                out.lines.push_back({out.quads.size(), 0.0f, size});
+                line = &out.lines.back();
                 previous = 0;
                 continue;
             }
@@ -55,7 +55,7 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichTextRun>& r
                 q.uvMin = {g.u0, g.v0};
                 q.uvMax = {g.u1, g.v1};
                 q.color = run.color;
-                line->quads.push_back(q);
+                out.quads.push_back(q);
             }
             line->width += g.advance * k;
             previous = cp;
@@ -63,13 +63,11 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichTextRun>& r
     }
     // Line heights from the font's own spacing at each line's largest size.
     const float lineFactor = (font.ascent() - font.descent() + font.lineGap()) / em;
-    TextLayout out;
     float height = 0.0f;
-    for (Line& line : lines) {
+    for (Line& line : out.lines) {
         if (line.emMax <= 0.0f) line.emMax = fontSize;
         height += line.emMax * lineFactor * lineSpacing;
         out.size.x = std::max(out.size.x, line.width);
-        out.lineWidths.push_back(line.width);
     }
     out.size.y = height;
 
@@ -79,21 +77,21 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichTextRun>& r
     if (row == 1) top = boxMin.y + (boxSize.y + height) * 0.5f;
     if (row == 2) top = boxMin.y + height;
     float penTop = top;
-    for (const Line& line : lines) {
+    for (std::size_t l = 0; l < out.lines.size(); ++l) {
+        const Line& line = out.lines[l];
         const float lineHeight = line.emMax * lineFactor * lineSpacing;
         const float baseline = penTop - (lineHeight - line.emMax * (font.ascent() - font.descent()) / em) * 0.5f -
                                line.emMax * font.ascent() / em;
         float left = boxMin.x;
         if (column == 1) left = boxMin.x + (boxSize.x - line.width) * 0.5f;
         if (column == 2) left = boxMin.x + boxSize.x - line.width;
-        for (Quad q : line.quads) {
-            q.min += glm::vec2(left, baseline);
-            q.max += glm::vec2(left, baseline);
-            out.quads.push_back(q);
+        const std::size_t end = l + 1 < out.lines.size() ? out.lines[l + 1].firstQuad : out.quads.size();
+        for (std::size_t i = line.firstQuad; i < end; ++i) {
+            out.quads[i].min += glm::vec2(left, baseline);
+            out.quads[i].max += glm::vec2(left, baseline);
         }
         penTop -= lineHeight;
     }
-    return out;
 }
 
 glm::vec2 TextLayout::Measure(const Font& font, std::string_view richText, float fontSize, float lineSpacing) {

@@ -229,11 +229,11 @@ glm::vec2 UiDrawList::AddText(std::string_view text, const UiQuad& box, const Ui
     if (!font || text.empty()) return glm::vec2(0.0f);
     // Runs are parsed against the opaque tint and the tint's alpha applied to every run after, so
     // a colour tag sets a run's colour but a label (or a canvas group) fading out fades it too.
-    const TextLayout layout = TextLayout::Build(*font, RichText::Parse(text, glm::vec4(glm::vec3(box.color), 1.0f)),
-                                                style.fontSize, style.alignment, glm::vec2(0.0f), box.size,
-                                                style.lineSpacing);
-    AddTextLayout(layout, *font, box);
-    return layout.size;
+    RichText::Parse(text, glm::vec4(glm::vec3(box.color), 1.0f), textScratch);
+    TextLayout::Build(layoutScratch, *font, textScratch, style.fontSize, style.alignment, glm::vec2(0.0f), box.size,
+                      style.lineSpacing);
+    AddTextLayout(layoutScratch, *font, box);
+    return layoutScratch.size;
 }
 
 void UiDrawList::AddTextLayout(const TextLayout& layout, const Font& font, const UiQuad& box) {

@@ -132,6 +132,8 @@ private:
     // Working space of the shape builders, kept between frames so that drawing the interface
     // does not allocate once the first frame has sized it.
     std::vector<glm::vec2> unitScratch, ringScratch;
+    ParsedRichText textScratch;  // of AddText
+    TextLayout layoutScratch;
     float scale = 1.0f;
     glm::vec2 canvas = kReferenceResolution;
 };

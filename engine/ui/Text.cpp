@@ -18,6 +18,17 @@ constexpr float kFitMargin = 0.998f;
 
 }  // namespace
 
+const ParsedRichText& Text::Parsed() const {
+    const glm::vec3 tint(color);
+    if (!parsed || parsedText != text || parsedTint != tint) {
+        RichText::Parse(text, glm::vec4(tint, 1.0f), runs);
+        parsedText = text;
+        parsedTint = tint;
+        parsed = true;
+    }
+    return runs;
+}
+
 void Text::Draw(UiDrawList& list, const UiDrawContext& context) const {
     UiQuad q;
     if (text.empty() || !Placement(context, q) || q.color.a <= 0.0f) return;
@@ -29,8 +40,7 @@ void Text::Draw(UiDrawList& list, const UiDrawContext& context) const {
     const glm::vec3 tint(q.color);
     if (drawn.text != text || drawn.box != q.size || drawn.tint != tint || drawn.fontSize != size ||
         drawn.lineSpacing != lineSpacing || drawn.alignment != alignment || drawn.font != f.get()) {
-        drawn.layout = TextLayout::Build(*f, RichText::Parse(text, glm::vec4(tint, 1.0f)), size, alignment,
-                                         glm::vec2(0.0f), q.size, lineSpacing);
+        TextLayout::Build(drawn.layout, *f, Parsed(), size, alignment, glm::vec2(0.0f), q.size, lineSpacing);
         drawn.text = text;
         drawn.box = q.size;
         drawn.tint = tint;
@@ -57,14 +67,23 @@ float Text::FittedFontSize(glm::vec2 boxSize) const {
 
     float size = fontSize;
     for (int pass = 0; pass < kFitPasses && size > minFontSize; ++pass) {
-        const glm::vec2 need = TextLayout::Measure(*f, text, size, lineSpacing);
+        TextLayout::Build(lastFit.trial, *f, Parsed(), size, TextAnchor::UpperLeft, glm::vec2(0.0f), glm::vec2(0.0f),
+                          lineSpacing);
+        const glm::vec2 need = lastFit.trial.size;
         float ratio = 1.0f;
         if (need.x > boxSize.x) ratio = std::min(ratio, boxSize.x / need.x);
         if (need.y > boxSize.y) ratio = std::min(ratio, boxSize.y / need.y);
         if (ratio >= 1.0f) break;
         size = std::max(minFontSize, size * ratio * kFitMargin);
     }
-    lastFit = Fit{text, boxSize, fontSize, minFontSize, lineSpacing, f.get(), size};
+    // Field by field: the text is copied into the room the last one left.
+    lastFit.text = text;
+    lastFit.box = boxSize;
+    lastFit.fontSize = fontSize;
+    lastFit.minFontSize = minFontSize;
+    lastFit.lineSpacing = lineSpacing;
+    lastFit.font = f.get();
+    lastFit.size = size;
     return size;
 }
 

@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/Font.h"
+#include "engine/render/RichText.h"
 #include "engine/render/TextAnchor.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Graphic.h"
@@ -39,17 +40,28 @@ public:
     float FittedFontSize() const;
 
 private:
-    // The last fit, so a label that does not change is measured once, not every frame.
+    // The text parsed against the opaque colour, kept while both stay; parsed again into the same
+    // room when either changes.
+    const ParsedRichText& Parsed() const;
+
+    mutable std::string parsedText;
+    mutable glm::vec3 parsedTint{-1.0f};
+    mutable bool parsed = false;
+    mutable ParsedRichText runs;
+    // The last fit, so a label that does not change is measured once, not every frame; `trial`
+    // is the room its trial layouts are made in.
     struct Fit {
         std::string text;
         glm::vec2 box{-1.0f};
         float fontSize = 0.0f, minFontSize = 0.0f, lineSpacing = 0.0f;
         const Font* font = nullptr;
         float size = 0.0f;
+        TextLayout trial;
     };
     mutable Fit lastFit;
     // The layout drawn last, kept while the label and its rectangle stay as they are, so a steady
-    // label draws without laying itself out (and allocating) every frame.
+    // label draws without laying itself out every frame; a label whose text changes (a timer, a
+    // counter) is laid out again into the same room, which does not allocate either.
     struct Drawn {
         std::string text;
         glm::vec2 box{-1.0f};

@@ -39,8 +39,8 @@ TEST_F(TextLayoutTest, EachAlignmentShiftsEveryLineByItsOwnSlack) {
     // Two lines of different widths: each one is aligned on its own.
     const char* text = "Dunk\nPerfect dunk!";
     const TextLayout reference = Lay(text, TextAnchor::UpperLeft);
-    ASSERT_EQ(reference.lineWidths.size(), 2u);
-    ASSERT_LT(reference.lineWidths[0], reference.lineWidths[1]);
+    ASSERT_EQ(reference.lines.size(), 2u);
+    ASSERT_LT(reference.lines[0].width, reference.lines[1].width);
     const std::size_t firstLineQuads = 4;                    // "Dunk"
     ASSERT_EQ(reference.quads.size(), firstLineQuads + 12);  // "Perfect dunk!" without the space
 
@@ -61,7 +61,7 @@ TEST_F(TextLayoutTest, EachAlignmentShiftsEveryLineByItsOwnSlack) {
                                : (anchor / 3 == 1) ? -(boxSize.y - height) * 0.5f
                                                    : -(boxSize.y - height);
         for (std::size_t i = 0; i < laid.quads.size(); ++i) {
-            const float slack = boxSize.x - reference.lineWidths[i < firstLineQuads ? 0 : 1];
+            const float slack = boxSize.x - reference.lines[i < firstLineQuads ? 0 : 1].width;
             EXPECT_NEAR(laid.quads[i].min.x - reference.quads[i].min.x, slack * column, 1e-3f) << "glyph " << i;
             EXPECT_NEAR(laid.quads[i].min.y - reference.quads[i].min.y, rowShift, 1e-3f) << "glyph " << i;
             EXPECT_FLOAT_EQ(laid.quads[i].max.x - laid.quads[i].min.x,
@@ -122,6 +122,51 @@ TEST_F(TextLayoutTest, GlyphUvsLieInsideTheAtlasAndMissingCodepointsFallBack) {
     const TextLayout question = Lay("?", TextAnchor::UpperLeft);
     ASSERT_EQ(odd.quads.size(), 1u);
     EXPECT_EQ(odd.quads[0].uvMin, question.quads[0].uvMin);
+}
+
+TEST_F(TextLayoutTest, ParsedAndLaidOutAgainIntoTheSameRoomAsIfAfresh) {
+    // A label keeps its parse and its layout and refills them when its text changes: each refill
+    // must give what a fresh one gives, whatever the text before held (more runs, more lines,
+    // more glyphs, or fewer).
+    const char* texts[] = {
+        "<color=red>12</color>\n<size=60>Level</size> <sprite index=0>3\nthird line",
+        "9",
+        "",
+        "<size=50%>a<color=#00FF00>b<size=80>c</size>d</color>e</size>\n\nx",
+        "Ça <sprite=0> va",
+        "1",
+    };
+    ParsedRichText parsed;
+    TextLayout laid;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        RichText::Parse(text, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), parsed);
+        const ParsedRichText fresh = RichText::Parse(text, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+        EXPECT_EQ(parsed.text, fresh.text);
+        ASSERT_EQ(parsed.runs.size(), fresh.runs.size());
+        for (std::size_t i = 0; i < fresh.runs.size(); ++i) {
+            EXPECT_EQ(parsed.TextOf(parsed.runs[i]), fresh.TextOf(fresh.runs[i]));
+            EXPECT_EQ(parsed.runs[i].color, fresh.runs[i].color);
+            EXPECT_EQ(parsed.runs[i].size, fresh.runs[i].size);
+            EXPECT_EQ(parsed.runs[i].sizeScale, fresh.runs[i].sizeScale);
+            EXPECT_EQ(parsed.runs[i].sprite, fresh.runs[i].sprite);
+        }
+        TextLayout::Build(laid, *font, parsed, 40.0f, TextAnchor::MiddleCenter, boxMin, boxSize);
+        const TextLayout once = TextLayout::Build(*font, fresh, 40.0f, TextAnchor::MiddleCenter, boxMin, boxSize);
+        EXPECT_EQ(laid.size, once.size);
+        ASSERT_EQ(laid.lines.size(), once.lines.size());
+        for (std::size_t i = 0; i < once.lines.size(); ++i) {
+            EXPECT_EQ(laid.lines[i].firstQuad, once.lines[i].firstQuad);
+            EXPECT_EQ(laid.lines[i].width, once.lines[i].width);
+        }
+        ASSERT_EQ(laid.quads.size(), once.quads.size());
+        for (std::size_t i = 0; i < once.quads.size(); ++i) {
+            EXPECT_EQ(laid.quads[i].min, once.quads[i].min);
+            EXPECT_EQ(laid.quads[i].max, once.quads[i].max);
+            EXPECT_EQ(laid.quads[i].color, once.quads[i].color);
+            EXPECT_EQ(laid.quads[i].sprite, once.quads[i].sprite);
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, ABrokenFontFileIsRefusedWithoutReadingPastItsEnd) {

@@ -3,6 +3,7 @@
 // A label drawn again as it was reuses its layout (no allocation), and any change is drawn.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include <glm/common.hpp>
@@ -152,6 +153,30 @@ TEST(TextDraw, ASteadyLabelDrawsWithoutAllocatingAndEveryChangeIsDrawn) {
     ui.label->alignment = engine::TextAnchor::MiddleLeft;
     const auto [lo, hi] = ui.DrawnBounds();
     EXPECT_NEAR(lo.x, -280.0f, 8.0f) << "moved to the left edge";
+}
+
+TEST(TextDraw, ACounterThatChangesEveryFrameDrawsWithoutAllocating) {
+    // A timer or a coin counter: a new text every frame, shrunk to its box, with a colour run. Once
+    // the label has shown each text, laying it out again reuses what its parse and layout hold.
+    LabelScene ui({200, 120});
+    ui.label->shrinkToFit = true;
+    char text[64];
+    auto show = [&](int n) {
+        std::snprintf(text, sizeof text, "<color=#FFD000>%d</color> <sprite index=0>", n);
+        ui.label->text = text;
+        ui.list.Clear();
+        ui.canvas->Draw(ui.list);
+    };
+    ui.label->text.reserve(sizeof text);
+    for (int n = 990; n < 1010; ++n) show(n);
+    ASSERT_LT(ui.label->FittedFontSize(), 72.0f) << "the fixture's counter must shrink";
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int n = 990; n < 1010; ++n) show(n);
+              }),
+              0);
+    // And the last frame shows its own number, not a layout of an earlier one: 4 digits, the coin.
+    show(1009);
+    EXPECT_EQ(ui.list.vertices().size(), 5u * 6u);
 }
 
 }  // namespace
