@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/DisplaySettings.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameScenes.h"
 
@@ -183,6 +184,9 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
         return 1;
     }
+    engine::DisplaySettings::Load(config->dataFolder / engine::DisplaySettings::kFileName,
+                                  engine::DisplaySettings::DefaultsFor(renderer->deviceName()))
+        .ApplyTo(*renderer);
     // A scene file that cannot be read, or a level that breaks a rule, stops the game here, named
     // in the log, before the save is read.
     if (!BootGame(world, *config)) return 1;

@@ -230,6 +230,42 @@ TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
     }
 }
 
+// The display settings beside the save: with none the game draws with its renderer's defaults, a
+// file that asks for samples and filtering changes the picture, and a damaged one is said in one
+// line naming it and drawn as with none.
+TEST_F(ScreenshotTest, TheDisplaySettingsFileBesideTheSaveIsReadAndADamagedOneIsNamed) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    MarkConsentAnswered(dir / "Save.s");
+    const fs::path settings = dir / "display.json";
+    const auto shoot = [&](const char* name, std::string& log) {
+        const fs::path shot = dir / (std::string(name) + ".png"), out = dir / (std::string(name) + ".log");
+        const std::string command = DrawingEnvironment() + XvfbRun() +
+                                    Game("--screenshot '" + shot.string() + "' --frames 10 --window 270x480") + " >'" +
+                                    out.string() + "' 2>&1";
+        EXPECT_EQ(ExitCode(std::system(command.c_str())), 0) << ReadFile(out);
+        log = ReadFile(out);
+        return ReadFile(shot);
+    };
+    std::string log;
+    const std::string plain = shoot("none", log);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(log.find("display.json"), std::string::npos) << log;
+
+    testfiles::WriteFile(settings, R"({"antialiasing": 8, "anisotropy": 16})");
+    const std::string finest = shoot("finest", log);
+    EXPECT_EQ(log.find("display.json"), std::string::npos) << log;
+    EXPECT_NE(finest, plain) << "eight samples and 16x filtering drew the same picture as the defaults";
+
+    testfiles::WriteFile(settings, R"({"antialiasing": 3})");
+    const std::string damaged = shoot("damaged", log);
+    const std::string line = settings.string() + ": /antialiasing: 3 is not one of 1, 2, 4 or 8";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(settings.string(), at + line.size()), std::string::npos) << "said once: " << log;
+    EXPECT_EQ(damaged, plain) << "a damaged file is drawn with the defaults";
+}
+
 INSTANTIATE_TEST_SUITE_P(Runners, ScreenshotRunTest, ::testing::Values(Runner::Xvfb, Runner::NoDisplay),
                          [](const ::testing::TestParamInfo<Runner>& info) {
                              return info.param == Runner::Xvfb ? "UnderXvfb" : "WithoutADisplay";

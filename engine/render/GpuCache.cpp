@@ -6,21 +6,26 @@
 
 namespace engine {
 
-namespace {
-
-// A floor seen at a grazing angle blurs to mush with plain mipmapping; this much anisotropy
-// keeps the court's planks and lines readable for little cost.
-constexpr float kWantedAnisotropy = 8.0f;
-
-}  // namespace
-
 GpuCache::GpuCache() {
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat most = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        maxAnisotropy = std::min(most, kWantedAnisotropy);
+        maxAnisotropy = std::max(most, 1.0f);
     }
+}
+
+void GpuCache::SetAnisotropy(float wanted) {
+    const float used = std::clamp(wanted, 1.0f, maxAnisotropy);
+    if (used == anisotropyUsed) return;
+    anisotropyUsed = used;
+    if (maxAnisotropy <= 1.0f) return;
+    for (auto& [key, e] : textures) {
+        if (!e.smooth) continue;
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropyUsed);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GpuCache::~GpuCache() { ReleaseAll(); }
@@ -113,7 +118,7 @@ void GpuCache::Upload(const Texture& t, GLuint id) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (maxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+        if (maxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropyUsed);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -126,6 +131,7 @@ GLuint GpuCache::TextureFor(const std::shared_ptr<Texture>& texture) {
         if (!e.id) glGenTextures(1, &e.id);
         e.source = texture;
         e.version = texture->version();
+        e.smooth = texture->smooth;
         Upload(*texture, e.id);
     }
     return e.id;

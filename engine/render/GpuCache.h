@@ -32,6 +32,11 @@ public:
     void Sweep();
     void ReleaseAll();
 
+    // Anisotropic filtering of smooth (mipmapped) textures, at most the driver's limit; 1 is plain
+    // trilinear filtering. Applies to the textures already uploaded too.
+    void SetAnisotropy(float wanted);
+    float anisotropy() const { return anisotropyUsed; }
+
     std::size_t meshCount() const { return meshes.size(); }
     std::size_t textureCount() const { return textures.size(); }
 
@@ -45,6 +50,7 @@ private:
         std::weak_ptr<Texture> source;
         std::uint64_t version = 0;
         GLuint id = 0;
+        bool smooth = false;
     };
     static void Upload(const Mesh& mesh, GpuMesh& gpu);
     void Upload(const Texture& texture, GLuint id);
@@ -52,7 +58,8 @@ private:
 
     std::unordered_map<const Mesh*, MeshEntry> meshes;
     std::unordered_map<const Texture*, TextureEntry> textures;
-    float maxAnisotropy = 1.0f;
+    float maxAnisotropy = 1.0f;   // what the driver allows
+    float anisotropyUsed = 1.0f;  // what textures are filtered with
 };
 
 }  // namespace engine

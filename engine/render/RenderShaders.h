@@ -14,22 +14,31 @@ namespace engine::RenderShaders {
     "    return mix(uFogColor, rgb, f);\n"                                        \
     "}\n"
 
+// Lit surfaces are drawn instanced: every renderer of the same mesh and look (texture, tiling,
+// unlit, sides) is one instance of one draw, its world matrix, normal matrix, colour and emission
+// read per instance, so a crowd of spectators in a palette of colours costs one draw per mesh.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;       // locations 3 to 6
+layout(location = 7) in mat3 iNormalMatrix;  // locations 7 to 9
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // scale xy, offset zw
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = iNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = iColor;
+    vEmission = iEmission;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -38,16 +47,17 @@ inline constexpr const char* kMeshFragment = "#version 330 core\n" DD_FOG_GLSL R
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform sampler2D uTexture;
 uniform int uUnlit;
+uniform float uLodBias;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv, uLodBias);
     vec3 rgb = base.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
@@ -60,7 +70,7 @@ void main() {
         float sky = 0.8 + 0.2 * n.y;
         rgb = base.rgb * (uAmbient * sky + uLightColor * diffuse) + uLightColor * highlight * 0.18;
     }
-    rgb += uEmission;
+    rgb += vEmission;
     fragColor = vec4(ApplyFog(rgb, vWorld), base.a);
 }
 )";

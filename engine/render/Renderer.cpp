@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 
@@ -22,16 +23,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderShaders.h"
+#include "engine/render/ScenePlan.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
-
-// What the scene pass sorts: a renderer, its world matrix and its distance to the eye.
-struct SceneItem {
-    const MeshRenderer* renderer;
-    glm::mat4 model;
-    float distance;
-};
 
 struct Renderer::Gl {
     GlShader mesh, particle, ui;
@@ -39,15 +34,16 @@ struct Renderer::Gl {
     FrameTarget target;
     GLuint particleVao = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLuint instanceVbo = 0;
     std::vector<float> scratch;
-    // The scene pass's lists, kept between frames so that drawing does not allocate.
-    std::vector<SceneItem> opaque, transparent;
+    // The scene pass's plan, kept between frames so that drawing does not allocate.
+    ScenePlan plan;
 
     ~Gl() {
         const GLuint vaos[2] = {particleVao, uiVao};
-        const GLuint buffers[3] = {particleVbo, uiVbo, uiEbo};
+        const GLuint buffers[4] = {particleVbo, uiVbo, uiEbo, instanceVbo};
         glDeleteVertexArrays(2, vaos);
-        glDeleteBuffers(3, buffers);
+        glDeleteBuffers(4, buffers);
     }
 };
 
@@ -57,30 +53,6 @@ template <class T>
 void AddOnce(std::vector<T*>& list, T& item) {
     if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
 }
-
-// The six planes of a view-projection matrix, normalised, pointing inwards.
-struct Frustum {
-    glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& m) {
-        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
-        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        planes[4] = r3 + r2;
-        planes[5] = r3 - r2;
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
-    }
-    bool SphereVisible(const glm::vec3& centre, float radius) const {
-        for (const glm::vec4& p : planes) {
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-        }
-        return true;
-    }
-};
 
 // Vertex layout shared by the particle and interface buffers: position, uv, colour.
 void SetUpStreamingVao(GLuint vao, GLuint vbo, GLuint ebo, int positionSize) {
@@ -102,6 +74,38 @@ void SetFog(GlShader& shader, const glm::vec3& cameraPosition, const RenderSetti
     shader.Set("uCameraPos", cameraPosition);
     shader.Set("uFogColor", glm::vec3(settings.fogColor));
     shader.Set("uFog", glm::vec3(settings.fogStartDistance, settings.fogEndDistance, settings.fog ? 1.0f : 0.0f));
+}
+
+// Without anisotropic filtering a floor seen at a grazing angle falls to a blurred mip level a
+// few metres out; sampling one level finer keeps its planks and lines readable at no cost a
+// software rasteriser can measure (anisotropic filtering doubles its frame).
+constexpr float kLodBiasWithoutAnisotropy = -1.0f;
+
+// Points the bound vertex array's instance attributes at the instances from `first` on.
+void BindInstances(GLuint buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto at = [first](std::size_t offset) {
+        return reinterpret_cast<const void*>(first * sizeof(MeshInstance) + offset);
+    };
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(7 + c);
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, normalMatrix) + c * sizeof(glm::vec3)));
+        glVertexAttribDivisor(7 + c, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+    glVertexAttribDivisor(11, 1);
 }
 
 }  // namespace
@@ -177,16 +181,28 @@ bool Renderer::InitGraphics(std::string& error) {
     glGenBuffers(1, &g->uiVbo);
     glGenBuffers(1, &g->uiEbo);
     SetUpStreamingVao(g->uiVao, g->uiVbo, g->uiEbo, 2);
+    glGenBuffers(1, &g->instanceVbo);
     if (!g->target.Ensure(size.x, size.y, msaa)) {
         error = "the driver refuses an offscreen frame buffer of " + std::to_string(size.x) + "x" +
                 std::to_string(size.y);
         return false;
     }
+    g->cache.SetAnisotropy(anisotropyLevel);
+    const GLubyte* name = glGetString(GL_RENDERER);
+    device = name ? reinterpret_cast<const char*>(name) : "";
     gl = std::move(g);
     return true;
 }
 
-void Renderer::ShutdownGraphics() { gl.reset(); }
+void Renderer::ShutdownGraphics() {
+    gl.reset();
+    device.clear();
+}
+
+void Renderer::SetAnisotropy(float level) {
+    anisotropyLevel = level;
+    if (gl) gl->cache.SetAnisotropy(level);
+}
 
 void Renderer::SetDrawableSize(glm::ivec2 pixels) {
     size = glm::max(pixels, glm::ivec2(1));
@@ -240,36 +256,17 @@ std::vector<std::uint8_t> Renderer::ReadPixels() const {
 // ---- scene pass ---------------------------------------------------------------------------------
 
 void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
-    using Item = SceneItem;
     const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    const Frustum frustum(viewProjection);
     const glm::vec3 eye = camera.transform().position();
-    std::vector<Item>& opaque = gl->opaque;
-    std::vector<Item>& transparent = gl->transparent;
-    opaque.clear();
-    transparent.clear();
-    for (const MeshRenderer* r : meshList) {
-        if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
-        const glm::mat4 model = r->transform().localToWorldMatrix();
-        const Bounds& b = r->mesh->bounds;
-        const glm::vec3 centre = glm::vec3(model * glm::vec4(b.center, 1.0f));
-        const float scale = std::max(
-            {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-        if (!frustum.SphereVisible(centre, glm::length(b.extents) * scale)) {
-            ++stats.meshesCulled;
-            continue;
-        }
-        const Item item{r, model, glm::length(centre - eye)};
-        (r->material->transparent ? transparent : opaque).push_back(item);
-    }
-    // Opaque grouped by material and mesh to save state changes; transparent far to near so
-    // that what is behind shows through what is in front.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        if (a.renderer->material != b.renderer->material) return a.renderer->material < b.renderer->material;
-        return a.renderer->mesh < b.renderer->mesh;
-    });
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    ScenePlan& plan = gl->plan;
+    plan.Build(meshList, viewProjection, eye);
+    stats.meshesCulled += plan.culledCount();
+    const std::vector<MeshInstance>& instances = plan.instances();
+    const std::vector<SceneRun>& runs = plan.runs();
+    if (runs.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, gl->instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)), instances.data(),
+                 GL_STREAM_DRAW);
 
     GlShader& shader = gl->mesh;
     shader.Use();
@@ -277,6 +274,7 @@ void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
     shader.Set("uTexture", 0);
     SetFog(shader, eye, renderSettings);
     shader.Set("uAmbient", glm::vec3(renderSettings.ambientLight));
+    shader.Set("uLodBias", gl->cache.anisotropy() > 1.0f ? 0.0f : kLodBiasWithoutAnisotropy);
     const Light* light = nullptr;
     for (const Light* l : lightList) {
         if (l->isActiveAndEnabled()) {
@@ -295,35 +293,30 @@ void Renderer::DrawScene(const Camera& camera, FrameStats& stats) {
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0);
     const std::shared_ptr<Texture> white = ProceduralTextures::White();
-    const Material* boundMaterial = nullptr;
-    const auto draw = [&](const Item& item) {
-        const Material& m = *item.renderer->material;
-        if (&m != boundMaterial) {
-            boundMaterial = &m;
-            glBindTexture(GL_TEXTURE_2D, gl->cache.TextureFor(m.texture ? m.texture : white));
-            shader.Set("uColor", m.color);
-            shader.Set("uEmission", glm::vec3(m.emission));
-            shader.Set("uUnlit", m.unlit ? 1 : 0);
-            shader.Set("uUvTransform", glm::vec4(m.textureScale, m.textureOffset));
-            if (m.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
-        }
-        const GpuCache::GpuMesh& mesh = gl->cache.MeshFor(item.renderer->mesh);
-        shader.Set("uModel", item.model);
-        shader.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        ++stats.meshesDrawn;
-        stats.triangles += mesh.indexCount / 3;
-    };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Item& item : opaque) draw(item);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Item& item : transparent) draw(item);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i == plan.opaqueRunCount()) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        const SceneRun& run = runs[i];
+        const Material& m = *run.renderer->material;
+        glBindTexture(GL_TEXTURE_2D, gl->cache.TextureFor(m.texture ? m.texture : white));
+        shader.Set("uUnlit", m.unlit ? 1 : 0);
+        shader.Set("uUvTransform", glm::vec4(m.textureScale, m.textureOffset));
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        const GpuCache::GpuMesh& mesh = gl->cache.MeshFor(run.renderer->mesh);
+        glBindVertexArray(mesh.vao);
+        BindInstances(gl->instanceVbo, run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.count));
+        ++stats.drawCalls;
+        stats.meshesDrawn += static_cast<int>(run.count);
+        stats.triangles += mesh.indexCount / 3 * static_cast<int>(run.count);
+    }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

@@ -57,6 +57,14 @@ public:
     glm::ivec2 drawableSize() const { return size; }
     // Samples per pixel of the frame; 1 turns multisampling off. Applied on the next frame.
     void SetMultisampling(int samples) { msaa = samples; }
+    int multisampling() const { return msaa; }
+    // Anisotropic filtering of smooth textures (the floor at a grazing angle), up to what the
+    // driver allows; 1 turns it off. Applied at once, to textures already uploaded too.
+    void SetAnisotropy(float level);
+    float anisotropy() const { return anisotropyLevel; }
+    // The driver's name for what draws (GL_RENDERER), empty without graphics: the display
+    // settings' defaults depend on it.
+    const std::string& deviceName() const { return device; }
 
     void Register(MeshRenderer& renderer);
     void Unregister(MeshRenderer& renderer);
@@ -103,6 +111,8 @@ private:
     MeshCache meshCache;
     glm::ivec2 size{kDefaultWidth, kDefaultHeight};
     int msaa = 4;
+    float anisotropyLevel = 8.0f;
+    std::string device;
     bool scanned = false;
 };
 
