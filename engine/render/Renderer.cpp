@@ -110,7 +110,9 @@ void BindInstances(GLuint buffer, std::size_t first) {
 
 }  // namespace
 
-Renderer::Renderer() = default;
+// The interface's scale starts from the default size too: a headless run, which never sets one,
+// lays its widgets out as a default window does and as a replay of it in the window will.
+Renderer::Renderer() { uiList.SetScreenSize(glm::vec2(size)); }
 
 Renderer::~Renderer() = default;
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -20,8 +19,10 @@
 
 namespace {
 
+// Seeded by the boot from the world's generator (SaveManager::Awake); until then a fixed seed, so
+// nothing in a run depends on the machine's entropy and a replay draws what the recording drew.
 engine::Random& AbGenerator() {
-    static engine::Random generator(std::random_device{}());
+    static engine::Random generator;
     return generator;
 }
 
