@@ -51,12 +51,17 @@ std::string Usage() {
            "  --report FILE        with --autoplay: write a CSV row per level played\n"
            "  --bot-shop           with --autoplay: buy in the skin shop whenever its badge shows, go for the keys\n"
            "  --physics-debug      draw the colliders over the scene (F4 toggles them)\n"
-           "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n";
+           "  --check-data         load every data file (see --assets), print each problem, exit 1 if any\n"
+           "  --record FILE        write what the run needs to be played again, and its end state's digest\n"
+           "  --replay FILE        play a recorded run back headless, print its end state's digest, exit 1 if it\n"
+           "                       differs (takes only --data-dir, which must be empty, --assets and --watch)\n"
+           "  --watch              with --replay: play it back in the window\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    std::vector<std::string> given;  // the options named, for the ones that rule others out
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -80,6 +85,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--bot-shop") {
             o.botShop = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--frames" || a == "--seed" || a == "--frame-time" || a == "--window" || a == "--level" ||
                    a == "--levels" || a == "--bot-skill") {
             if (!value(v)) return r;
@@ -115,10 +122,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.demo)) return r;
         } else if (a == "--report") {
             if (!value(o.report)) return r;
+        } else if (a == "--record") {
+            if (!value(o.record)) return r;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return r;
         } else {
             r.error = "unknown option: " + a;
             return r;
         }
+        given.push_back(a);
+    }
+    // A replay's settings, seed and input are all in its file; only where to play it is asked.
+    if (!o.replay.empty()) {
+        for (const std::string& a : given) {
+            if (a != "--replay" && a != "--data-dir" && a != "--assets" && a != "--watch" && a != "--headless") {
+                r.error = "--replay plays what its file holds: it takes no " + a;
+                return r;
+            }
+        }
+    } else if (!o.record.empty() && o.checkData) {
+        r.error = "--record records a run of the game: not with --check-data";
     }
     return r;
 }

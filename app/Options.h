@@ -31,6 +31,9 @@ struct Options {
     float botSkill = 1.0f;      // autoplay: 0 clumsy .. 1 sharp
     std::string report;         // autoplay: the CSV report's path
     bool botShop = false;       // autoplay: buys in the shop whenever the start screen's badge shows
+    std::string record;         // write the run's replay file here
+    std::string replay;         // play this replay file back and exit
+    bool watch = false;         // replay: in the window rather than headless
 };
 
 struct ParseResult {

@@ -21,6 +21,7 @@
 #include "app/GameSetup.h"
 #include "app/PhysicsDebugView.h"
 #include "app/PointerFeed.h"
+#include "app/ReplayHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -147,9 +148,10 @@ bool WritePng(const std::string& path, glm::ivec2 size, std::vector<std::uint8_t
 
 // ---- the frame loop -----------------------------------------------------------------------------
 
-int RunWindowed(const Options& options) {
+int RunWindowed(const Options& options, ReplayHooks* hooks) {
     std::string error;
-    const std::optional<GameConfig> config = MakeConfig(options, /*headless=*/false, error);
+    std::optional<GameConfig> config = MakeConfig(options, /*headless=*/false, error);
+    if (config && hooks && !hooks->Configure(*config, error)) config.reset();
     if (!config) {
         std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
         return 1;
@@ -180,7 +182,7 @@ int RunWindowed(const Options& options) {
         return 1;
     }
     renderer->SetDrawableSize(win.DrawableSize());
-    if (!renderer->InitGraphics(error)) {
+    if (!renderer->InitGraphics(error) || (hooks && !hooks->BeforeBoot(world, *config, error))) {
         std::fprintf(stderr, "dunkdash: %s\n", error.c_str());
         return 1;
     }
@@ -198,6 +200,8 @@ int RunWindowed(const Options& options) {
     physicsView.SetVisible(options.physicsDebug);
 
     PointerFeed pointers(*input, win.window);
+    // A replay feeds its own input: the machine's pointer and keys only steer the window.
+    const bool platformInput = !hooks || hooks->takesPlatformInput();
     const int frameLimit = screenshot ? std::max(options.frames >= 0 ? options.frames : 60, 1) : options.frames;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -211,23 +215,26 @@ int RunWindowed(const Options& options) {
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F3) renderer->showStats = !renderer->showStats;
                     if (e.key.keysym.sym == SDLK_F4) physicsView.SetVisible(!physicsView.visible());
-                    if (const auto key = MapKey(e.key.keysym.sym)) input->PressKey(*key);
+                    if (const auto key = MapKey(e.key.keysym.sym); key && platformInput) input->PressKey(*key);
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (platformInput &&
+                        (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
                         pointers.CancelAll();
                     }
                     break;
-                default: pointers.Handle(e); break;
+                default:
+                    if (platformInput) pointers.Handle(e);
+                    break;
             }
         }
         if (!running) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // Screenshots step a fixed frame time so that the same command gives the same picture.
-        const float dt = screenshot ? options.frameTime
-                                    : static_cast<float>(now - last) / static_cast<float>(frequency);
+        float dt = screenshot ? options.frameTime : static_cast<float>(now - last) / static_cast<float>(frequency);
         last = now;
         renderer->SetDrawableSize(win.DrawableSize());
+        if (hooks && !hooks->BeforeFrame(world, dt)) break;
         world.Tick(dt);
         if (!screenshot) {
             renderer->PresentToWindow();
@@ -251,6 +258,7 @@ int RunWindowed(const Options& options) {
             result = 1;
         }
     }
+    if (hooks) result = hooks->AfterRun(world, result);
     renderer->ShutdownGraphics();
     return result;
 }

@@ -5,8 +5,10 @@
 
 #include "app/CheckData.h"
 #include "app/Demos.h"
+#include "app/GameSetup.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
+#include "app/ReplaySession.h"
 #include "app/WindowDriver.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +24,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.checkData) return app::RunCheckData(options);
+    if (!options.replay.empty()) return app::RunReplay(options);
     if (!options.demo.empty() && !app::IsGameDemo(options.demo)) return app::RunDemo(options);
     // The gauge is only played in the dunk-only variants.
     if (options.demo == "gauge" && options.variant.empty()) options.variant = "fulldunk";
+    // One seed for the whole run (the world, the bot), drawn here when none was given.
+    options.seed = app::ChooseSeed(options);
+    options.seedGiven = true;
+    if (!options.record.empty()) {
+        std::string command;
+        for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
+        app::ReplayRecorder recorder(options.record, options.seed, command);
+        return options.headless ? app::RunHeadless(options, &recorder) : app::RunWindowed(options, &recorder);
+    }
     if (options.headless) return app::RunHeadless(options);
     return app::RunWindowed(options);
 }

@@ -4,11 +4,25 @@
 
 namespace engine {
 
-void Input::Press(int fingerId, glm::vec2 position) { pending.push_back({Raw::Press, fingerId, position}); }
-void Input::Move(int fingerId, glm::vec2 position) { pending.push_back({Raw::Move, fingerId, position}); }
-void Input::Release(int fingerId, glm::vec2 position) { pending.push_back({Raw::Release, fingerId, position}); }
-void Input::Cancel(int fingerId) { pending.push_back({Raw::Cancel, fingerId, {}}); }
-void Input::PressKey(Key key) { pendingKeys[static_cast<std::size_t>(key)] = true; }
+void Input::Press(int fingerId, glm::vec2 position) { Feed({FedInput::Kind::Press, fingerId, position}); }
+void Input::Move(int fingerId, glm::vec2 position) { Feed({FedInput::Kind::Move, fingerId, position}); }
+void Input::Release(int fingerId, glm::vec2 position) { Feed({FedInput::Kind::Release, fingerId, position}); }
+void Input::Cancel(int fingerId) { Feed({FedInput::Kind::Cancel, fingerId}); }
+void Input::PressKey(Key key) { Feed({FedInput::Kind::Key, 0, {}, key}); }
+
+void Input::Feed(const FedInput& input) {
+    if (feedListener) feedListener->Fed(input);
+    switch (input.kind) {
+        case FedInput::Kind::Press: pending.push_back({Raw::Press, input.fingerId, input.position}); break;
+        case FedInput::Kind::Move: pending.push_back({Raw::Move, input.fingerId, input.position}); break;
+        case FedInput::Kind::Release: pending.push_back({Raw::Release, input.fingerId, input.position}); break;
+        case FedInput::Kind::Cancel: pending.push_back({Raw::Cancel, input.fingerId, {}}); break;
+        case FedInput::Kind::Key:
+            // A key outside the enumeration (a damaged replay) is dropped rather than written past the array.
+            if (input.key < Key::Count) pendingKeys[static_cast<std::size_t>(input.key)] = true;
+            break;
+    }
+}
 
 void Input::MarkTaken(int fingerId) {
     if (Finger* f = FindFinger(fingerId)) f->taken = true;
@@ -28,7 +42,8 @@ Input::Finger* Input::FindFinger(int fingerId) {
     return nullptr;
 }
 
-void Input::BeginFrame(World&) {
+void Input::BeginFrame(World& world) {
+    if (feedListener) feedListener->FrameBegins(world);
     // Touches that ended or were cancelled last frame are gone now.
     std::erase_if(fingers,
                   [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Cancelled; });

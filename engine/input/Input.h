@@ -34,6 +34,26 @@ struct Touch {
 // The keys the game and its debug tools use; the device layer maps its own codes onto these.
 enum class Key : std::uint8_t { Escape, Space, Return, Back, F3, Left, Right, Up, Down, R, Count };
 
+// One feeding call, as it was made.
+struct FedInput {
+    enum class Kind : std::uint8_t { Press, Move, Release, Cancel, Key };
+    Kind kind = Kind::Press;
+    int fingerId = 0;          // touches
+    glm::vec2 position{0.0f};  // Press, Move, Release
+    Key key = Key::Escape;     // Kind::Key
+    bool operator==(const FedInput&) const = default;
+};
+
+// Sees everything fed, whoever feeds it (the window's pointer, the bot, a demo), and the moment
+// BeginFrame takes it: what a replay's recorder needs to feed the same again, frame by frame.
+class InputFeedListener {
+public:
+    virtual ~InputFeedListener() = default;
+    virtual void Fed(const FedInput& input) = 0;
+    // BeginFrame is about to read everything fed since the last one.
+    virtual void FrameBegins(World& world) = 0;
+};
+
 class Input : public System {
 public:
     // ---- feeding (device layer, tests, bot): takes effect at the next BeginFrame
@@ -42,6 +62,10 @@ public:
     void Release(int fingerId, glm::vec2 position);
     void Cancel(int fingerId);
     void PressKey(Key key);
+    // Any feeding call, as a listener saw it.
+    void Feed(const FedInput& input);
+    // At most one listener; null removes it. It must outlive its registration.
+    void SetFeedListener(InputFeedListener* listener) { feedListener = listener; }
     // The interface's event system marks the touches it takes, for this frame and the rest of
     // the touch's life.
     void MarkTaken(int fingerId);
@@ -78,6 +102,7 @@ private:
     std::vector<Touch> current;
     bool pendingKeys[static_cast<std::size_t>(Key::Count)] = {};
     bool keysDown[static_cast<std::size_t>(Key::Count)] = {};
+    InputFeedListener* feedListener = nullptr;
 };
 
 }  // namespace engine

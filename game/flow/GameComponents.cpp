@@ -89,7 +89,6 @@ using engine::GameObject;
 namespace {
 
 constexpr const char* kAbTable = "ab_testing.csv";
-constexpr const char* kAnalyticsFile = "analytics.jsonl";
 constexpr const char* kSoundsTable = "sounds/sounds.csv";
 constexpr const char* kTextsTable = "localization.csv";
 constexpr const char* kNamesTable = "names.csv";
@@ -152,7 +151,7 @@ void RegisterGameComponents(ComponentRegistry& registry, const GameConfig& confi
     registry.Register<Analytics::AnalyticsManager>(
         "Analytics.AnalyticsManager", {}, [c](GameObject& o) -> Analytics::AnalyticsManager& {
             return o.AddComponent<Analytics::AnalyticsManager>(
-                std::make_unique<publisher::JsonLinesAnalytics>(c->dataFolder / kAnalyticsFile));
+                std::make_unique<publisher::JsonLinesAnalytics>(c->dataFolder / GameConfig::kAnalyticsFile));
         });
     registry.Register<SDKs::Manager>("SDKs.Manager", {}, [c](GameObject& o) -> SDKs::Manager& {
         return o.AddComponent<SDKs::Manager>(

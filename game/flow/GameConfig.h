@@ -8,6 +8,9 @@
 #include "game/publisher/AdService.h"
 
 struct GameConfig {
+    // The analytics log in the data folder.
+    static constexpr const char* kAnalyticsFile = "analytics.jsonl";
+
     std::filesystem::path dataFolder;  // the player's persistent folder (Save.s, analytics.jsonl)
     engine::Assets assets{"data"};     // the shipped data files
     std::string variantOverride;       // --variant: forces an A/B variant, the save keeps its own
