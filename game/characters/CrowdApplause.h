@@ -6,7 +6,8 @@
 // A spectator is two renderers, its body (the shirt) and the "Head" child, so it has two
 // materials: the first is the head's, the second the shirt's. Each wears the palette's own
 // material rather than a recoloured copy, so a crowd of any size adds no material to a level
-// build; the palette entries differ only in colour.
+// build; the palette entries differ only in colour, so the renderer draws the whole crowd as one
+// instanced draw per mesh (bodies, heads), each spectator's colour and jump in its instance.
 #include <memory>
 
 #include "engine/core/Component.h"
