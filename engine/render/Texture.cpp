@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <stb_image.h>
 
@@ -15,8 +16,15 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     const std::string bytes = Assets::ReadFile(path);
     int w = 0, h = 0, channels = 0;
     // The size fits an int: the bounded read stops far below INT_MAX.
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    // A header may claim any size, and stb allocates what it claims: 91 bytes saying 16 x 16,777,215
+    // pixels asked for a gigabyte. The size is judged before anything is decoded.
+    if (stbi_info_from_memory(encoded, length, &w, &h, &channels) && (w > kMaxSide || h > kMaxSide)) {
+        throw AssetError(path + ": a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                         " pixels, more than the " + std::to_string(kMaxSide) + " a side any picture may have");
+    }
+    stbi_uc* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         throw AssetError(path + ": not a readable PNG image (" + (why ? why : "unknown error") + ")");

@@ -19,8 +19,11 @@ public:
     bool repeat = true;                // wrap uvs outside 0..1 (tiled floors); false clamps to the edge
 
     // Reads a PNG (or any image stb_image decodes). Only a regular file within the shipped-file
-    // size limit is read. Throws AssetError "<file>: <what>" when it cannot be read or decoded.
+    // size limit is read, and only a picture of at most kMaxSide pixels a side is decoded. Throws AssetError "<file>:
+    // <what>" when it cannot be read or decoded.
     static std::shared_ptr<Texture> Load(const std::string& path);
+    // Four times the largest shipped picture; a 4096 x 4096 picture is 64 MB of RGBA.
+    static constexpr int kMaxSide = 4096;
     // As Load, but logs the error and returns null.
     static std::shared_ptr<Texture> FromFile(const std::string& path);
     // Null, with an error, when `rgba` does not hold width * height * 4 bytes.

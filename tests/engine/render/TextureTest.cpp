@@ -71,4 +71,41 @@ TEST_F(TextureFiles, WhatIsNoPictureIsOneErrorNamingTheFile) {
     }
 }
 
+// A header claims a size before any pixel is decoded, and the decoder allocates the claim: a picture
+// larger than kMaxSide a side is refused by its size, naming the file, before it takes the memory.
+TEST_F(TextureFiles, APictureClaimingMoreThanTheLargestSideIsRefusedBeforeDecoding) {
+    std::string widened;
+    {
+        std::ifstream in(kShippedPicture, std::ios::binary);
+        widened.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The IHDR width, big-endian at byte 16 (stb does not check the chunk's CRC).
+    widened.replace(16, 4, std::string("\x00\x00\x10\x01", 4));
+    // The 91 bytes the fuzzer found: 16 x 16,777,215 pixels, a gigabyte of RGBA.
+    const unsigned char found[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                   0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x10, 0x00, 0xff, 0xff, 0xff, 0x10, 0x06,
+                                   0x00, 0x00, 0x00, 0x1f, 0xf3, 0xff, 0x61, 0x00, 0x00, 0x00, 0x22, 0x49, 0x44,
+                                   0x41, 0x54, 0x78, 0x5e, 0x63, 0x64, 0xe5, 0x10, 0xe9, 0x61, 0xa0, 0x00, 0x30,
+                                   0x31, 0x50, 0x08, 0x46, 0x0d, 0x60, 0x60, 0x18, 0x0d, 0x83, 0xd1, 0x30, 0x00,
+                                   0x65, 0xa3, 0x81, 0x4f, 0x07, 0x00, 0x01, 0x8c, 0x00, 0xcd, 0xb6, 0x17, 0x2c,
+                                   0x20, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* size;
+    } cases[] = {
+        {"widened.png", widened, "4097x"},
+        {"tall.png", std::string(reinterpret_cast<const char*>(found), sizeof found), "16x16777215"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::string error = LoadError(file);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.size), std::string::npos) << error;
+        EXPECT_NE(error.find("4096 a side"), std::string::npos) << error;
+    }
+}
+
 }  // namespace
