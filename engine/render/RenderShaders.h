@@ -65,7 +65,11 @@ void main() {
         vec3 toLight = -uLightDirection;
         float diffuse = max(dot(n, toLight), 0.0);
         vec3 toEye = normalize(uCameraPos - vWorld);
-        float highlight = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 48.0) : 0.0;
+        // The highlight's power of 48 by squaring (h^32 * h^16): the same value as pow() for a
+        // fraction of its cost on a software rasteriser, which evaluates pow as exp2(log2).
+        float h = max(dot(n, normalize(toLight + toEye)), 0.0);
+        float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+        float highlight = diffuse > 0.0 ? h16 * h16 * h16 : 0.0;
         // A sky above and a darker ground below, without a second light.
         float sky = 0.8 + 0.2 * n.y;
         rgb = base.rgb * (uAmbient * sky + uLightColor * diffuse) + uLightColor * highlight * 0.18;
