@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "tests/support/AllocationCounter.h"
@@ -118,3 +121,46 @@ TEST_F(InputTest, FeedingADragFrameAfterFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+// What a replay's recorder relies on: the listener sees every feeding call as it is made, then the
+// frame's start before anything fed is read; and the same calls fed again by Feed give the same
+// touches, a quick tap's deferred release included.
+TEST_F(InputTest, AFeedListenerSeesEachCallAndTheFrameThatReadsIt) {
+    struct Journal : engine::InputFeedListener {
+        std::vector<std::string> lines;
+        Input* input = nullptr;
+        void Fed(const engine::FedInput& in) override {
+            lines.push_back("fed " + std::to_string(static_cast<int>(in.kind)) + " " + std::to_string(in.fingerId));
+        }
+        void FrameBegins(engine::World&) override {
+            lines.push_back("frame, touches still of the last: " + std::to_string(input->touchCount()));
+        }
+    } journal;
+    journal.input = &input;
+    input.SetFeedListener(&journal);
+    input.Press(3, {10, 20});
+    input.Release(3, {10, 20});
+    input.PressKey(engine::Key::R);
+    Frame();
+    Frame();
+    input.SetFeedListener(nullptr);
+    Frame();
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"fed 0 3", "fed 2 3", "fed 4 0", "frame, touches still of the last: 0",
+                                        "frame, touches still of the last: 1"}));
+
+    engine::World again;
+    Input& replayed = again.AddSystem<Input>();
+    for (const engine::FedInput& in : {engine::FedInput{engine::FedInput::Kind::Press, 3, {10, 20}},
+                                       engine::FedInput{engine::FedInput::Kind::Release, 3, {10, 20}},
+                                       engine::FedInput{engine::FedInput::Kind::Key, 0, {}, engine::Key::R}})
+        replayed.Feed(in);
+    again.Tick(1.0f / 60.0f);
+    ASSERT_EQ(replayed.touchCount(), 1);
+    EXPECT_EQ(replayed.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(replayed.GetKeyDown(engine::Key::R));
+    again.Tick(1.0f / 60.0f);
+    ASSERT_EQ(replayed.touchCount(), 1);
+    EXPECT_EQ(replayed.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_FALSE(replayed.GetKeyDown(engine::Key::R));
+}
