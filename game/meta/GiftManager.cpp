@@ -70,11 +70,9 @@ void GiftManager::Awake() {
 }
 
 void GiftManager::Update() {
-    // A copy: the mode may replace itself while it runs.
-    if (DoAction) {
-        const std::function<void()> action = DoAction;
-        action();
-    }
+    // A plain pointer to the mode, read once: a mode may replace itself while it runs, and a
+    // copy of a std::function every frame would be paid for nothing.
+    if (const auto mode = DoAction) (this->*mode)();
 }
 
 void GiftManager::GameManager_OnGameStart() {
@@ -97,9 +95,7 @@ void GiftManager::GameManager_OnGameStop() {
 
 // ---- the per-frame mode --------------------------------------------------------------------------
 
-void GiftManager::SetModeInGame() {
-    DoAction = [this] { DoActionInGame(); };
-}
+void GiftManager::SetModeInGame() { DoAction = &GiftManager::DoActionInGame; }
 
 void GiftManager::SetModeVoid() { DoAction = nullptr; }
 

@@ -20,7 +20,6 @@
 //   texture k − 1, so the last texture's skin is a candidate too.
 // - The skin reveal shows a flat picture of the won jersey (jerseySprites, skin c at c − 1), or
 //   the jersey texture itself when the scene gives no picture for it.
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,9 +46,9 @@ public:
     std::vector<std::shared_ptr<engine::Texture>> jerseySprites;  // skin c at c − 1
 
     // ---- state
-    float timeBeforeGift = 0.0f;              // seconds of play the next gift needs
-    float timeBeforeGiftFirstLaunch = 50.0f;  // seconds of play the very first gift needs
-    std::function<void()> DoAction;           // the per-frame mode; empty outside levels
+    float timeBeforeGift = 0.0f;                // seconds of play the next gift needs
+    float timeBeforeGiftFirstLaunch = 50.0f;    // seconds of play the very first gift needs
+    void (GiftManager::*DoAction)() = nullptr;  // the per-frame mode; none outside levels
     // The play-time threshold was reached; the gift waits for a suitable level end.
     static inline bool giftReady = false;
 
