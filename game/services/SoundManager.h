@@ -43,7 +43,7 @@ public:
     static void PlaySoundUIButton();
 
     // Adds the click sound to each button's click listeners. `buttons` is any range of pointers to
-    // buttons with an `onClick` event, or of pointers to the click events themselves; null entries
+    // buttons with a `clicked` event, or of pointers to the click events themselves; null entries
     // are skipped. Calling it again for the same button does not make it click twice.
     template <class Buttons>
     static void InitButtons(const Buttons& buttons);
@@ -68,7 +68,7 @@ void SoundManager::InitButtons(const Buttons& buttons) {
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*button)>, engine::Event<>>) {
             AddClickSound(*button);
         } else {
-            AddClickSound(button->onClick);
+            AddClickSound(button->clicked);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -24,6 +25,7 @@
 #include "game/services/AdManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/SdkManager.h"
+#include "game/services/SoundManager.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ void SC_UIManager::Awake() {
                            " is above 90 degrees; the gauge swings 90");
         dunkJaugeArrowRange = kMaxArrowRange;
     }
+}
+
+void SC_UIManager::Start() {
+    // Inactive ones too: the screens not shown yet, the settings panel, the shop's pages.
+    SoundManager::InitButtons(world().FindObjectsOfType<engine::Button>(true));
 }
 
 void SC_UIManager::OnDestroy() {

@@ -9,6 +9,9 @@
 // It runs the transitions between a level's end and the next start under the fade screen: the
 // collect sequence (coins counted, fade to black, the game reset, back on the start screen or the
 // chest screen) and the next-match sequence.
+//
+// At start it hands every button of the scenes to SoundManager::InitButtons, so each click plays
+// the button sound.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -235,6 +238,8 @@ public:
     const std::shared_ptr<DunkGaugeValue>& GaugeFor(float distance, bool dependOnDistance) const;
 
     void Awake() override;
+    // Gives every button of the loaded scenes, shown or not, the click sound.
+    void Start() override;
     void OnDestroy() override;
 
 private:

@@ -150,7 +150,7 @@ TEST_F(SoundManagerTest, NothingPlaysWhenSoundsAreOffOrTheNameIsUnknown) {
 
 TEST_F(SoundManagerTest, ButtonsClickOnceAtHalfVolumeWhateverTheirForm) {
     struct FakeButton {
-        engine::Event<> onClick;
+        engine::Event<> clicked;
     };
     FakeButton a, b;
     engine::Event<> bare;
@@ -160,9 +160,9 @@ TEST_F(SoundManagerTest, ButtonsClickOnceAtHalfVolumeWhateverTheirForm) {
     SoundManager::InitButtons(std::vector<engine::Event<>*>{&bare});
 
     int ownListener = 0;
-    a.onClick.Subscribe([&] { ++ownListener; });
+    a.clicked.Subscribe([&] { ++ownListener; });
 
-    for (engine::Event<>* click : {&a.onClick, &b.onClick, &bare}) {
+    for (engine::Event<>* click : {&a.clicked, &b.clicked, &bare}) {
         recorder->ClearPlays();
         click->Raise();
         ASSERT_EQ(plays().size(), 1u);
