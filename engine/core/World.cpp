@@ -119,10 +119,14 @@ void World::Fault(Component& c, const char* hookName, std::exception_ptr error) 
 }
 
 void World::ActivationChanged(GameObject& object, bool nowActive) {
-    // Only the objects whose own active flag is set change state with their parent.
-    std::vector<Component*> comps;
-    for (const auto& c : object.componentList) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // Only the objects whose own active flag is set change state with their parent. The lists are
+    // taken before any hook runs; this call's part of each stack lies from its mark to the end it
+    // left, read by index since a nested call may move the storage.
+    const std::size_t compsFrom = activationComponents.size();
+    for (const auto& c : object.componentList) activationComponents.push_back(c.get());
+    const std::size_t compsTo = activationComponents.size();
+    for (std::size_t i = compsFrom; i < compsTo; ++i) {
+        Component* c = activationComponents[i];
         if (c->destroyed) continue;
         if (nowActive) {
             if (!c->awoken && buildDepth > 0) {
@@ -136,10 +140,15 @@ void World::ActivationChanged(GameObject& object, bool nowActive) {
             scheduler.StopOwner(c);
         }
     }
-    const std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children) {
+    activationComponents.resize(compsFrom);
+    const std::size_t childrenFrom = activationChildren.size();
+    for (Transform* child : object.transform().children()) activationChildren.push_back(child);
+    const std::size_t childrenTo = activationChildren.size();
+    for (std::size_t i = childrenFrom; i < childrenTo; ++i) {
+        Transform* child = activationChildren[i];
         if (child->gameObject().active) ActivationChanged(child->gameObject(), nowActive);
     }
+    activationChildren.resize(childrenFrom);
 }
 
 void World::Destroy(GameObject& object) {

@@ -156,6 +156,10 @@ private:
     std::vector<Component*> pendingStart;
     std::vector<Component*> startBatch;    // RunStarts' working list, kept for its capacity
     std::vector<Component*> pendingAwake;  // components created while a template or scene builds
+    // ActivationChanged's working lists, used as stacks (a hook it calls may switch objects too)
+    // and kept for their capacity, so that SetActive does not allocate.
+    std::vector<Component*> activationComponents;
+    std::vector<Transform*> activationChildren;
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::unordered_map<std::string, Recipe> templates;
