@@ -19,7 +19,9 @@ struct VoiceSettings {
     float pitch = 1.0f;   // playback rate, 0.5..2 (AudioSource clamps it)
     bool loop = false;
     const void* source = nullptr;  // the AudioSource that asked, for the recording backend
-    std::string sourceName;        // its object's name, for logs and test records
+    // Its object's name, for logs and test records; a view, good for the call it is passed to,
+    // so that starting a sound copies no string.
+    std::string_view sourceName;
 };
 
 class AudioBackend {

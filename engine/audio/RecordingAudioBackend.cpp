@@ -7,7 +7,7 @@ VoiceId RecordingAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const
                       settings.volume,
                       settings.pitch,
                       settings.loop,
-                      settings.sourceName,
+                      std::string(settings.sourceName),
                       settings.source,
                       0};
     record.voice = SilentAudioBackend::Play(std::move(clip), settings);

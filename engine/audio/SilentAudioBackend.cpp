@@ -14,6 +14,8 @@ VoiceId SilentAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const Vo
     }
     if (++nextId == 0) ++nextId;
     voices.push_back(Voice{nextId, std::move(clip), settings, 0.0f});
+    // The name is only good during this call.
+    voices.back().settings.sourceName = {};
     return nextId;
 }
 

@@ -10,7 +10,10 @@ namespace engine {
 
 class SilentAudioBackend : public AudioBackend {
 public:
-    explicit SilentAudioBackend(int capacity = 32) : capacity(capacity < 1 ? 1 : capacity) {}
+    // Room for every voice from the start: starting a sound never allocates.
+    explicit SilentAudioBackend(int capacity = 32) : capacity(capacity < 1 ? 1 : capacity) {
+        voices.reserve(static_cast<std::size_t>(this->capacity));
+    }
 
     std::string_view name() const override { return "silent"; }
     VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) override;
