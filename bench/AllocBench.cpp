@@ -17,7 +17,8 @@
 // running, `runs_ended` the frames left out.
 //
 // To find where they come from, set DD_ALLOC_STACKS=N: the call stacks of the first N counted
-// allocations go to stderr (raw frames: pipe through c++filt).
+// allocations go to stderr (raw frames: pipe through c++filt), each frame's followed by "==== frame
+// counted" or, for a frame the figures leave out, "==== frame left out".
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -339,6 +340,9 @@ void CountFrames(benchmark::State& state, bool graphics) {
         // The frame that ends the run is left out of the figures.
         const Player* player = Player::Instance();
         const bool ended = !player || !player->isAlive || player->onDunk() || !LevelManager::IsInGame;
+        // Each frame's stacks are followed by whether the figures count it.
+        if (allocations != allocationsBefore && stacksLeft >= 0 && std::getenv("DD_ALLOC_STACKS"))
+            std::fputs(ended ? "==== frame left out\n" : "==== frame counted\n", stderr);
         if (ended) {
             allocations = allocationsBefore;
             allocatedBytes = bytesBefore;
