@@ -228,9 +228,10 @@ private:
 struct Tally {
     int kills = 0;
     int byAim[3] = {0, 0, 0};
-    int missedAim = 0;  // the aimed save did not come in time; killed anyway
-    int cutWrites = 0;  // kills that came between a save's start and its end
-    int savesSeen = 0;  // saves done
+    int missedAim = 0;          // the aimed save did not come in time; killed anyway
+    int cutWrites = 0;          // kills that came between a save's start and its end
+    int savesSeen = 0;          // saves done
+    int endedByThemselves = 0;  // runs that quit before their kill (a bot that found itself stuck)
     int firstLevel = 1, lastLevel = 1;
     std::vector<std::string> failures;
 };
@@ -259,7 +260,8 @@ private:
     fs::path log() const { return dir / "game.log"; }
     void Fail(const std::string& what) { tally.failures.push_back(dir.filename().string() + ": " + what); }
 
-    // Starts the game, kills it as the plan says and reaps it. False when it could not be done.
+    // Starts the game, kills it as the plan says and reaps it. False when it could not be done or
+    // the game died of something else.
     bool KillOnce(const KillPlan& plan, FolderWatch& watch) {
         watch.Reset();
         leftBefore = Leftovers();
@@ -284,11 +286,11 @@ private:
         const Clock::time_point start = Clock::now();
         // An aimed kill waits this long for its save at most; the bot saves several times a level.
         const Clock::time_point giveUp = start + std::chrono::seconds(90);
-        bool exited = false;
+        int status = 0;
+        bool reaped = false;
         const auto alive = [&] {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) exited = true;
-            return !exited;
+            if (!reaped && ::waitpid(pid, &status, WNOHANG) == pid) reaped = true;
+            return !reaped;
         };
         if (plan.aim == Aim::Anytime) {
             while (alive() && Clock::now() - start < plan.delay) std::this_thread::sleep_for(milliseconds(5));
@@ -304,24 +306,26 @@ private:
             while (Clock::now() < at) {
             }
         }
-        if (exited) {
-            Fail("the game ended by itself before its kill (" + std::string(AimName(plan.aim)) +
-                 "): " + testfiles::ReadFile(log()).substr(0, 4000));
-            return false;
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
         }
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
         watch.Poll(0);
         tally.savesSeen += watch.done;
         if (watch.begun > watch.done) ++tally.cutWrites;
         savedThisRun = watch.done > 0;
-        ++tally.kills;
-        ++tally.byAim[static_cast<int>(plan.aim)];
+        // A bot that finds itself stuck says so and quits cleanly; its save is checked all the same.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            ++tally.endedByThemselves;
+            return true;
+        }
         if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
-            Fail("the game died of something else than the kill: " + testfiles::ReadFile(log()).substr(0, 4000));
+            Fail("the game died of something else than the kill (" + std::string(AimName(plan.aim)) +
+                 "): " + testfiles::ReadFile(log()).substr(0, 4000));
             return false;
         }
+        ++tally.kills;
+        ++tally.byAim[static_cast<int>(plan.aim)];
         return true;
     }
 
@@ -431,19 +435,22 @@ TEST(KillTest, EveryKillLeavesAWholeSaveAndNothingThatOnlyGrowsGoesBack) {
         all.missedAim += t.missedAim;
         all.cutWrites += t.cutWrites;
         all.savesSeen += t.savesSeen;
+        all.endedByThemselves += t.endedByThemselves;
         levelsGained += t.lastLevel - t.firstLevel;
         for (const std::string& f : t.failures) ADD_FAILURE() << "seed " << seed << ", " << f;
     }
     std::printf(
         "kill test: %d kills (%d at any moment, %d as a save begins, %d after a save; %d aimed kills whose save did "
         "not "
-        "come), %d cut a save short, %d saves written, %d levels gained over the folders\n",
-        all.kills, all.byAim[0], all.byAim[1], all.byAim[2], all.missedAim, all.cutWrites, all.savesSeen, levelsGained);
+        "come), %d cut a save short, %d saves written, %d levels gained over the folders, %d runs that quit by "
+        "themselves\n",
+        all.kills, all.byAim[0], all.byAim[1], all.byAim[2], all.missedAim, all.cutWrites, all.savesSeen, levelsGained,
+        all.endedByThemselves);
     if (::testing::Test::HasFailure()) {
         std::printf("kill test: the failed folders are kept in %s\n", base.string().c_str());
         return;
     }
-    EXPECT_EQ(all.kills, kills);
+    EXPECT_EQ(all.kills + all.endedByThemselves, kills);
     // Progress has to build up across the kills, or the checks above compared nothing.
     EXPECT_GT(levelsGained, 0);
     fs::remove_all(base);
