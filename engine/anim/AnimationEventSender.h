@@ -36,12 +36,28 @@ public:
         std::vector<const AnimationEvent*>& spare;
     };
 
+    // The buffers get room at once, so that a character built with its level sends its first
+    // events, in play, without allocating.
+    AnimationEventSender() {
+        spareTargets.reserve(kRoom);
+        spareEvents.reserve(kRoom);
+        spareHook.reserve(kHookRoom);
+    }
+    // Copies start with room of their own.
+    AnimationEventSender(const AnimationEventSender& other) : AnimationEventSender() { warned = other.warned; }
+    AnimationEventSender& operator=(const AnimationEventSender& other) {
+        warned = other.warned;
+        return *this;
+    }
+
     EventList BorrowEventList() { return EventList(spareEvents); }
 
     // `who` names the sender in the log ("Animator", "Animation").
     void Send(GameObject& object, const std::string& name, std::string_view who);
 
 private:
+    static constexpr std::size_t kRoom = 8;       // components of an object, events of one update
+    static constexpr std::size_t kHookRoom = 64;  // "the clip event \"...\"" for most names
     std::vector<std::string> warned;
     // Working buffers, lent to one send or update at a time (see EventList).
     std::vector<Component*> spareTargets;

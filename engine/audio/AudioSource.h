@@ -12,6 +12,10 @@ namespace engine {
 
 class AudioSource : public Component {
 public:
+    // Room for a few one-shots at once from the start, so that a level's new sources allocate as
+    // they are built, not at their first sound in play.
+    AudioSource() { oneShots.reserve(kOneShotRoom); }
+
     std::shared_ptr<const AudioClip> clip;  // what Play() plays
     bool loop = false;
 
@@ -47,6 +51,7 @@ private:
     float gain = 1.0f;
     float rate = 1.0f;
     VoiceId mainVoice = 0;
+    static constexpr std::size_t kOneShotRoom = 4;
     std::vector<Voice> oneShots;
 };
 
