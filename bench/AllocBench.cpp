@@ -21,7 +21,6 @@
 // counted" or, for a frame the figures leave out, "==== frame left out".
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <execinfo.h>
@@ -32,21 +31,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <string>
 
-#include "app/GameSetup.h"
-#include "engine/core/Log.h"
+#include "bench/BootedLevel.h"
+#include "bench/HiddenContext.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "game/flow/GameConfig.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/Player.h"
-#include "game/services/SdkManager.h"
-#include "game/ui/SC_UIManager.h"
 
 // ---- the counting allocator ---------------------------------------------------------------------
 
@@ -192,141 +186,60 @@ bool Calibrate() {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
+using bench::kPress;
+
 constexpr int kWidth = 540, kHeight = 960;
-// Pixels on the portrait screen, from the bottom left.
-constexpr glm::vec2 kPress{270.0f, 300.0f};
 // Frames of each run left uncounted: the first frames of a fresh level size its buffers.
 constexpr int kWarmUpFrames = 30;
 // Frames of one run before it is started again.
 constexpr int kRunFrames = 240;
 
-// A hidden window that carries the GL context; the renderer draws into its own buffer.
-class HiddenContext {
-public:
-    bool Open(std::string& error) {
-        const char* display = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        if (!(display && *display) && !(wayland && *wayland)) {
-            error = "no display (run under xvfb-run)";
-            return false;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("AllocBench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) {
-            error = SDL_GetError();
-            return false;
-        }
-        SDL_GL_SetSwapInterval(0);
-        return true;
-    }
-    ~HiddenContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
+// A level booted as the game boots it, drawn by the renderer on the shared context or headless.
+struct Game : bench::BootedLevel {
+    engine::Renderer* renderer = nullptr;
+
+    bool Boot(int level, bool graphics) {
+        return bench::BootedLevel::Boot(level, "dunkdash-allocbench", [&](engine::World& w) {
+            renderer = w.GetSystem<engine::Renderer>();
+            renderer->SetDrawableSize({kWidth, kHeight});
+            std::string error;
+            return !graphics || renderer->InitGraphics(error);
+        });
     }
 
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
-class Game {
-public:
-    bool Boot(int level, bool graphics, std::string& error) {
-        engine::Log::SetLevel(engine::Log::Level::Error);
-        config.dataFolder = std::filesystem::temp_directory_path() / "dunkdash-allocbench";
-        std::filesystem::create_directories(config.dataFolder);
-        config.assets = app::ShippedAssets(app::Options{});
-        config.headless = true;      // no sound device
-        config.keepSaveFile = true;  // the save folder is a throwaway, and never written
-        config.levelOverride = level;
-        world = std::make_unique<engine::World>(1u);
-        app::AddEngineSystems(*world, config);
-        input = world->GetSystem<engine::Input>();
-        renderer = world->GetSystem<engine::Renderer>();
-        renderer->SetDrawableSize({kWidth, kHeight});
-        if (graphics && !renderer->InitGraphics(error)) return false;
-        if (!app::BootIntoLevel(*world, config)) {
-            error = "the level cannot be built: run dunkdash --check-data";
-            return false;
-        }
-        // A new save asks for consent first, and its dialog takes every touch.
-        SDKs::Manager::OnGDPRResult(true);
-        Tick();
-        return true;
-    }
-
-    void Tick() {
-        world->Tick(kFrame);
-        if (renderer->hasGraphics()) {
-            renderer->PresentToWindow();
-            glFinish();
-        }
-    }
-
-    // A fresh level under the start screen, whose tap starts the run at its release; the next
-    // press, dragged up the screen, runs the player.
-    void StartRun() {
-        input->Release(0, kPress);
-        Tick();
-        SC_UIManager::OnCollectMid.Raise(false);
-        SC_UIManager::StaticShowScreen(false, "EndScreen");
-        SC_UIManager::StaticShowScreen(false, "HUDHigh");
-        SC_UIManager::StaticShowScreen(false, "HUDLow");
-        SC_UIManager::StaticShowScreen(true, "StartScreen");
-        Tick();
-        input->Press(0, kPress);
-        Tick();
-        input->Release(0, kPress);
-        Tick();
-        input->Press(0, kPress);
-        Tick();
+    // A fresh level and a run on it, its first frames left to warm up.
+    void NewRun() {
+        Rebuild();
+        StartRun();
         for (int i = 0; i < kWarmUpFrames; ++i) Weave(i);
     }
 
-    // The finger swings left and right of its anchor every 40 frames.
+    // The finger swings left and right of its anchor every 40 frames; a drawn frame is waited for.
     void Weave(int frame) {
         input->Move(0, kPress + glm::vec2(frame % 80 < 40 ? 50.0f : -50.0f, 80.0f));
-        Tick();
+        world->Tick(kFrame);
+        if (renderer->hasGraphics()) glFinish();
     }
 
-    void Shutdown() {
+    ~Game() {
         if (renderer && renderer->hasGraphics()) renderer->ShutdownGraphics();
     }
-
-private:
-    GameConfig config;
-    std::unique_ptr<engine::World> world;
-    engine::Input* input = nullptr;
-    engine::Renderer* renderer = nullptr;
 };
 
 void CountFrames(benchmark::State& state, bool graphics) {
-    HiddenContext gl;
-    std::string error;
-    if (graphics && !gl.Open(error)) {
-        std::fprintf(stderr, "AllocBench: windowed frames skipped, %s\n", error.c_str());
-        state.SkipWithError(("skipped: " + error).c_str());
-        return;
-    }
+    if (graphics && !bench::HaveContext(state)) return;
     if (!executableBase && !Calibrate()) {
         state.SkipWithError("cannot read the call stacks of allocations");
         return;
     }
     Game game;
-    if (!game.Boot(static_cast<int>(state.range(0)), graphics, error)) {
-        state.SkipWithError(error.c_str());
+    if (!game.Boot(static_cast<int>(state.range(0)), graphics)) {
+        state.SkipWithError("the level cannot be built, or no usable OpenGL 3.3: run dunkdash --check-data");
         return;
     }
     if (const char* stacks = std::getenv("DD_ALLOC_STACKS")) stacksLeft = std::atol(stacks);
-    game.StartRun();
+    game.NewRun();
     int frame = kWarmUpFrames;
     long frames = 0, running = 0, allocating = 0, ends = 0;
     allocations = 0;
@@ -355,7 +268,7 @@ void CountFrames(benchmark::State& state, bool graphics) {
         }
         if (++frame >= kRunFrames || ended) {
             state.PauseTiming();
-            game.StartRun();
+            game.NewRun();
             frame = kWarmUpFrames;
             state.ResumeTiming();
         }
@@ -367,7 +280,6 @@ void CountFrames(benchmark::State& state, bool graphics) {
     state.counters["library_allocs"] = perFrame(libraryAllocations);
     state.counters["running"] = perFrame(running);
     state.counters["runs_ended"] = static_cast<double>(ends);
-    game.Shutdown();
 }
 
 void BM_HeadlessFrameAllocs(benchmark::State& state) { CountFrames(state, false); }

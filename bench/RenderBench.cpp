@@ -26,6 +26,7 @@
 #include <string>
 
 #include "bench/BootedLevel.h"
+#include "bench/HiddenContext.h"
 #include "engine/core/World.h"
 #include "engine/render/DisplaySettings.h"
 #include "engine/render/Renderer.h"
@@ -41,58 +42,7 @@ constexpr int kWidth = 540, kHeight = 960;
 // Frames of one run before it is started again.
 constexpr int kRunFrames = 240;
 
-// A hidden window that only carries the context; frames are drawn into the renderer's own
-// buffer. One for the whole run, so that every benchmark draws on the same context.
-class HiddenContext {
-public:
-    static HiddenContext& Shared() {
-        static HiddenContext gl;
-        return gl;
-    }
-    bool ok() const { return context != nullptr; }
-    const std::string& error() const { return problem; }
-
-    ~HiddenContext() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-    }
-
-private:
-    HiddenContext() {
-        const char* display = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        if (!(display && *display) && !(wayland && *wayland)) {
-            problem = "no display (run under xvfb-run)";
-            return;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            problem = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("RenderBench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (!context) {
-            problem = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetSwapInterval(0);
-    }
-
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string problem;
-};
-
-bool HaveContext(benchmark::State& state) {
-    const HiddenContext& gl = HiddenContext::Shared();
-    if (gl.ok()) return true;
-    std::fprintf(stderr, "RenderBench: skipped, %s\n", gl.error().c_str());
-    state.SkipWithError(("skipped: " + gl.error()).c_str());
-    return false;
-}
+using bench::HaveContext;
 
 double ProcessCpuSeconds() {
     timespec t{};
