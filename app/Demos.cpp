@@ -64,11 +64,11 @@ int RagdollDemo(const Options& options) {
     }
     engine::GameObject& floor = world.CreateGameObject("Floor");
     floor.tag = "Floor";
-    floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+    floor.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
     floor.AddComponent<engine::BoxCollider>(glm::vec3(30.0f, 1.0f, 30.0f));
 
     engine::GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-    root.transform().localPosition = {0.0f, 1.5f, 0.0f};
+    root.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
     CharacterRig& rig = *root.GetComponent<CharacterRig>();
     const float frame = options.frameTime > 0.0f ? options.frameTime : 1.0f / 60.0f;
     world.Tick(frame);  // the bones' bodies take the standing pose
@@ -85,14 +85,14 @@ int RagdollDemo(const Options& options) {
     const int dunk = animator.GetLayerIndex("Dunk");
     animator.SetLayerWeight(dunk, 1.0f);
     animator.Play("StartDunk", dunk, 0.85f / 1.2f);
-    root.transform().localPosition = {0.0f, 0.0f, 0.0f};
+    root.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     animator.Advance(0.0f);
     animator.SetEnabled(false);
     const glm::vec3 l = rig.listHand[0]->TransformPoint(rig.handPins[0]->anchor);
     const glm::vec3 r = rig.listHand[1]->TransformPoint(rig.handPins[1]->anchor);
     constexpr float kRimHeight = 3.05f;  // a regulation rim: the body hangs with its feet off the floor
     const float lift = kRimHeight - 0.5f * (l.y + r.y);
-    root.transform().localPosition = {0.0f, lift, 0.0f};
+    root.transform().SetLocalPosition({0.0f, lift, 0.0f});
     world.Tick(frame);
     // The pins hold the palms (the joints' anchors), where a hand grips the rim.
     const glm::vec3 pinL = rig.listHand[0]->TransformPoint(rig.handPins[0]->anchor);

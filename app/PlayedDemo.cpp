@@ -61,7 +61,7 @@ void PlayedDemo::TapCollect(engine::Input& input, const SC_UIManager& ui) {
     const SC_EndScreen* end = ui.sc_endScreen.Get();
     const engine::Button* button = end ? end->Btn_Collect.Get() : nullptr;
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable ||
-        button->transform().localScale.x < 0.99f)
+        button->transform().localScale().x < 0.99f)
         return;
     glm::vec2 at;
     if (!app::WidgetCentre(button->gameObject(), at)) return;

@@ -17,7 +17,9 @@ public:
     void Start() override { StartCoroutine(Pulse()); }
     void Update() override {
         angle += 90.0f * world().time().deltaTime();
-        transform().localPosition.x = angle * 0.001f;
+        glm::vec3 p = transform().localPosition();
+        p.x = angle * 0.001f;
+        transform().SetLocalPosition(p);
     }
     engine::Co Pulse() {
         for (;;) {

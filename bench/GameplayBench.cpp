@@ -16,14 +16,23 @@
 //                         then a fresh run
 // The dunk frames report `in`, the share of timed frames that were of that state, and their mean
 // `timeScale` (the dunk moment puts it back to 1).
+// Each frame benchmark also weighs its frames against Bullet stepping the same bodies alone
+// (FrameTimer: `bulletMs`, `overBullet`).
 //   BM_LevelBuild         the rebuild at each reset (the old level destroyed, the template copied,
 //                         its landmarks found) and the frame that starts its components
+//   BM_BootToPlayable     a boot from nothing to the first frame a tap would start level 1 in:
+//                         the world and its systems, the shipped data read, the scenes and the
+//                         level built, the consent answered and its dialog gone (the world's
+//                         teardown is left out)
 // Each reports the level's objects and characters.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 #include "bench/BootedLevel.h"
+#include "bench/FrameTimer.h"
 #include "engine/core/World.h"
 #include "game/characters/CharacterRig.h"
 #include "game/characters/Opponent.h"
@@ -51,25 +60,25 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     game.StartRun();
     int frame = 0;
     long running = 0, frames = 0;
+    FrameTimer timer;
     for (auto _ : state) {
         // Weaving: the finger swings left and right of its anchor every 40 frames.
         game.input->Move(0, kPress + glm::vec2(frame % 80 < 40 ? 50.0f : -50.0f, 80.0f));
-        game.world->Tick(kFrame);
+        timer.Tick(state, *game.world, kFrame);
         const Player* player = Player::Instance();
         ++frames;
         if (player && player->speed > 0.0f) ++running;
         if (++frame >= kRunFrames || !player || !player->isAlive || !LevelManager::IsInGame) {
-            state.PauseTiming();
             game.Rebuild();
             game.StartRun();
             frame = 0;
-            state.ResumeTiming();
         }
     }
     // The share of the timed frames in which the player was running: the frames measured are a run's.
     state.counters["running"] = frames ? static_cast<double>(running) / static_cast<double>(frames) : 0.0;
+    timer.Report(state);
 }
-BENCHMARK(BM_RunningLevelFrame)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunningLevelFrame)->Arg(1)->Arg(5)->Arg(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DefenderDiveFrame(benchmark::State& state) {
     BootedLevel game;
@@ -86,21 +95,21 @@ void BM_DefenderDiveFrame(benchmark::State& state) {
         return false;
     };
     long dives = 0, frames = 0;
+    FrameTimer timer;
     for (auto _ : state) {
-        state.PauseTiming();
         game.Rebuild();
         game.StartRun();
         // A straight run meets the defender's dive within two seconds.
         for (int i = 0; i < 120 && !diving(); ++i) game.world->Tick(kFrame);
         dives += diving() ? 1 : 0;
         ++frames;
-        state.ResumeTiming();
-        game.world->Tick(kFrame);
+        timer.Tick(state, *game.world, kFrame);
     }
     // The share of the timed frames that were frames of a dive.
     state.counters["diving"] = frames ? static_cast<double>(dives) / static_cast<double>(frames) : 0.0;
+    timer.Report(state);
 }
-BENCHMARK(BM_DefenderDiveFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefenderDiveFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Level 1 booted for its dunk: without the gauge the dunk is always graded Normal, so the hands
 // stay pinned to the rim and the body hangs from them.
@@ -148,14 +157,13 @@ void TimeDunkState(benchmark::State& state, bool (*in)(), int frames) {
     long inside = 0, timed = 0;
     double scaleSum = 0.0;
     int frame = frames;
+    FrameTimer timer;
     for (auto _ : state) {
         if (frame >= frames || !in()) {
-            state.PauseTiming();
             RunIntoHoopUntil(game, in);
             frame = 0;
-            state.ResumeTiming();
         }
-        game.world->Tick(kFrame);
+        timer.Tick(state, *game.world, kFrame);
         ++frame;
         ++timed;
         inside += in() ? 1 : 0;
@@ -163,14 +171,15 @@ void TimeDunkState(benchmark::State& state, bool (*in)(), int frames) {
     }
     state.counters["in"] = timed ? static_cast<double>(inside) / static_cast<double>(timed) : 0.0;
     state.counters["timeScale"] = timed ? scaleSum / static_cast<double>(timed) : 0.0;
+    timer.Report(state);
 }
 
 void BM_DunkJumpFrame(benchmark::State& state) { TimeDunkState(state, &Jumping, 600); }
-BENCHMARK(BM_DunkJumpFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DunkJumpFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first second of the hang, while the body still swings under the rim.
 void BM_DunkRagdollFrame(benchmark::State& state) { TimeDunkState(state, &Hanging, 60); }
-BENCHMARK(BM_DunkRagdollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DunkRagdollFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LevelBuild(benchmark::State& state) {
     BootedLevel game;
@@ -185,6 +194,19 @@ void BM_LevelBuild(benchmark::State& state) {
     game.Count(state);
 }
 BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_BootToPlayable(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto game = std::make_unique<BootedLevel>();
+        if (!game->Boot(1)) {
+            state.SkipWithError("the level cannot be built: run dunkdash --check-data");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_BootToPlayable)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -286,8 +286,8 @@ void Animator::Bind() {
             bones[b].transform = t;
             bones[b].hasBind = t != nullptr;
             if (t) {
-                bones[b].bindRotation = t->localRotation;
-                bones[b].bindPosition = t->localPosition;
+                bones[b].bindRotation = t->localRotation();
+                bones[b].bindPosition = t->localPosition();
             }
         }
     }
@@ -352,8 +352,8 @@ void Animator::WritePose() {
     }
     for (std::size_t b = 0; b < count; ++b) {
         if (!bones[b].transform) continue;
-        bones[b].transform->localRotation = rotation[b];
-        bones[b].transform->localPosition = bones[b].bindPosition + offset[b];
+        bones[b].transform->SetLocalRotation(rotation[b]);
+        bones[b].transform->SetLocalPosition(bones[b].bindPosition + offset[b]);
     }
 }
 
@@ -425,7 +425,7 @@ void Animator::Advance(float deltaTime) {
     WritePose();
     WriteProperties();
     if (applyRootMotion && rootDelta != glm::vec3(0.0f)) {
-        transform().localPosition += transform().localRotation * rootDelta;
+        transform().SetLocalPosition(transform().localPosition() + transform().localRotation() * rootDelta);
     }
     for (const AnimationEvent* e : events) {
         // A handler may switch the Animator off (a character turning into a ragdoll at its dunk

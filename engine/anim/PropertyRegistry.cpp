@@ -46,10 +46,10 @@ PropertyRegistry::Binding PropertyRegistry::Bind(GameObject& root, std::string_v
 }
 
 void PropertyRegistry::RegisterBuiltIns() {
-    Register("Transform", "localPosition", [](Transform& t, glm::vec3 v) { t.localPosition = v; });
+    Register("Transform", "localPosition", [](Transform& t, glm::vec3 v) { t.SetLocalPosition(v); });
     Register("Transform", "localEulerAngles",
-             [](Transform& t, glm::vec3 degrees) { t.localRotation = Math::Euler(degrees); });
-    Register("Transform", "localScale", [](Transform& t, glm::vec3 v) { t.localScale = v; });
+             [](Transform& t, glm::vec3 degrees) { t.SetLocalRotation(Math::Euler(degrees)); });
+    Register("Transform", "localScale", [](Transform& t, glm::vec3 v) { t.SetLocalScale(v); });
     Register("GameObject", "active", [](GameObject& o, bool active) { o.SetActive(active); });
     Register("MeshRenderer", "color", [](MeshRenderer& r, glm::vec4 c) {
         if (!r.material) return;

@@ -9,17 +9,19 @@ GameObject::GameObject(World& world, std::string objectName)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transformData; t; t = t->parent()) {
-        if (!t->gameObject().active) return false;
-    }
-    return true;
+void GameObject::RefreshActiveInTree() {
+    const Transform* parent = transformData.parent();
+    const bool now = active && (!parent || parent->gameObject().activeInTree);
+    if (now == activeInTree) return;  // the subtree below already agrees with it
+    activeInTree = now;
+    for (Transform* child : transformData.children()) child->gameObject().RefreshActiveInTree();
 }
 
 void GameObject::SetActive(bool value) {
     if (active == value || destroyed) return;
     const bool was = activeInHierarchy();
     active = value;
+    RefreshActiveInTree();
     OnHierarchyActiveChanged(was);
 }
 

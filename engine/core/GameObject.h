@@ -36,7 +36,8 @@ public:
     World& world() const { return *owningWorld; }
 
     bool activeSelf() const { return active; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent: the frame's walks ask it of every component.
+    bool activeInHierarchy() const { return activeInTree; }
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isDestroyed() const { return destroyed; }
@@ -66,11 +67,15 @@ private:
     Component& Attach(std::unique_ptr<Component> component);
     // Called after something changed that may have flipped activeInHierarchy of this subtree.
     void OnHierarchyActiveChanged(bool wasActiveInHierarchy);
+    // Works activeInHierarchy out again for this subtree, from the parent's, after a change of
+    // this object's flag or parent; before any hook hears of the change.
+    void RefreshActiveInTree();
 
     World* owningWorld;
     Transform transformData;
     std::vector<std::unique_ptr<Component>> componentList;
     bool active = true;
+    bool activeInTree = true;
     bool destroyed = false;
     bool keepOnLoad = false;
     std::uint32_t handleSlot = 0xffffffffu;  // HandleTable::kNoSlot until the world registers it

@@ -27,6 +27,8 @@ void Transform::DetachFromParent() {
     if (!parentTransform) return;
     std::erase(parentTransform->childList, this);
     parentTransform = nullptr;
+    Invalidate();
+    owner->RefreshActiveInTree();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -39,11 +41,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
+    Invalidate();
+    owner->RefreshActiveInTree();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);
         const glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
-        localScale = s / ps;
+        SetLocalScale(s / ps);
     }
     owner->OnHierarchyActiveChanged(wasActive);
 }
@@ -83,43 +87,50 @@ Transform* Transform::FindDeep(std::string_view name) const {
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos);
+    m *= glm::mat4_cast(localRot);
+    return glm::scale(m, localScl);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    return parentTransform ? parentTransform->localToWorldMatrix() * localMatrix() : localMatrix();
+// Each value is computed as it would be by walking up the parents, in the same order of
+// operations, so that kept and fresh values are the same to the last bit.
+void Transform::Recompute() const {
+    if (parentTransform) {
+        const WorldValues& up = parentTransform->Cached();
+        cache.matrix = up.matrix * localMatrix();
+        cache.position = glm::vec3(up.matrix * glm::vec4(localPos, 1.0f));
+        cache.rotation = up.rotation * localRot;
+        cache.scale = up.scale * localScl;
+    } else {
+        cache.matrix = localMatrix();
+        cache.position = localPos;
+        cache.rotation = localRot;
+        cache.scale = localScl;
+    }
+    worldDirty = false;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-glm::vec3 Transform::position() const {
-    if (!parentTransform) return localPosition;
-    return parentTransform->TransformPoint(localPosition);
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (worldDirty || inverseDirty) {
+        inverse = glm::inverse(Cached().matrix);
+        inverseDirty = false;
+    }
+    return inverse;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
-}
-
-glm::quat Transform::rotation() const {
-    return parentTransform ? parentTransform->rotation() * localRotation : localRotation;
+    SetLocalPosition(parentTransform ? parentTransform->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
-                                    : glm::normalize(world);
-}
-
-glm::vec3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScale : localScale;
+    SetLocalRotation(parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * world)
+                                     : glm::normalize(world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }
-glm::vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = Math::Euler(degrees); }
+glm::vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRot); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
 void Transform::SetForward(const glm::vec3& direction) { SetRotation(Math::LookRotation(direction)); }
 
@@ -144,7 +155,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
     const glm::quat q = Math::AngleAxis(degrees, axis);
     if (space == Space::Self) {
-        localRotation = glm::normalize(localRotation * q);
+        SetLocalRotation(glm::normalize(localRot * q));
     } else {
         SetRotation(q * rotation());
     }
@@ -153,7 +164,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat q = Math::Euler(eulerDegrees);
     if (space == Space::Self) {
-        localRotation = glm::normalize(localRotation * q);
+        SetLocalRotation(glm::normalize(localRot * q));
     } else {
         SetRotation(q * rotation());
     }

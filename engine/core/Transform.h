@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the object tree.
-// World values are derived on demand by walking up the parents; the trees of this game are shallow.
+// World values are derived on demand and kept: a change of the local values (through the setters)
+// or of the parent marks the object and everything below it dirty, and the next world query
+// recomputes only what was marked, from the parent's kept values. A frame asks for the same bones'
+// and colliders' poses many times (physics, animation, camera, interface) and most objects never move.
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +27,24 @@ public:
 
     GameObject& gameObject() const { return *owner; }
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPos; }
+    void SetLocalPosition(const glm::vec3& value) {
+        if (Same(value, localPos)) return;
+        localPos = value;
+        Invalidate();
+    }
+    const glm::quat& localRotation() const { return localRot; }
+    void SetLocalRotation(const glm::quat& value) {
+        if (Same(value, localRot)) return;
+        localRot = value;
+        Invalidate();
+    }
+    const glm::vec3& localScale() const { return localScl; }
+    void SetLocalScale(const glm::vec3& value) {
+        if (Same(value, localScl)) return;
+        localScl = value;
+        Invalidate();
+    }
 
     Transform* parent() const { return parentTransform; }
     Transform& root();
@@ -43,11 +63,16 @@ public:
     // Depth-first search of the whole subtree (this object excluded), inactive objects included.
     Transform* FindDeep(std::string_view name) const;
 
-    glm::vec3 position() const;
+    // Goes up whenever the world pose may have changed since it was last asked for (a change of
+    // this object's values or of a parent's): whoever keeps something computed from the pose
+    // compares this with the count it saw then.
+    std::uint32_t poseVersion() const { return version; }
+
+    glm::vec3 position() const { return Cached().position; }
     void SetPosition(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return Cached().rotation; }
     void SetRotation(const glm::quat& world);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return Cached().scale; }
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 localEulerAngles() const;
@@ -60,8 +85,8 @@ public:
     void SetForward(const glm::vec3& direction);
 
     glm::mat4 localMatrix() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    const glm::mat4& localToWorldMatrix() const { return Cached().matrix; }
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -76,10 +101,43 @@ public:
 private:
     friend class World;
     void DetachFromParent();
+    // Bit for bit, so that writing back the value already held (a bone the clip leaves where it
+    // was) keeps what was computed from it, and a change of sign of a zero is still a change.
+    template <class V>
+    static bool Same(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
+    // Marks this object's world values, and those of everything below it, to be computed again.
+    // An object already marked has its whole subtree marked (a kept value needs its parent's).
+    void Invalidate() {
+        if (worldDirty) return;
+        worldDirty = inverseDirty = true;
+        ++version;
+        for (Transform* c : childList) c->Invalidate();
+    }
+    struct WorldValues {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldValues& Cached() const {
+        if (worldDirty) Recompute();
+        return cache;
+    }
+    void Recompute() const;
 
     GameObject* owner;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;
+    glm::vec3 localPos{0.0f};
+    glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScl{1.0f};
+    mutable WorldValues cache;
+    mutable glm::mat4 inverse{1.0f};
+    std::uint32_t version = 0;
+    mutable bool worldDirty = true;
+    mutable bool inverseDirty = true;
 };
 
 }  // namespace engine

@@ -274,8 +274,8 @@ GameObject& World::Instantiate(std::string_view templateName, Transform* parent,
     return Instantiate(
         [&recipe, &position, &rotation](World& w, Transform* p) -> GameObject& {
             GameObject& root = recipe(w, p);
-            root.transform().localPosition = position;
-            root.transform().localRotation = rotation;
+            root.transform().SetLocalPosition(position);
+            root.transform().SetLocalRotation(rotation);
             return root;
         },
         parent);

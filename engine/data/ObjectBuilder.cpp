@@ -149,9 +149,14 @@ void ObjectBuilder::ReadObjectKeys(Build& build, FieldReader& reader, GameObject
     reader.Field("tag", object.tag);
     reader.Field("layer", object.layer);
     Transform& t = object.transform();
-    reader.Field("position", t.localPosition);
-    reader.Field("rotation", t.localRotation);
-    reader.Field("scale", t.localScale);
+    glm::vec3 position = t.localPosition(), scale = t.localScale();
+    glm::quat rotation = t.localRotation();
+    reader.Field("position", position);
+    reader.Field("rotation", rotation);
+    reader.Field("scale", scale);
+    t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    t.SetLocalScale(scale);
     std::string where;
     if (const Json* components = reader.Take("components", where)) {
         if (!components->is_object()) reader.WrongType(where, "an object of components by type", *components);
@@ -330,9 +335,9 @@ GameObject& ObjectBuilder::CopyTree(const GameObject& original, Transform* paren
         GameObject& copy = target.CreateGameObject(o->name, copyParent);
         copy.tag = o->tag;
         copy.layer = o->layer;
-        copy.transform().localPosition = o->transform().localPosition;
-        copy.transform().localRotation = o->transform().localRotation;
-        copy.transform().localScale = o->transform().localScale;
+        copy.transform().SetLocalPosition(o->transform().localPosition());
+        copy.transform().SetLocalRotation(o->transform().localRotation());
+        copy.transform().SetLocalScale(o->transform().localScale());
         objects.push_back(&copy);
     }
     const std::size_t treeSize = objects.size();
@@ -424,13 +429,13 @@ Json ObjectBuilder::WriteObject(const GameObject& object,
     if (object.layer != 0) node["layer"] = object.layer;
     if (!object.activeSelf()) node["active"] = false;
     const Transform& t = object.transform();
-    if (t.localPosition != glm::vec3(0.0f))
-        node["position"] = {t.localPosition.x, t.localPosition.y, t.localPosition.z};
-    if (t.localRotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
-        const glm::vec3 e = FieldWriter::DataEuler(t.localRotation);
+    if (t.localPosition() != glm::vec3(0.0f))
+        node["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
+    if (t.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
+        const glm::vec3 e = FieldWriter::DataEuler(t.localRotation());
         node["rotation"] = {e.x, e.y, e.z};
     }
-    if (t.localScale != glm::vec3(1.0f)) node["scale"] = {t.localScale.x, t.localScale.y, t.localScale.z};
+    if (t.localScale() != glm::vec3(1.0f)) node["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};
     Json components = Json::object();
     for (const auto& c : object.components()) {
         const ComponentRegistry::ComponentType* type = c->isDestroyed() ? nullptr : types.TypeOf(*c);

@@ -176,6 +176,8 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
     ColliderRec* rec = impl->Find(&cc);
     if (!rec || !rec->object) return CollisionFlags::None;
     btCollisionObject& self = *rec->object;
+    // The sweeps move the Bullet object; the next sync poses it from the transform again.
+    rec->posed = false;
     Transform& t = cc.transform();
     const glm::vec3 offset = t.rotation() * rec->key.offset;
     const glm::vec3 start = t.position();

@@ -150,6 +150,7 @@ void PhysicsWorld::Impl::Detach(ColliderRec& rec) {
     }
     rec.shape.reset();
     rec.built = false;
+    rec.posed = false;
 }
 
 void PhysicsWorld::Impl::Build(ColliderRec& rec, const ShapeKey& key) {

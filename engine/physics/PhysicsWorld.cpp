@@ -188,13 +188,10 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
     }
     for (auto& rec : colliders) {
         const ShapeKey key = MakeKey(*rec->collider);
+        if (rec->built && key == rec->key) continue;
         if (!FinitePose(StandalonePose(*rec->collider, key))) continue;  // built once its transform is sound
-        if (!rec->built || !(key == rec->key)) {
-            Detach(*rec);
-            Build(*rec, key);
-        } else if (rec->body && rec->key.offset != key.offset) {
-            rec->body->shapeDirty = true;
-        }
+        Detach(*rec);
+        Build(*rec, key);
     }
     for (auto& b : bodies) {
         if (b->shapeDirty || !b->body) {
@@ -207,9 +204,14 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
     // broadphase would not recover from it.
     for (auto& rec : colliders) {
         if (!rec->object) continue;
+        const Transform& t = rec->collider->transform();
+        if (rec->posed && rec->posedVersion == t.poseVersion() && rec->posedKey == rec->key) continue;
         const btTransform pose = StandalonePose(*rec->collider, rec->key);
         if (!FinitePose(pose)) continue;
         if (!SamePose(pose, rec->object->getWorldTransform())) rec->object->setWorldTransform(pose);
+        rec->posed = true;
+        rec->posedVersion = t.poseVersion();
+        rec->posedKey = rec->key;
     }
     for (auto& b : bodies) {
         if (!b->body) continue;
@@ -273,6 +275,47 @@ void PhysicsWorld::FixedStep(World&, float step) {
     ++steps;
     impl->WriteBack();
     impl->CollectAndDispatch();
+}
+
+struct PhysicsWorld::SavedBodies {
+    struct Body {
+        btRigidBody* body = nullptr;
+        btTransform pose, interpolationPose;
+        btVector3 linear, angular, interpolationLinear, interpolationAngular;
+    };
+    std::vector<Body> bodies;
+};
+
+std::shared_ptr<const PhysicsWorld::SavedBodies> PhysicsWorld::SaveBodies() const {
+    auto saved = std::make_shared<SavedBodies>();
+    for (const auto& b : impl->bodies) {
+        if (!b->body) continue;
+        const btRigidBody& body = *b->body;
+        saved->bodies.push_back({b->body.get(), body.getWorldTransform(), body.getInterpolationWorldTransform(),
+                                 body.getLinearVelocity(), body.getAngularVelocity(),
+                                 body.getInterpolationLinearVelocity(), body.getInterpolationAngularVelocity()});
+    }
+    return saved;
+}
+
+void PhysicsWorld::RestoreBodies(const SavedBodies& saved) {
+    for (const SavedBodies::Body& s : saved.bodies) {
+        const bool present = std::any_of(impl->bodies.begin(), impl->bodies.end(),
+                                         [&](const auto& b) { return b->body.get() == s.body; });
+        if (!present) continue;  // gone since it was saved
+        s.body->setWorldTransform(s.pose);
+        s.body->setInterpolationWorldTransform(s.interpolationPose);
+        s.body->setLinearVelocity(s.linear);
+        s.body->setAngularVelocity(s.angular);
+        s.body->setInterpolationLinearVelocity(s.interpolationLinear);
+        s.body->setInterpolationAngularVelocity(s.interpolationAngular);
+        s.body->updateInertiaTensor();
+    }
+    impl->world->updateAabbs();
+}
+
+void PhysicsWorld::StepBulletAlone(float step) {
+    if (step > 0.0f) impl->world->stepSimulation(step, 0, step);
 }
 
 }  // namespace engine

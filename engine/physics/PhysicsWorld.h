@@ -77,6 +77,15 @@ public:
     // Number of physics steps taken so far.
     unsigned long long stepCount() const { return steps; }
 
+    // For weighing a frame against Bullet's own work on the same bodies (bench/): SaveBodies keeps
+    // every body's pose and velocities as Bullet holds them, StepBulletAlone steps Bullet once by
+    // `step` with nothing of ours around it (no sync, forces, write-back or callbacks), and
+    // RestoreBodies puts the kept state back, so the game goes on from where it was.
+    struct SavedBodies;
+    std::shared_ptr<const SavedBodies> SaveBodies() const;
+    void RestoreBodies(const SavedBodies& saved);
+    void StepBulletAlone(float step);
+
     struct Impl;
 
 private:

@@ -82,6 +82,11 @@ struct ColliderRec {
     Rigidbody* attached = nullptr;              // cached attachedRigidbody()
     bool built = false;
     int group = 0;
+    // The transform's poseVersion and the key the standalone object's pose was last worked out
+    // from: a collider that did not move is not posed again.
+    bool posed = false;
+    std::uint32_t posedVersion = 0;
+    ShapeKey posedKey;
 };
 
 struct BodyRec {

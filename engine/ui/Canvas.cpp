@@ -42,7 +42,7 @@ void Canvas::Layout() {
     const glm::vec2 half = size() * scale * 0.5f;
     Transform& t = transform();
     t.SetPosition(glm::vec3(half, t.position().z));
-    t.localScale = glm::vec3(scale, scale, 1.0f);
+    t.SetLocalScale(glm::vec3(scale, scale, 1.0f));
     LayoutTree(t, RectTransform::RectOf(gameObject()));
 }
 

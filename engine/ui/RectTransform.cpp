@@ -46,12 +46,11 @@ void RectTransform::Apply() {
 void RectTransform::Apply(const UiRect& parentRect) {
     Transform& t = transform();
     if (GetComponent<Canvas>()) return;  // the canvas places itself
-    if (hasWritten) anchoredPosition += glm::vec2(t.localPosition) - written;
+    if (hasWritten) anchoredPosition += glm::vec2(t.localPosition()) - written;
     const glm::vec2 anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     written = anchorPoint + anchoredPosition;
     hasWritten = true;
-    t.localPosition.x = written.x;
-    t.localPosition.y = written.y;
+    t.SetLocalPosition(glm::vec3(written, t.localPosition().z));
 }
 
 void RectTransform::GetWorldCorners(glm::vec2 out[4]) const {

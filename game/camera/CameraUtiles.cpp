@@ -141,7 +141,7 @@ void CameraUtiles::SetModeDunkCamera() {
     elapsedTime = 0.0f;
     engine::GameObject* focus = LevelObject(world(), "PlayerDunkFocus", "dunk");
     targetFocus = engine::MakeHandle(focus);
-    if (focus) playerSpineStartPos = focus->transform().localPosition;
+    if (focus) playerSpineStartPos = focus->transform().localPosition();
     DoAction = [this] { DoActionDunkCamera(); };
     // The trampoline dunk shrinks the focus over the same time as the ground dunk.
     if (focus && Player::Instance()) StartCoroutine(DunkCoroutine(Player::Instance()->dunkTransitionTime));
@@ -211,7 +211,7 @@ engine::Co CameraUtiles::DunkScreenShake(float intensity, float time, engine::Ha
     const glm::quat r0 = camera->transform().rotation();
     // Put back as it was: the local rotation, which a round trip through the world rotation
     // would change in its last bits.
-    const glm::quat localBefore = camera->transform().localRotation;
+    const glm::quat localBefore = camera->transform().localRotation();
     const Player* player = Player::Instance();
     const bool perfect = player && player->endState == Basketter::eEndState::Perfect;
     const float startIntensity = perfect ? intensity * kPerfectShakeFactor : intensity;
@@ -230,7 +230,7 @@ engine::Co CameraUtiles::DunkScreenShake(float intensity, float time, engine::Ha
         camera = cameraToUse.Get();
         if (!camera) co_return;
     }
-    camera->transform().localRotation = localBefore;
+    camera->transform().SetLocalRotation(localBefore);
 }
 
 engine::Co CameraUtiles::DunkCoroutine(float transitionDuration) {
@@ -241,7 +241,7 @@ engine::Co CameraUtiles::DunkCoroutine(float transitionDuration) {
         // Spherical interpolation toward the zero vector turns no corner: it is a straight
         // shrink toward the body's origin, reaching it at the end of the jump.
         const float t = engine::Math::Clamp01(elapsedTime / transitionDuration);
-        focus->transform().localPosition = playerSpineStartPos * (1.0f - t);
+        focus->transform().SetLocalPosition(playerSpineStartPos * (1.0f - t));
         co_await engine::NextFrame();
     }
 }

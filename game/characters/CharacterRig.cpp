@@ -80,12 +80,12 @@ GameObject& BuildRig(World& world, Transform* parent, const CharacterRigData& d)
     for (const CharacterRigBone& b : d.bones) {
         GameObject* parentBone = b.parent.empty() ? nullptr : boneObject(b.parent);
         GameObject& bone = world.CreateGameObject(b.name, parentBone ? &parentBone->transform() : &root.transform());
-        bone.transform().localPosition = b.position;
+        bone.transform().SetLocalPosition(b.position);
         built.emplace_back(b.name, &bone);
 
         // The mesh sits where the collider does; it is a child so the bone's origin stays at the joint.
         GameObject& mesh = world.CreateGameObject(b.name + "_Mesh", &bone.transform());
-        mesh.transform().localPosition = b.shape.center;
+        mesh.transform().SetLocalPosition(b.shape.center);
         mesh.AddComponent<MeshRenderer>(MeshFor(world, b.shape), materialOf(b.material));
 
         // Kinematic while animated: the bodies follow the animated bones and push the ball and props.
@@ -144,7 +144,7 @@ GameObject& BuildRig(World& world, Transform* parent, const CharacterRigData& d)
 
     GameObject& focus = world.CreateGameObject(std::string(CharacterRig::DunkFocusName),
                                                &boneObject(d.dunkFocusParent)->transform());
-    focus.transform().localPosition = d.dunkFocusPosition;
+    focus.transform().SetLocalPosition(d.dunkFocusPosition);
     rig.dunkFocus = &focus.transform();
 
     rig.animator = &root.AddComponent<Animator>(d.animator);

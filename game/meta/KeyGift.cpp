@@ -97,13 +97,14 @@ void KeyGift::Initialisation() {
         engine::TweenManager& tweens = engine::TweenSystem::Of(world());
         tweens.Kill(t);
         tweens.Kill(chestImage.Get());
-        t->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        t->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         // The opening grew the chest; a chest prepared again for the next visit starts at its size.
-        t->localScale = glm::vec3(1.0f);
+        t->SetLocalScale(glm::vec3(1.0f));
         engine::Tween wobble = tweens
                                    .ToRotation(
-                                       t, [t] { return t->localRotation; }, [t](glm::quat q) { t->localRotation = q; },
-                                       glm::vec3(0.0f, 0.0f, kIdleAngle), kIdleSeconds)
+                                       t, [t] { return t->localRotation(); },
+                                       [t](glm::quat q) { t->SetLocalRotation(q); }, glm::vec3(0.0f, 0.0f, kIdleAngle),
+                                       kIdleSeconds)
                                    .SetDelay(world().random().Range(0.0f, kIdleSeconds))
                                    .SetLoops(-1, engine::LoopType::Yoyo)
                                    .SetUpdate(true);
@@ -157,7 +158,7 @@ void KeyGift::Open() {
     if (!chest || !t) return;
     tweens.Kill(t);
     tweens.Kill(chest);
-    t->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     tweens
         .To<glm::vec4>(
             chest, [chest] { return chest->color; }, [chest](glm::vec4 c) { chest->color = c; },
@@ -166,7 +167,7 @@ void KeyGift::Open() {
         .SetUpdate(true);
     tweens
         .To<glm::vec3>(
-            t, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(kOpenScale),
+            t, [t] { return t->localScale(); }, [t](glm::vec3 s) { t->SetLocalScale(s); }, glm::vec3(kOpenScale),
             kOpenSeconds)
         .SetEase(engine::Ease::OutBack)
         .SetUpdate(true)
@@ -193,7 +194,7 @@ engine::Co KeyGift::CoinBurst() {
             engine::GameObject& coin = world().Instantiate(coinTemplate.name, &transform());
             engine::Transform& t = coin.transform();
             t.SetPosition(transform().position());
-            t.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             coins.push_back(engine::MakeHandle(coin));
             const float d1 = random.Range(kOutMin, kOutMax);
             const float d2 = random.Range(kHomeMin, kHomeMax);
@@ -216,7 +217,7 @@ engine::Co KeyGift::CoinBurst() {
                     .SetUpdate(true);
             tweens
                 .To<glm::vec3>(
-                    &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f),
+                    &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(0.0f),
                     d2 / 2.0f)
                 .SetDelay(d1 + d2 / 2.0f)
                 .SetUpdate(true);

@@ -336,10 +336,10 @@ engine::Co LeaderBoard::Scale(engine::Handle<engine::GameObject> object, double 
     while (time.time - began < duration) {
         const float t = std::clamp(static_cast<float>((time.time - began) / duration), 0.0f, 1.0f);
         if (engine::GameObject* o = object.Get())
-            o->transform().localScale = glm::vec3(fromScale + (toScale - fromScale) * t);
+            o->transform().SetLocalScale(glm::vec3(fromScale + (toScale - fromScale) * t));
         co_await engine::NextFrame();
     }
-    if (engine::GameObject* o = object.Get()) o->transform().localScale = glm::vec3(toScale);
+    if (engine::GameObject* o = object.Get()) o->transform().SetLocalScale(glm::vec3(toScale));
 }
 
 // ---- the objective's count-down ---------------------------------------------------------------------

@@ -34,8 +34,8 @@ void ShopButton::Settle(engine::GameObject* object) {
     if (!object) return;
     engine::Transform& t = object->transform();
     engine::TweenSystem::Of(world()).Kill(&t);
-    t.localScale = glm::vec3(1.0f);
-    t.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    t.SetLocalScale(glm::vec3(1.0f));
+    t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void ShopButton::Pop(engine::GameObject* object, float from, float seconds) {
@@ -43,7 +43,7 @@ void ShopButton::Pop(engine::GameObject* object, float from, float seconds) {
     engine::Transform& t = object->transform();
     engine::TweenSystem::Of(world())
         .From<glm::vec3>(
-            &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(from), seconds)
+            &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(from), seconds)
         .SetEase(kPopEase);
 }
 
@@ -106,9 +106,9 @@ void ShopButton::DoLoterySelected() {
     Settle(item);
     Pop(item, kWinPopScale, kWinSeconds);
     engine::Transform& t = item->transform();
-    t.localRotation = engine::Math::Euler(0.0f, 0.0f, kWinSwingDegrees);
+    t.SetLocalRotation(engine::Math::Euler(0.0f, 0.0f, kWinSwingDegrees));
     engine::Tween swing = engine::TweenSystem::Of(world()).ToRotation(
-        &t, [&t] { return t.localRotation; }, [&t](glm::quat q) { t.localRotation = q; },
+        &t, [&t] { return t.localRotation(); }, [&t](glm::quat q) { t.SetLocalRotation(q); },
         glm::vec3(0.0f, 0.0f, -kWinSwingDegrees), kWinSeconds);
     // The curve is the swing's progress; the shipped one overshoots and comes to rest halfway,
     // upright.

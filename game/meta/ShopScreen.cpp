@@ -386,16 +386,16 @@ void ShopScreen::ShowBottomPanel(bool lottery) {
         engine::Transform& t = shown->transform();
         shown->SetActive(true);
         tweens.Kill(&t);
-        t.localScale = glm::vec3(1.0f);
+        t.SetLocalScale(glm::vec3(1.0f));
         tweens.From<glm::vec3>(
-            &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f), kPanelPop);
+            &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(0.0f), kPanelPop);
     }
     if (gone) {
         engine::Transform& t = gone->transform();
         tweens.Kill(&t);
         tweens
             .To<glm::vec3>(
-                &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f),
+                &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(0.0f),
                 kPanelShrink)
             .OnComplete([gone = engine::MakeHandle(*gone)] {
                 if (engine::GameObject* g = gone.Get()) g->SetActive(false);

@@ -21,7 +21,7 @@ void Ball::VisitFields(Ball& b, engine::FieldVisitor& f) {
 
 void Ball::Awake() {
     _instance = this;
-    startScale = transform().localScale;
+    startScale = transform().localScale();
     if (!rigid) rigid = engine::MakeHandle(GetComponent<engine::Rigidbody>());
     if (!collid) collid = engine::MakeHandle(GetComponent<engine::Collider>());
     if (!animator) animator = engine::MakeHandle(GetComponent<engine::Animator>());
@@ -43,7 +43,7 @@ void Ball::SetFree() {
     hands.clear();
     transform().SetParent(LevelManager::GameContainer(), true);
     if (engine::Rigidbody* r = rigid.Get()) r->isKinematic = false;
-    transform().localScale = startScale;
+    transform().SetLocalScale(startScale);
     if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
     if (engine::Collider* c = collid.Get()) c->SetEnabled(true);
 }

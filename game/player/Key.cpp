@@ -59,8 +59,8 @@ void Key::OnTriggerEnter(engine::Collider& other) {
 
     engine::TweenManager& tweens = engine::TweenSystem::Of(world());
     engine::Transform* t = &transform();
-    auto getScale = [t] { return t->localScale; };
-    auto setScale = [t](glm::vec3 s) { t->localScale = s; };
+    auto getScale = [t] { return t->localScale(); };
+    auto setScale = [t](glm::vec3 s) { t->SetLocalScale(s); };
     tweens.To<glm::vec3>(this, getScale, setScale, glm::vec3(kPopScale), kPopDuration).SetEase(engine::Ease::OutCubic);
     tweens.To<glm::vec3>(this, getScale, setScale, glm::vec3(1.0f), kPopDuration)
         .SetDelay(kPopDuration)
@@ -81,7 +81,7 @@ engine::Co Key::Flight() {
     engine::Transform* t = &transform();
     tweens
         .To<glm::vec3>(
-            this, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(0.0f),
+            this, [t] { return t->localScale(); }, [t](glm::vec3 s) { t->SetLocalScale(s); }, glm::vec3(0.0f),
             kFlightSeconds)
         .SetEase(engine::Ease::InCubic)
         .SetUpdate(true);

@@ -23,7 +23,7 @@ void TutoDunk::Start() {
     Listen(Basketter::OnShotStart, &TutoDunk::Player_OnDunkStart);
     if (const Player* player = Player::Instance())
         startDistance = glm::distance(transform().position(), player->transform().position());
-    transform().localScale = glm::vec3(0.0f);
+    transform().SetLocalScale(glm::vec3(0.0f));
 }
 
 void TutoDunk::OnStart() {
@@ -31,7 +31,8 @@ void TutoDunk::OnStart() {
     engine::Transform* t = &transform();
     engine::TweenSystem::Of(world())
         .To<glm::vec3>(
-            this, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(1.0f), kPopDuration)
+            this, [t] { return t->localScale(); }, [t](glm::vec3 s) { t->SetLocalScale(s); }, glm::vec3(1.0f),
+            kPopDuration)
         .SetDelay(kPopDelay)
         .SetEase(engine::Ease::OutBack);
 }
@@ -48,8 +49,8 @@ void TutoDunk::Update() {
     const float r = currentDistance / startDistance;
     const float grow = engine::Math::Clamp01(curveDistance.Evaluate(r));
     const float rise = engine::Math::Clamp01(curveDistance.Evaluate(1.0f - r));
-    part->transform().localScale = glm::vec3(engine::Math::Lerp(1.0f, kGrownScale, grow));
-    part->transform().localPosition = glm::vec3(0.0f, engine::Math::Lerp(0.0f, kRise, rise), 0.0f);
+    part->transform().SetLocalScale(glm::vec3(engine::Math::Lerp(1.0f, kGrownScale, grow)));
+    part->transform().SetLocalPosition(glm::vec3(0.0f, engine::Math::Lerp(0.0f, kRise, rise), 0.0f));
 }
 
 void TutoDunk::Player_OnDunkStart() {

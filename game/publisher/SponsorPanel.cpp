@@ -66,9 +66,9 @@ void SponsorPanel::Animate(const publisher::SimulatedAdService& video) {
         b->anchoredPosition = ballRest + glm::vec2(0.0f, bounceHeight * std::abs(std::sin(kPi * phase)));
         // Squashed a little as it meets the floor.
         const float squash = 1.0f - 0.15f * std::pow(std::cos(kPi * phase), 8.0f);
-        b->transform().localScale = glm::vec3(2.0f - squash, squash, 1.0f);
+        b->transform().SetLocalScale(glm::vec3(2.0f - squash, squash, 1.0f));
     }
     // A coin turning about its upright axis: its width follows the cosine of the turn.
     if (engine::RectTransform* c = coin.Get())
-        c->transform().localScale = glm::vec3(std::max(0.08f, std::abs(std::cos(kPi * played * 0.9f))), 1.0f, 1.0f);
+        c->transform().SetLocalScale(glm::vec3(std::max(0.08f, std::abs(std::cos(kPi * played * 0.9f))), 1.0f, 1.0f));
 }

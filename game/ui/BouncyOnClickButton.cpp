@@ -10,10 +10,10 @@ void BouncyOnClickButton::OnClick_BouncyTransform() {
     engine::Transform& t = transform();
     engine::TweenManager& tweens = engine::TweenSystem::Of(world());
     tweens.Kill(&t);
-    t.localScale = glm::vec3(1.0f);
+    t.SetLocalScale(glm::vec3(1.0f));
     tweens
         .From<glm::vec3>(
-            &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(kBounceScale),
+            &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(kBounceScale),
             kBounceSeconds)
         .SetEase(kBounceEase);
 }

@@ -33,7 +33,7 @@ void LevelProgressionStep::DoComplete() {
     tweens.Kill(t);
     tweens
         .FromTo<glm::vec3>(
-            t, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(kCompleteStartScale), glm::vec3(1.0f),
+            t, [t](glm::vec3 s) { t->SetLocalScale(s); }, glm::vec3(kCompleteStartScale), glm::vec3(1.0f),
             kCompleteSeconds)
         .SetEase(engine::Ease::OutElastic)
         .SetUpdate(true);
@@ -42,6 +42,6 @@ void LevelProgressionStep::DoComplete() {
 void LevelProgressionStep::OnEnable() {
     if (engine::GameObject* root = parent.Get()) {
         engine::TweenSystem::Of(world()).Kill(&root->transform());
-        root->transform().localScale = glm::vec3(1.0f);
+        root->transform().SetLocalScale(glm::vec3(1.0f));
     }
 }

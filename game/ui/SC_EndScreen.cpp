@@ -77,17 +77,17 @@ void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text
     if (engine::Text* t = label.Get()) t->text = text;
 }
 
-void SetZ(engine::Transform& t, float degrees) { t.localRotation = engine::Math::Euler(0.0f, 0.0f, degrees); }
+void SetZ(engine::Transform& t, float degrees) { t.SetLocalRotation(engine::Math::Euler(0.0f, 0.0f, degrees)); }
 
 // Grows `object` from nothing to full size after `delay`, on game time.
 void GrowIn(engine::TweenManager& tweens, engine::GameObject& object, float duration, float delay,
             engine::Ease ease = engine::Ease::OutQuad) {
     engine::Transform& t = object.transform();
     tweens.Kill(&t);
-    t.localScale = glm::vec3(0.0f);
+    t.SetLocalScale(glm::vec3(0.0f));
     tweens
         .FromTo<glm::vec3>(
-            &t, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f), glm::vec3(1.0f), duration)
+            &t, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(0.0f), glm::vec3(1.0f), duration)
         .SetDelay(delay)
         .SetEase(ease);
 }
@@ -367,7 +367,7 @@ void SC_EndScreen::HideSkinButtons() {
     for (const engine::Handle<engine::Button>* b : {&getItBasketSkinButton, &noThanksBasketSkinButton}) {
         if (engine::GameObject* o = ObjectOf(b->Get())) {
             o->SetActive(false);
-            o->transform().localScale = glm::vec3(1.0f);
+            o->transform().SetLocalScale(glm::vec3(1.0f));
         }
     }
 }
@@ -382,7 +382,7 @@ engine::Co SC_EndScreen::BasketJaugeFill() {
             tweens.Kill(rect);
             rect->pivot = glm::vec2(0.0f, 0.5f);
         }
-        panel->transform().localScale = glm::vec3(1.0f);
+        panel->transform().SetLocalScale(glm::vec3(1.0f));
         SetZ(panel->transform(), kGaugeTilt);
     }
     HideSkinButtons();
@@ -394,7 +394,7 @@ engine::Co SC_EndScreen::BasketJaugeFill() {
         hoop->SetEnabled(false);
         tweens.Kill(hoop);
         tweens.Kill(&hoop->transform());
-        hoop->transform().localScale = glm::vec3(1.0f);
+        hoop->transform().SetLocalScale(glm::vec3(1.0f));
         SetZ(hoop->transform(), kHoopSwing);
     }
     if (engine::Image* light = hoopLightEffectImage.Get()) {
@@ -480,7 +480,7 @@ engine::Co SC_EndScreen::BasketJaugeFill() {
         tweens.To<glm::vec3>(
             &t, [&t] { return t.position(); }, [&t](glm::vec3 v) { t.SetPosition(v); }, centre, kOfferZoom);
         tweens.To<glm::vec3>(
-            &t, [&t] { return t.localScale; }, [&t](glm::vec3 v) { t.localScale = v; }, glm::vec3(kOfferScale),
+            &t, [&t] { return t.localScale(); }, [&t](glm::vec3 v) { t.SetLocalScale(v); }, glm::vec3(kOfferScale),
             kOfferZoom);
         tweens.FromTo<float>(
             &t, [&t](float z) { SetZ(t, z); }, kGaugeTilt, 0.0f, kOfferZoom);
@@ -581,7 +581,7 @@ engine::Co SC_EndScreen::ReorderLeagueWithDelay() {
 
 engine::Co SC_EndScreen::bobcoroutine() {
     for (const engine::Handle<engine::GameObject>& button : li_bob_buttons)
-        if (engine::GameObject* b = button.Get()) b->transform().localScale = glm::vec3(0.0f);
+        if (engine::GameObject* b = button.Get()) b->transform().SetLocalScale(glm::vec3(0.0f));
     co_await engine::WaitForSeconds(1.0);
     co_await SC_UI_Screen::bobcoroutine();
 }

@@ -31,7 +31,7 @@ void PopFrom(engine::World& world, engine::Transform* t, float from, float secon
     tweens.Kill(t);
     tweens
         .From<glm::vec3>(
-            t, [t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; }, glm::vec3(from), seconds)
+            t, [t] { return t->localScale(); }, [t](glm::vec3 s) { t->SetLocalScale(s); }, glm::vec3(from), seconds)
         .SetEase(ease);
 }
 
@@ -127,10 +127,10 @@ void SC_HudHighScreen::GetKey(int keyID) {
     if (!slot) return;
     engine::TweenManager& tweens = engine::TweenSystem::Of(world());
     tweens.Kill(slot);
-    slot->localScale = glm::vec3(1.0f);
+    slot->SetLocalScale(glm::vec3(1.0f));
     tweens
         .To<glm::vec3>(
-            slot, [slot] { return slot->localScale; }, [slot](glm::vec3 s) { slot->localScale = s; },
+            slot, [slot] { return slot->localScale(); }, [slot](glm::vec3 s) { slot->SetLocalScale(s); },
             glm::vec3(kKeyPopScale), kKeyPopSeconds)
         .SetLoops(2, engine::LoopType::Yoyo);
 }
@@ -147,7 +147,7 @@ void SC_HudHighScreen::SetProgression(float _f_progression) {
 }
 
 void SC_HudHighScreen::ResizeScore() {
-    if (engine::GameObject* score = scoreTranform.Get()) score->transform().localScale = glm::vec3(kScoreScale);
+    if (engine::GameObject* score = scoreTranform.Get()) score->transform().SetLocalScale(glm::vec3(kScoreScale));
 }
 
 void SC_HudHighScreen::SetScore(bool isPlayerTeam, int score) {

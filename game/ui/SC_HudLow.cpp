@@ -103,7 +103,7 @@ void SC_HudLow::PrepareCoins() {
         rect->Apply();
         c.MoveDuration = random.Range(minMoveDurationSpeed, maxMoveDurationSpeed);
         c.DisplayDuration = random.Range(minDisplaySpeed, maxDisplaySpeed);
-        rect->transform().localScale = glm::vec3(0.0f);
+        rect->transform().SetLocalScale(glm::vec3(0.0f));
         c.StartPosition = rect->transform().position();
         rect->gameObject().SetActive(true);
     }
@@ -123,7 +123,7 @@ engine::Co SC_HudLow::CoinFlight() {
 
 void SC_HudLow::SetCoinScale(std::size_t index, float scale) {
     if (engine::RectTransform* rect = liCurrentCoin[index].CoinRect.Get())
-        rect->transform().localScale = glm::vec3(scale);
+        rect->transform().SetLocalScale(glm::vec3(scale));
 }
 
 engine::Co SC_HudLow::AppearCoin(std::size_t index) {
@@ -156,7 +156,7 @@ engine::Co SC_HudLow::MoveCoin(std::size_t index) {
         const glm::vec3 target = end ? end->transform().position() : c.StartPosition;
         if (engine::RectTransform* rect = c.CoinRect.Get()) {
             rect->transform().SetPosition(c.StartPosition + p * (target - c.StartPosition));
-            rect->transform().localScale = glm::vec3(1.0f - (1.0f - kEndScale) * p);
+            rect->transform().SetLocalScale(glm::vec3(1.0f - (1.0f - kEndScale) * p));
         }
         co_await engine::NextFrame();
     }

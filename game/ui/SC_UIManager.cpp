@@ -237,12 +237,12 @@ engine::Co SC_UIManager::ObjectPop(float duration, engine::Handle<engine::GameOb
         if (elapsed > duration) break;
         // Without a curve in the data the object simply stands at its full size.
         const float s = curve.Length() > 0 ? curve.Evaluate(elapsed / duration) : 1.0f;
-        object->transform().localScale = glm::vec3(s);
+        object->transform().SetLocalScale(glm::vec3(s));
         co_await engine::NextFrame();
         object = _t_Object.Get();
         if (!object) co_return;
     }
-    object->transform().localScale = glm::vec3(1.0f);
+    object->transform().SetLocalScale(glm::vec3(1.0f));
 }
 
 void SC_UIManager::UiStartGame() {
@@ -314,7 +314,7 @@ void SC_UIManager::DODisplayCoinText(int coins, int comboCount) {
     text->color = colour;
     const float growth = std::clamp(static_cast<float>(comboCount) / static_cast<float>(kCoinTextFullComboIndex), 0.0f,
                                     1.0f);
-    parent.localScale = glm::vec3(1.0f + kCoinTextGrowth * growth);
+    parent.SetLocalScale(glm::vec3(1.0f + kCoinTextGrowth * growth));
     if (icon) icon->color = glm::vec4(1.0f);
 
     const float duration = LevelManager::Instance ? LevelManager::Instance->cooldownComboTimer
@@ -369,7 +369,7 @@ std::string SC_UIManager::EnableDunkGameJauge(float distance, bool dependOnDista
         // A previous dunk's shrink still under way would hide this gauge when it ends.
         tweens.Kill(&gauge->transform());
         gauge->SetActive(true);
-        gauge->transform().localScale = glm::vec3(1.0f);
+        gauge->transform().SetLocalScale(glm::vec3(1.0f));
     }
     dunkGaugeWaiting = true;
     const float sweep = SweepSeconds(distance, dependOnDistance);
@@ -380,12 +380,12 @@ std::string SC_UIManager::EnableDunkGameJauge(float distance, bool dependOnDista
     if (engine::GameObject* needle = dunkJaugeArrowTransform.Get()) {
         engine::Transform& t = needle->transform();
         tweens.Kill(&t);
-        t.localRotation = engine::Math::Euler(0.0f, 0.0f, dunkJaugeArrowRange);
+        t.SetLocalRotation(engine::Math::Euler(0.0f, 0.0f, dunkJaugeArrowRange));
         // Slerped between the two ends, so with the in-out sine the angle is range x cos(pi t / D);
         // on real time, so the dunk's slow motion leaves the needle's pace alone.
         tweens
             .ToRotation(
-                &t, [&t] { return t.localRotation; }, [&t](glm::quat q) { t.localRotation = q; },
+                &t, [&t] { return t.localRotation(); }, [&t](glm::quat q) { t.SetLocalRotation(q); },
                 glm::vec3(0.0f, 0.0f, -dunkJaugeArrowRange), sweep)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo)
@@ -414,7 +414,7 @@ void SC_UIManager::ShowZoneBands(const DunkGaugeValue* gauge) {
             band->fillClockwise = true;
             band->fillAmount = 2.0f * halfAngle / 360.0f;
             // Turned back by half its span, so the band runs from +halfAngle to -halfAngle.
-            band->transform().localRotation = engine::Math::Euler(0.0f, 0.0f, halfAngle);
+            band->transform().SetLocalRotation(engine::Math::Euler(0.0f, 0.0f, halfAngle));
         }
         if (zone.enabled && !perfect) lower = std::max(lower, zone.maxValue);
     }
@@ -474,7 +474,7 @@ void SC_UIManager::DisableDunkGameJauge(Basketter::eEndState endState) {
         tweens.Kill(&t);
         tweens
             .To<glm::vec3>(
-                &t, [&t] { return t.localScale; }, [&t](glm::vec3 s) { t.localScale = s; }, glm::vec3(0.0f),
+                &t, [&t] { return t.localScale(); }, [&t](glm::vec3 s) { t.SetLocalScale(s); }, glm::vec3(0.0f),
                 kGaugeShrink)
             .SetDelay(kOutcomeHold)
             .SetUpdate(true)

@@ -32,12 +32,12 @@ void SC_UI_Screen::ShowScreen(bool _b) {
 
 engine::Co SC_UI_Screen::bobcoroutine() {
     for (const engine::Handle<engine::GameObject>& button : li_bob_buttons)
-        if (engine::GameObject* b = button.Get()) b->transform().localScale = glm::vec3(0.0f);
+        if (engine::GameObject* b = button.Get()) b->transform().SetLocalScale(glm::vec3(0.0f));
     for (const engine::Handle<engine::GameObject>& button : li_bob_buttons) {
         if (SC_UIManager* ui = SC_UIManager::Instance) {
             co_await ui->ObjectPop(kBobPopSeconds, button);
         } else if (engine::GameObject* b = button.Get()) {
-            b->transform().localScale = glm::vec3(1.0f);
+            b->transform().SetLocalScale(glm::vec3(1.0f));
         }
     }
 }

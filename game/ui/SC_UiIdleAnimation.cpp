@@ -23,5 +23,5 @@ float SC_UiIdleAnimation::ScaleAt(double gameTime) const {
 
 void SC_UiIdleAnimation::Update() {
     if (engine::Text* label = textToBlink.Get())
-        label->transform().localScale = glm::vec3(ScaleAt(world().time().time));
+        label->transform().SetLocalScale(glm::vec3(ScaleAt(world().time().time)));
 }

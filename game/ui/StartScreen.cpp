@@ -59,11 +59,11 @@ void StartScreen::ShowShopNotification() {
     engine::Transform& t = logo->transform();
     engine::TweenManager& tweens = engine::TweenSystem::Of(world());
     tweens.Kill(&t);
-    t.localRotation = engine::Math::Euler(0.0f, 0.0f, canBuy ? kLogoSwingDegrees : 0.0f);
+    t.SetLocalRotation(engine::Math::Euler(0.0f, 0.0f, canBuy ? kLogoSwingDegrees : 0.0f));
     if (!canBuy) return;
     engine::Tween swing = tweens
                               .ToRotation(
-                                  &t, [&t] { return t.localRotation; }, [&t](glm::quat q) { t.localRotation = q; },
+                                  &t, [&t] { return t.localRotation(); }, [&t](glm::quat q) { t.SetLocalRotation(q); },
                                   glm::vec3(0.0f, 0.0f, -kLogoSwingDegrees), kLogoSwingSeconds)
                               .SetLoops(-1, engine::LoopType::Yoyo);
     if (shopLogoCurve.Length() > 0) swing.SetEase(shopLogoCurve);
@@ -109,12 +109,12 @@ void StartScreen::ShowBonusText(bool bonus) {
     // Every build calls this: a pulse left from the last bonus level would otherwise stack on the
     // new one, or keep running on a hidden banner.
     tweens.Kill(&banner);
-    banner.localScale = glm::vec3(1.0f);
+    banner.SetLocalScale(glm::vec3(1.0f));
     label->gameObject().SetActive(bonus);
     if (!bonus) return;
     tweens
         .To<glm::vec3>(
-            &banner, [&banner] { return banner.localScale; }, [&banner](glm::vec3 s) { banner.localScale = s; },
+            &banner, [&banner] { return banner.localScale(); }, [&banner](glm::vec3 s) { banner.SetLocalScale(s); },
             glm::vec3(kBonusPulseScale), kBonusPulseSeconds)
         .SetEase(kBonusPulseEase)
         .SetLoops(-1, engine::LoopType::Yoyo);

@@ -31,14 +31,13 @@ void UIEarnCoins::EndAnim() { world().Destroy(gameObject()); }
 engine::Co UIEarnCoins::Animate() {
     const engine::Time& time = world().time();
     const double start = time.unscaledTime;
-    const glm::vec3 from = transform().localPosition;
+    const glm::vec3 from = transform().localPosition();
     engine::Text* label = text.Get();
     const float alpha = label ? label->color.a : 1.0f;
     for (float elapsed = 0.0f; elapsed < animationSeconds; elapsed = static_cast<float>(time.unscaledTime - start)) {
         const float t = elapsed / animationSeconds;
-        transform().localPosition = from + glm::vec3(0.0f,
-                                                     riseDistance * engine::EvaluateEase(engine::Ease::OutQuad, t),
-                                                     0.0f);
+        transform().SetLocalPosition(
+            from + glm::vec3(0.0f, riseDistance * engine::EvaluateEase(engine::Ease::OutQuad, t), 0.0f));
         if (engine::Text* l = text.Get()) l->color.a = alpha * (1.0f - engine::EvaluateEase(engine::Ease::InQuad, t));
         co_await engine::NextFrame();
     }

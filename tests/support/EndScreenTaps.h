@@ -18,7 +18,7 @@ namespace test_support {
 // Where `button` is drawn, once it is shown, takes taps and has popped in to its size.
 inline bool TappableAt(const engine::Button* button, glm::vec2& at) {
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable ||
-        button->transform().localScale.x < 0.99f)
+        button->transform().localScale().x < 0.99f)
         return false;
     const auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
     if (!rect) return false;

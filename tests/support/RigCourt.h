@@ -16,14 +16,14 @@ inline void LayRigCourt(engine::World& world, float side) {
     RegisterCharacterRig(world, ShippedData());
     engine::GameObject& floor = world.CreateGameObject("Floor");
     floor.tag = "Floor";
-    floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+    floor.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
     floor.AddComponent<engine::BoxCollider>(glm::vec3(side, 1.0f, side));
 }
 
 // A character rig from its template, standing at `at`.
 inline CharacterRig& SpawnRig(engine::World& world, glm::vec3 at) {
     engine::GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-    root.transform().localPosition = at;
+    root.transform().SetLocalPosition(at);
     return *root.GetComponent<CharacterRig>();
 }
 

@@ -66,11 +66,11 @@ protected:
         managers.AddComponent<Analytics::AnalyticsManager>(std::move(sink));
         CameraUtiles& rig = world.CreateGameObject("CameraRig").AddComponent<CameraUtiles>();
         dunkCamera = &world.CreateGameObject("StartDunkCamera").AddComponent<engine::Camera>();
-        dunkCamera->transform().localPosition = {3.0f, 2.0f, 8.0f};
+        dunkCamera->transform().SetLocalPosition({3.0f, 2.0f, 8.0f});
         rig.startDunkCamera = engine::MakeHandle(dunkCamera);
 
         hoop = &world.CreateGameObject("Hoop");
-        hoop->transform().localPosition = {0.0f, 3.0f, 10.0f};
+        hoop->transform().SetLocalPosition({0.0f, 3.0f, 10.0f});
         SC_UIManager::OnUiEndGame.Subscribe([this](bool won) { ends.push_back(won); }, &owner);
     }
     void TearDown() override {

@@ -67,15 +67,15 @@ TEST(AnimComponents, TemplatesNameControllersAndClipsByFile) {
     EXPECT_EQ(pop->clips().size(), 2u);
     EXPECT_FALSE(pop->IsPlaying());
     EXPECT_EQ(pop->currentClip(), "Popin");
-    EXPECT_NEAR(badge.transform().Find("Window/Panel")->localScale.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(badge.transform().Find("Window/Panel/Gift")->localScale.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(badge.transform().Find("Window/Panel")->localScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(badge.transform().Find("Window/Panel/Gift")->localScale().x, 1.0f, 1e-5f);
     EXPECT_EQ(animator->GetCurrentStateNormalizedTime(0), 0.0f) << "game time stands still";
-    EXPECT_EQ(coin.transform().Find("Model")->localScale.x, 1.0f);
+    EXPECT_EQ(coin.transform().Find("Model")->localScale().x, 1.0f);
 
     d.world.time().timeScale = 1.0f;
     for (int i = 0; i < 40; ++i) d.world.Tick(1.0f / 60.0f);
     EXPECT_TRUE(animator->IsInState(0, "Get"));
-    EXPECT_NEAR(coin.transform().Find("Model")->localScale.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(coin.transform().Find("Model")->localScale().x, 0.0f, 1e-5f);
 
     GameObject& copy = d.builder->Instantiate(badge);
     EXPECT_EQ(copy.GetComponent<Animation>()->clips(), pop->clips()) << "a copy plays the same shared clips";

@@ -93,7 +93,7 @@ TEST(AnimationClips, AlphaAndScaleFollowTheirKeysFrameByFrameAndTheEndEventFires
     for (std::size_t i = 0; i < std::size(frames); ++i) {
         p.world.Tick(0.125f);
         EXPECT_NEAR(p.fader.alpha, frames[i].alpha, 1e-5f) << "frame " << i;
-        EXPECT_NEAR(p.root.transform().localScale.y, frames[i].scale, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(p.root.transform().localScale().y, frames[i].scale, 1e-5f) << "frame " << i;
         EXPECT_EQ(p.animation.IsPlaying(), frames[i].playing) << "frame " << i;
     }
     ASSERT_EQ(p.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
@@ -241,13 +241,13 @@ TEST(AnimationClips, ObjectsDestroyedWhileAnimatedAreLetGo) {
       {"path": "Icon", "property": "Transform.localPosition", "keys": [{"t": 0, "value": [0, 2, 0]}]}]})");
     p.animation.Play("Spin");
     p.world.Tick(0.1f);
-    EXPECT_EQ(p.icon.transform().localPosition.y, 2.0f);
+    EXPECT_EQ(p.icon.transform().localPosition().y, 2.0f);
     p.world.DestroyImmediate(p.icon);
     p.world.Tick(0.1f);  // must not write to the freed icon
     GameObject& again = p.world.CreateGameObject("Icon", &p.root.transform());
     p.animation.Rebind();
     p.world.Tick(0.1f);
-    EXPECT_EQ(again.transform().localPosition.y, 2.0f);
+    EXPECT_EQ(again.transform().localPosition().y, 2.0f);
     EXPECT_EQ(AnimatorSystem::Of(p.world).AnimationCount(), 1u);
     p.world.Destroy(p.root);
     p.world.Tick(0.1f);
@@ -330,7 +330,7 @@ TEST(AnimatorProperties, StatesWritePropertyTracksAndCrossFadesBlendThem) {
         p.world.Tick(0.25f);
         EXPECT_NEAR(p.fader.alpha, frames[i].alpha, 1e-5f) << "frame " << i;
         EXPECT_EQ(p.glow.activeSelf(), frames[i].glow) << "frame " << i;
-        EXPECT_NEAR(p.icon.transform().localScale.x, frames[i].iconScale, 1e-5f) << "frame " << i;
+        EXPECT_NEAR(p.icon.transform().localScale().x, frames[i].iconScale, 1e-5f) << "frame " << i;
     }
     EXPECT_EQ(p.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
     p.world.Tick(0.25f);
@@ -348,12 +348,12 @@ TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
             AnimatorController::Load(assets, "animations/coin_animator.json"));
         coin.world.Tick(0.25f);
         coin.world.Tick(0.25f);
-        EXPECT_NEAR(Math::EulerAngles(model.transform().localRotation).y, 90.0f, 1e-3f) << "it spins while it waits";
+        EXPECT_NEAR(Math::EulerAngles(model.transform().localRotation()).y, 90.0f, 1e-3f) << "it spins while it waits";
         animator.SetTrigger("Get");
         for (int i = 0; i < 30; ++i) coin.world.Tick(1.0f / 60.0f);
         EXPECT_EQ(coin.listener.heard, std::vector<std::string>{"OnAnimationEnd"});
-        EXPECT_NEAR(model.transform().localScale.x, 0.0f, 1e-5f);
-        EXPECT_EQ(coin.root.transform().localPosition, glm::vec3(0.0f)) << "the coin itself keeps its place";
+        EXPECT_NEAR(model.transform().localScale().x, 0.0f, 1e-5f);
+        EXPECT_EQ(coin.root.transform().localPosition(), glm::vec3(0.0f)) << "the coin itself keeps its place";
     }
     {
         Prop window(R"({"name": "Unused", "length": 1})");
@@ -376,10 +376,10 @@ TEST(AnimatorProperties, ShippedPropControllersPlayTheirClips) {
         animator.SetTrigger("Popin");
         for (int i = 0; i < 12; ++i) window.world.Tick(0.05f);
         EXPECT_TRUE(animator.IsInState(0, "Popin"));
-        EXPECT_NEAR(panel.transform().localScale.x, 1.0f, 1e-5f);
-        EXPECT_NEAR(gift.transform().localScale.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(gift.transform().localScale().x, 1.0f, 1e-5f);
         EXPECT_NEAR(panelFader.alpha, 1.0f, 1e-5f);
-        EXPECT_NEAR(window.root.transform().localScale.x, 1.0f, 1e-5f) << "the animator's own object stays put";
+        EXPECT_NEAR(window.root.transform().localScale().x, 1.0f, 1e-5f) << "the animator's own object stays put";
     }
     for (const char* file : {"animations/trampoline_animator.json", "animations/gift_window_animator.json"}) {
         EXPECT_NO_THROW(AnimatorController::Load(assets, file)) << file;

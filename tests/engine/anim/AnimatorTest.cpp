@@ -38,7 +38,7 @@ struct Scene {
     Recorder* recorder = nullptr;
 
     explicit Scene(const std::string& json) {
-        arm.transform().localPosition = {0.3f, 1.4f, 0.0f};
+        arm.transform().SetLocalPosition({0.3f, 1.4f, 0.0f});
         recorder = &root.AddComponent<Recorder>();
         animator = &root.AddComponent<Animator>(AnimatorController::Parse(json, "test.json"));
     }
@@ -46,7 +46,7 @@ struct Scene {
         const int frames = static_cast<int>(seconds / frame + 0.5f);
         for (int i = 0; i < frames; ++i) world.Tick(frame);
     }
-    float ArmAngleX() const { return Math::EulerAngles(arm.transform().localRotation).x; }
+    float ArmAngleX() const { return Math::EulerAngles(arm.transform().localRotation()).x; }
 };
 
 // Idle and Jump with an Any transition on a trigger; Idle and Run on a bool; Shot leaves by exit time.
@@ -244,16 +244,17 @@ TEST(AnimatorLayers, WeightsBlendPosesAndMasksLimitThem) {
         s.animator->SetLayerWeight(2, c.legsOnly);
         s.world.Tick(kFrame);
         EXPECT_NEAR(s.ArmAngleX(), c.arm, 1e-2f) << c.over << " " << c.legsOnly;
-        EXPECT_NEAR(Math::EulerAngles(s.leg.transform().localRotation).x, c.leg, 1e-2f) << c.over << " " << c.legsOnly;
-        EXPECT_NEAR(s.arm.transform().localPosition.y, 1.4f + c.armLift, 1e-5f) << "offsets from the bind position";
-        EXPECT_NEAR(s.arm.transform().localPosition.x, 0.3f, 1e-6f);
+        EXPECT_NEAR(Math::EulerAngles(s.leg.transform().localRotation()).x, c.leg, 1e-2f)
+            << c.over << " " << c.legsOnly;
+        EXPECT_NEAR(s.arm.transform().localPosition().y, 1.4f + c.armLift, 1e-5f) << "offsets from the bind position";
+        EXPECT_NEAR(s.arm.transform().localPosition().x, 0.3f, 1e-6f);
     }
     Scene s(kLayers);
     s.animator->SetLayerWeight(1, 3.0f);
     EXPECT_EQ(s.animator->GetLayerWeight(1), 1.0f) << "weights are clamped to 0..1";
     s.animator->SetLayerWeight(1, 0.0f);
     // The base layer cannot be turned down: with every other layer at 0 it still poses the rig.
-    s.arm.transform().localRotation = Math::Euler(33.0f, 0.0f, 0.0f);
+    s.arm.transform().SetLocalRotation(Math::Euler(33.0f, 0.0f, 0.0f));
     s.animator->SetLayerWeight(0, 0.0f);
     EXPECT_EQ(s.animator->GetLayerWeight(0), 1.0f);
     s.world.Tick(kFrame);
@@ -307,11 +308,11 @@ TEST(AnimatorUpdate, RootMotionMovesTheObjectOnlyWhenApplied) {
       "layers": [{"name": "Base", "states": [{"name": "Walk", "clip": "Walk"}]}]})";
     for (bool apply : {false, true}) {
         Scene s(json);
-        s.root.transform().localRotation = Math::Euler(0, 90, 0);  // facing +x
+        s.root.transform().SetLocalRotation(Math::Euler(0, 90, 0));  // facing +x
         s.animator->applyRootMotion = apply;
         s.animator->SetEnabled(false);
         for (int i = 0; i < 15; ++i) s.animator->Advance(0.1f);  // three loops
-        const glm::vec3 p = s.root.transform().localPosition;
+        const glm::vec3 p = s.root.transform().localPosition();
         EXPECT_NEAR(p.x, apply ? 3.0f : 0.0f, 1e-4f);
         EXPECT_NEAR(p.z, 0.0f, 1e-4f);
     }
@@ -326,7 +327,7 @@ TEST(AnimatorUpdate, BonesDestroyedWhileAnimatedAreLetGo) {
     s.animator->Rebind();
     s.animator->SetLayerWeight(1, 1.0f);
     s.world.Tick(kFrame);
-    EXPECT_NEAR(Math::EulerAngles(replacement.transform().localRotation).x, 90.0f, 1e-2f);
+    EXPECT_NEAR(Math::EulerAngles(replacement.transform().localRotation()).x, 90.0f, 1e-2f);
     EXPECT_EQ(AnimatorSystem::Of(s.world).animatorCount(), 1u);
     s.world.Destroy(s.root);
     EXPECT_EQ(AnimatorSystem::Of(s.world).animatorCount(), 0u);

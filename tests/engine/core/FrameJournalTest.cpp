@@ -96,7 +96,7 @@ TEST(FrameJournal, OneFrameCallsEveryKindOfCallbackInTheWrittenOrder) {
         "coin.json"));
     // The ball, far away for now, and something to be destroyed during the frame.
     GameObject& ball = world.CreateGameObject("ball");
-    ball.transform().localPosition = {0, 0, -10};
+    ball.transform().SetLocalPosition({0, 0, -10});
     ball.AddComponent<SphereCollider>().radius = 0.25f;
     ball.AddComponent<Rigidbody>().isKinematic = true;
     GameObject& victim = world.CreateGameObject("victim");
@@ -114,7 +114,7 @@ TEST(FrameJournal, OneFrameCallsEveryKindOfCallbackInTheWrittenOrder) {
             &coin, [](float) {}, 0.0f, 1.0f, kStep)
         .OnUpdate([&] { j.push_back("tween update"); })
         .OnComplete([&] { j.push_back("tween complete"); });
-    ball.transform().localPosition = {0, 0, 0};
+    ball.transform().SetLocalPosition({0, 0, 0});
     hooks.victim = &victim;
     j.clear();
 

@@ -105,7 +105,7 @@ struct Data {
 TEST(Templates, InstantiatedTwiceAtTwoPlaces) {
     Data d;
     GameObject& parent = d.world.CreateGameObject("Level");
-    parent.transform().localPosition = {10, 0, 0};
+    parent.transform().SetLocalPosition({10, 0, 0});
     GameObject& a = d.builder->Instantiate("templates/coin.json", &parent.transform(), {1, 0, 2},
                                            Math::Euler(0, 90, 0));
     GameObject& b = d.builder->Instantiate("templates/coin.json", &parent.transform(), {-1, 0, 5},
@@ -191,11 +191,11 @@ TEST(Templates, NestedWithPerInstanceValues) {
         << "the instance's values fill the template's component";
     EXPECT_FALSE(find("Coin2/Mesh")->activeSelf());
     ASSERT_NE(level.transform().Find("Coin2/Mesh/Shine"), nullptr) << "an object added inside the instance";
-    EXPECT_EQ(find("Coin2/Mesh/Shine")->transform().localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(find("Coin2/Mesh/Shine")->transform().localPosition(), glm::vec3(0, 1, 0));
     EXPECT_EQ(level.transform().Find("Coin1/Mesh/Shine"), nullptr) << "only in the instance that adds it";
     EXPECT_TRUE(find("Coin1/Mesh")->activeSelf());
-    EXPECT_EQ(find("Coin2/Mesh")->transform().localScale, glm::vec3(1));
-    EXPECT_EQ(find("Coin1/Mesh")->transform().localScale, glm::vec3(0.5f, 0.1f, 0.5f));
+    EXPECT_EQ(find("Coin2/Mesh")->transform().localScale(), glm::vec3(1));
+    EXPECT_EQ(find("Coin1/Mesh")->transform().localScale(), glm::vec3(0.5f, 0.1f, 0.5f));
     Defender* nearGuard = find("Near")->GetComponent<Defender>();
     Defender* farGuard = find("Far")->GetComponent<Defender>();
     EXPECT_FLOAT_EQ(nearGuard->range, 2.0f);
@@ -205,7 +205,7 @@ TEST(Templates, NestedWithPerInstanceValues) {
     EXPECT_EQ(nearGuard->guarded.Get(), one);
     EXPECT_EQ(farGuard->guarded.Get(), two);
     EXPECT_NE(find("Far/Eyes"), nullptr) << "a code recipe nests like a file";
-    EXPECT_EQ(find("Far")->transform().localPosition, glm::vec3(-1, 0, 9));
+    EXPECT_EQ(find("Far")->transform().localPosition(), glm::vec3(-1, 0, 9));
 }
 
 TEST(Templates, AnObjectsComponentsKeepTheirOrderInTheFile) {
@@ -267,7 +267,7 @@ TEST(Copies, ALiveObjectWithItsSubtree) {
     extra.AddComponent<Defender>().guarded = MakeHandle(original);
     extra.GetComponent<Defender>()->speed = 4.5f;
     extra.SetActive(false);
-    ball.transform().localPosition = {3, 0, 1};
+    ball.transform().SetLocalPosition({3, 0, 1});
 
     GameObject& copy = d.builder->Instantiate(ball);
     ASSERT_NE(&copy, &ball);
@@ -275,7 +275,7 @@ TEST(Copies, ALiveObjectWithItsSubtree) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(copy.name, "Coin");
     EXPECT_EQ(copy.tag, "Coin");
-    EXPECT_EQ(copy.transform().localPosition, glm::vec3(3, 0, 1));
+    EXPECT_EQ(copy.transform().localPosition(), glm::vec3(3, 0, 1));
     EXPECT_EQ(c->value, 12);
     EXPECT_FLOAT_EQ(c->speed, 90.0f);
     EXPECT_EQ(c->mesh.Get(), &copy.transform().Find("Mesh")->gameObject()) << "re-pointed into the copy";

@@ -34,7 +34,7 @@ TEST(CharacterController, WalksOnTheFloorAndStaysGroundedWithGravity) {
 
 TEST(CharacterController, FallsOntoTheFloorAndLandsOnIt) {
     Court s;
-    s.player.transform().localPosition = {0, 3, 0};
+    s.player.transform().SetLocalPosition({0, 3, 0});
     EXPECT_EQ(s.cc.Move({0, -0.5f, 0}), CollisionFlags::None);
     EXPECT_FALSE(s.cc.isGrounded());
     EXPECT_NEAR(s.feet().y, 2.5f, 1e-4f);

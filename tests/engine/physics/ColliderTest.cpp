@@ -68,8 +68,8 @@ TEST(Collider, BoundsAreTheWorldBoxAroundTheShape) {
         SCOPED_TRACE(c.what);
         Scene s;
         GameObject& o = s.Object("Shape", {1, 2, 3});
-        o.transform().localScale = c.scale;
-        o.transform().localRotation = glm::angleAxis(glm::radians(c.turnZ), glm::vec3(0, 0, 1));
+        o.transform().SetLocalScale(c.scale);
+        o.transform().SetLocalRotation(glm::angleAxis(glm::radians(c.turnZ), glm::vec3(0, 0, 1)));
         const Bounds b = c.add(o).bounds();
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(b.center[i], c.center[i], 1e-5f) << i;

@@ -88,7 +88,7 @@ TEST(CollisionEntry, TriggersAndKinematicPairsMakeNoCollisions) {
     GameObject& ghost = s.Ball("Ghost", {0, 0, 0});
     ghost.GetComponent<Rigidbody>()->isKinematic = true;
     s.Step();
-    ghost.transform().localPosition = {3, 0, 0};  // a kinematic body inside a static wall
+    ghost.transform().SetLocalPosition({3, 0, 0});  // a kinematic body inside a static wall
     s.Step(3);
     EXPECT_TRUE(volumeHeard.collisions.empty());
     EXPECT_TRUE(wallHeard.collisions.empty());

@@ -38,7 +38,7 @@ void Build(Scene& s) {
         GameObject& o = (i % 2) ? s.Ball("Ball" + std::to_string(i), p, 0.3f, 0.5f + 0.1f * float(i))
                                 : s.Box("Box" + std::to_string(i), p, {0.5f, 0.4f, 0.6f});
         if (!(i % 2)) o.AddComponent<Rigidbody>().mass = 2.0f;
-        o.transform().localRotation = glm::angleAxis(0.3f * float(i), glm::normalize(glm::vec3(1, 2, 3)));
+        o.transform().SetLocalRotation(glm::angleAxis(0.3f * float(i), glm::normalize(glm::vec3(1, 2, 3))));
         o.AddComponent<Counter>();
     }
     Rigidbody* previous = nullptr;
@@ -108,8 +108,10 @@ TEST(Determinism, TwoIdenticalScenesSteppedAlikeStayBitIdentical) {
         const float dt = (frame % 3 == 0) ? 1.0f / 30.0f : 1.0f / 60.0f;  // uneven frames, whole steps
         a->world.Tick(dt);
         b->world.Tick(dt);
-        a->world.Find("Sweeper")->transform().localPosition.x += 0.01f;
-        b->world.Find("Sweeper")->transform().localPosition.x += 0.01f;
+        for (Scene* scene : {a.get(), b.get()}) {
+            engine::Transform& sweeper = scene->world.Find("Sweeper")->transform();
+            sweeper.SetLocalPosition(sweeper.localPosition() + glm::vec3(0.01f, 0.0f, 0.0f));
+        }
         if (frame % 50 == 0) {
             const std::vector<float> sa = Snapshot(*a), sb = Snapshot(*b);
             ASSERT_EQ(sa.size(), sb.size());

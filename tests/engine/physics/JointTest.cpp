@@ -103,11 +103,11 @@ TEST(Joints, ARagdollHangsBelowItsPinnedHands) {
         for (float side : {-1.0f, 1.0f}) {
             // Arms go from the hips up and out to the rim, 0.6 m above the hips.
             GameObject& arm = Bone(s, side < 0 ? "ArmL" : "ArmR", {0.15f * side, 2.0f, 0}, 0.6f, &hips.transform());
-            arm.transform().localRotation = glm::angleAxis(glm::radians(180.0f - 20.0f * side), glm::vec3(0, 0, 1));
+            arm.transform().SetLocalRotation(glm::angleAxis(glm::radians(180.0f - 20.0f * side), glm::vec3(0, 0, 1)));
             ConeTwist(arm, *hips.GetComponent<Rigidbody>());
             GameObject& hand = s.Object(side < 0 ? "HandL" : "HandR", {0, 0, 0});
             hand.transform().SetParent(&arm.transform(), false);
-            hand.transform().localPosition = {0, -0.6f, 0};
+            hand.transform().SetLocalPosition({0, -0.6f, 0});
             hand.AddComponent<SphereCollider>().radius = 0.05f;
             hand.AddComponent<Rigidbody>().mass = 0.5f;
             ConeTwist(hand, *arm.GetComponent<Rigidbody>());
@@ -150,7 +150,7 @@ TEST(Joints, AJointWithoutAConnectedBodyHoldsToTheWorldWhereAndHowItWasBuilt) {
         Scene s;
         const glm::vec3 top{2, 5, 1};
         GameObject& bone = Bone(s, "Bone", top, 1.0f);
-        bone.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        bone.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
         const glm::vec3 axis = bone.transform().right();
         join(bone);
         bone.GetComponent<Rigidbody>()->AddForce({150, 0, 150});  // across the hinge axis and along it
@@ -208,9 +208,10 @@ TEST(Joints, AnAnimatedRagdollSwitchedToPhysicsFallsInOnePiece) {
     };
     animated(true);
     for (int i = 0; i < 50; ++i) {
-        character.transform().localPosition.z += 0.05f;  // the character runs 2.5 m
-        bones[1]->transform().localRotation = glm::angleAxis(glm::radians(30.0f * std::sin(0.2f * float(i))),
-                                                             glm::vec3(1, 0, 0));
+        // the character runs 2.5 m
+        character.transform().SetLocalPosition(character.transform().localPosition() + glm::vec3(0.0f, 0.0f, 0.05f));
+        bones[1]->transform().SetLocalRotation(
+            glm::angleAxis(glm::radians(30.0f * std::sin(0.2f * float(i))), glm::vec3(1, 0, 0)));
         s.Step();
     }
     EXPECT_NEAR(bones[0]->transform().position().z, 2.5f, 1e-4f);  // carried along, not simulated
@@ -251,12 +252,12 @@ TEST(Joints, LimitsAreMeasuredFromTheBindPoseUnlessRebuilt) {
         rb->isKinematic = true;
 
         s.world.Tick(0.005f);  // the first frame: components start, no physics step yet
-        fore.transform().localRotation = glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+        fore.transform().SetLocalRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
         s.Step(5);
         if (rebuild) hinge.Rebuild();
         rb->isKinematic = false;
         s.Step(100);
-        const float angle = glm::degrees(glm::angle(fore.transform().localRotation));
+        const float angle = glm::degrees(glm::angle(fore.transform().localRotation()));
         if (rebuild) {
             EXPECT_NEAR(angle, 60.0f, 1.0f);
         } else {

@@ -46,7 +46,7 @@ struct Scene {
 
     GameObject& Object(const std::string& name, const glm::vec3& position, const std::string& tag = "Untagged") {
         GameObject& o = world.CreateGameObject(name);
-        o.transform().localPosition = position;
+        o.transform().SetLocalPosition(position);
         o.tag = tag;
         return o;
     }

@@ -69,7 +69,7 @@ TEST(Raycast, SeesCollidersAddedOrMovedSinceTheLastStep) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
-    wall.transform().localPosition = {0, 0, 6};
+    wall.transform().SetLocalPosition({0, 0, 6});
     ASSERT_TRUE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
     wall.GetComponent<BoxCollider>()->SetEnabled(false);
@@ -98,7 +98,7 @@ TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
          [turned](Scene& s) {
              GameObject& o = s.Ball("B", {0, 0, 3}, 0.5f);
              o.GetComponent<Rigidbody>()->useGravity = false;
-             o.transform().localRotation = turned;
+             o.transform().SetLocalRotation(turned);
              o.GetComponent<SphereCollider>()->center = {0.3f, 0, 0};
          },
          glm::vec3(0, 0, 3) + turned * glm::vec3(0.3f, 0, 0), 0.5f},
@@ -110,7 +110,7 @@ TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
          0.4f},
         {"turned box",
          [turned](Scene& s) {
-             s.Box("W", {0, 0, 3}, {4, 4, 1}).transform().localRotation = turned;
+             s.Box("W", {0, 0, 3}, {4, 4, 1}).transform().SetLocalRotation(turned);
          },
          {},
          0.0f},

@@ -81,7 +81,8 @@ TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndCarryDynamicOnes) {
     EXPECT_NEAR(crate.transform().position().y, 0.75f, 0.02f);  // resting on it
 
     for (int i = 0; i < 50; ++i) {
-        platform.transform().localPosition.y += 0.02f;  // 1 m/s up, moved by game code
+        // 1 m/s up, moved by game code
+        platform.transform().SetLocalPosition(platform.transform().localPosition() + glm::vec3(0.0f, 0.02f, 0.0f));
         s.Step();
         EXPECT_EQ(platform.transform().position().y, prb.position().y);  // never moved by the step
     }
@@ -97,7 +98,7 @@ TEST(Rigidbody, DynamicBodiesDriveTheirTransformAndJumpWhereGameCodePutsThem) {
     s.Step(10);
     const float y = ball.transform().position().y;
     EXPECT_LT(y, 3.0f);
-    ball.transform().localPosition = {5, 6, 0};
+    ball.transform().SetLocalPosition({5, 6, 0});
     const glm::vec3 v = ball.GetComponent<Rigidbody>()->velocity();
     s.Step();
     EXPECT_NEAR(ball.transform().position().x, 5.0f, 1e-5f);
@@ -118,7 +119,7 @@ TEST(Rigidbody, SwitchingKinematicOffStartsFromRestAndSimulates) {
         rb->isKinematic = true;
         if (colliderWithTheSwitch) ball.GetComponent<SphereCollider>()->SetEnabled(false);
         for (int i = 0; i < 10; ++i) {
-            ball.transform().localPosition.z += 3.0f * 0.02f;
+            ball.transform().SetLocalPosition(ball.transform().localPosition() + glm::vec3(0.0f, 0.0f, 3.0f * 0.02f));
             s.Step();
         }
         EXPECT_NEAR(ball.transform().position().z, 0.6f, 1e-5f);
@@ -190,7 +191,7 @@ TEST(Rigidbody, CollidersOnChildObjectsMoveWithTheBody) {
     cart.AddComponent<Rigidbody>();
     GameObject& wheel = s.Object("Wheel", {0, 0, 0});
     wheel.transform().SetParent(&cart.transform(), false);
-    wheel.transform().localPosition = {0, -0.5f, 0};
+    wheel.transform().SetLocalPosition({0, -0.5f, 0});
     wheel.AddComponent<SphereCollider>().radius = 0.5f;
     EXPECT_EQ(wheel.GetComponent<SphereCollider>()->attachedRigidbody(), cart.GetComponent<Rigidbody>());
     s.Step(150);

@@ -19,7 +19,7 @@ struct TriggerCase {
     int expected;                                     // entries per overlap
 };
 
-void Teleport(GameObject& o, float z) { o.transform().localPosition = {0, 0, z}; }
+void Teleport(GameObject& o, float z) { o.transform().SetLocalPosition({0, 0, z}); }
 
 void MoveController(GameObject& o, float z) {
     auto* cc = o.GetComponent<CharacterController>();
@@ -111,7 +111,7 @@ TEST(TriggerEntry, ATriggerOnABodyMeetsStaticColliders) {
     sensor.GetComponent<Rigidbody>()->isKinematic = true;
     auto& sensorHeard = sensor.AddComponent<Recorder>();
     s.Step();
-    sensor.transform().localPosition = {0, 0, 0.5f};
+    sensor.transform().SetLocalPosition({0, 0, 0.5f});
     s.Step(2);
     ASSERT_EQ(sensorHeard.triggers.size(), 1u);
     EXPECT_EQ(sensorHeard.triggers[0].tag, "LevelWall");

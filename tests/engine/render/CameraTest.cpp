@@ -51,7 +51,7 @@ TEST_F(CameraTest, TheEnabledCameraOfHighestDepthDrawsTheLatestEnabledOnATie) {
 
 TEST_F(CameraTest, ProjectsRightUpAndForwardTheWayTheWorldIsHanded) {
     Camera& cam = MakeCamera("Main", 0.0f);
-    cam.transform().localPosition = {0, 1, -10};
+    cam.transform().SetLocalPosition({0, 1, -10});
     const glm::vec3 centre = cam.WorldToScreenPoint({0, 1, 0});
     EXPECT_NEAR(centre.x, 270.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 480.0f, 1e-3f);
@@ -63,7 +63,7 @@ TEST_F(CameraTest, ProjectsRightUpAndForwardTheWayTheWorldIsHanded) {
     EXPECT_NEAR(cam.WorldToScreenPoint({0, 1 + up, 0}).y, 960.0f, 1e-2f);
 
     // Turned to look along +x, the world's -z is on the screen's right.
-    cam.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    cam.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     EXPECT_GT(cam.WorldToScreenPoint({5, 1, -12}).x, 270.0f);
     for (const glm::vec3 screen : {glm::vec3(10, 900, 3), glm::vec3(270, 480, 50), glm::vec3(500, 20, 7)}) {
         const glm::vec3 back = cam.WorldToScreenPoint(cam.ScreenToWorldPoint(screen));

@@ -194,7 +194,7 @@ TEST_F(ParticleSystemTest, WorldSpaceBurstStartsWhereTheObjectWasMovedBeforeTheF
     ps.shape.radius = 0.0f;
     ps.emission.rateOverTime = 0.0f;
     ps.emission.bursts = {{0.0f, 3}};
-    o.transform().localPosition = {10, 2, -4};
+    o.transform().SetLocalPosition({10, 2, -4});
     ps.Simulate(0.0f);
     ASSERT_EQ(ps.particleCount(), 3);
     for (const auto& p : ps.particles()) {

@@ -21,14 +21,14 @@ TEST(TweenSystem, RunsOnTheWorldClocksAndDiesWithItsObject) {
             &box, [&] { return realValue; }, [&](float v) { realValue = v; }, 1.0f, 0.5f)
         .SetUpdate(true);
     tweens.To(
-        t, [t] { return t->localPosition; }, [t](glm::vec3 p) { t->localPosition = p; }, glm::vec3(0, 0, 10), 1.0f);
+        t, [t] { return t->localPosition(); }, [t](glm::vec3 p) { t->SetLocalPosition(p); }, glm::vec3(0, 0, 10), 1.0f);
     world.time().timeScale = 0.0f;  // game-time tweens stand, real-time ones go on
     for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(realValue, 1.0f);
-    EXPECT_FLOAT_EQ(box.transform().localPosition.z, 0.0f);
+    EXPECT_FLOAT_EQ(box.transform().localPosition().z, 0.0f);
     world.time().timeScale = 1.0f;
     world.Tick(1.0f / 60.0f);
-    EXPECT_GT(box.transform().localPosition.z, 0.0f);
+    EXPECT_GT(box.transform().localPosition().z, 0.0f);
     EXPECT_TRUE(tweens.IsTweening(t));
     world.Destroy(box);
     EXPECT_FALSE(tweens.IsTweening(t));

@@ -92,7 +92,7 @@ TEST(LayoutNesting, AChildFollowsItsParentsRectangleAndPivotWhenTheWindowChanges
 TEST(LayoutNesting, ScaleAndRotationOfTheTransformActAboutThePivot) {
     UiScene ui({540, 960});
     auto& o = ui.Widget("w", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {0, 0}});
-    o.transform().localScale = glm::vec3(2.0f, 2.0f, 1.0f);
+    o.transform().SetLocalScale(glm::vec3(2.0f, 2.0f, 1.0f));
     ui.canvas->Layout();
     glm::vec2 c[4];
     o.GetComponent<RectTransform>()->GetWorldCorners(c);

@@ -19,14 +19,14 @@ TEST(CameraController, ClosesTenTimesTheFrameTimeOfTheGapAndResetsToWhereItWoke)
         engine::World world;
         engine::GameObject& target = world.CreateGameObject("Target");
         engine::GameObject& camera = world.CreateGameObject("Camera");
-        camera.transform().localPosition = {1.0f, 2.0f, 3.0f};
+        camera.transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
         CameraController& follow = camera.AddComponent<CameraController>();
         follow.target_position_offset = {0.0f, 3.0f, -5.0f};
         world.Tick(c.frameTime);  // no target yet: it stays
         EXPECT_EQ(camera.transform().position(), glm::vec3(1.0f, 2.0f, 3.0f));
 
         follow._target_to_follow = engine::MakeHandle(target);
-        target.transform().localPosition = {4.0f, 0.0f, 20.0f};
+        target.transform().SetLocalPosition({4.0f, 0.0f, 20.0f});
         world.Tick(c.frameTime);
         const glm::vec3 gap = glm::vec3(4.0f, 3.0f, 15.0f) - glm::vec3(1.0f, 2.0f, 3.0f);
         const glm::vec3 expected = glm::vec3(1.0f, 2.0f, 3.0f) + gap * c.covered;

@@ -61,7 +61,7 @@ protected:
         world.Instantiate([this](engine::World& w, engine::Transform*) -> engine::GameObject& {
             engine::GameObject& root = w.CreateGameObject("CameraRig");
             main = &w.CreateGameObject("MainCamera", &root.transform()).AddComponent<engine::Camera>();
-            main->transform().localRotation = Euler(15.0f, 0.0f, 0.0f);
+            main->transform().SetLocalRotation(Euler(15.0f, 0.0f, 0.0f));
             shop = &w.CreateGameObject("ShopCamera", &root.transform()).AddComponent<engine::Camera>();
             rig = &root.AddComponent<CameraUtiles>();
             rig->offset = kOffset;
@@ -78,19 +78,19 @@ protected:
 
         engine::GameObject& level = world.CreateGameObject("Level");
         // A turned parent: the shake must put back the local rotation under it exactly.
-        level.transform().localRotation = Euler(0.0f, 10.0f, 0.0f);
+        level.transform().SetLocalRotation(Euler(0.0f, 10.0f, 0.0f));
         dunkCamera = &world.CreateGameObject("StartDunkCamera", &level.transform()).AddComponent<engine::Camera>();
-        dunkCamera->transform().localPosition = {3.0f, 2.0f, 20.0f};
+        dunkCamera->transform().SetLocalPosition({3.0f, 2.0f, 20.0f});
         shotCamera = &world.CreateGameObject("ShotCamera", &level.transform()).AddComponent<engine::Camera>();
-        shotCamera->transform().localPosition = {-4.0f, 3.0f, 10.0f};
+        shotCamera->transform().SetLocalPosition({-4.0f, 3.0f, 10.0f});
         hoop = &world.CreateGameObject("Hoop", &level.transform());
-        hoop->transform().localPosition = {0.0f, 3.05f, 26.0f};
+        hoop->transform().SetLocalPosition({0.0f, 3.05f, 26.0f});
         // Untagged: the rig follows the level's Ball, not whatever carries the tag.
         ball = &world.CreateGameObject("Ball", &level.transform());
         ball->AddComponent<Ball>();
-        ball->transform().localPosition = {0.0f, 2.0f, 12.0f};
+        ball->transform().SetLocalPosition({0.0f, 2.0f, 12.0f});
         focus = &world.CreateGameObject("PlayerDunkFocus", &player->transform());
-        focus->transform().localPosition = {0.2f, 1.2f, 0.3f};
+        focus->transform().SetLocalPosition({0.2f, 1.2f, 0.3f});
         rig->startDunkCamera = engine::MakeHandle(dunkCamera);
         Frame();  // the characters start
     }
@@ -133,8 +133,8 @@ float LooksAt(const engine::Camera& camera, const glm::vec3& point) {
 
 TEST_F(CameraRig, SettingTheTargetPlacesTheCameraAtOnceWithTheLookAheadOnlyAcross) {
     rig->targetForwardPower = 2.0f;
-    target->transform().localPosition = {3.0f, 0.5f, 40.0f};
-    target->transform().localRotation = Euler(0.0f, 90.0f, 0.0f);  // facing +x
+    target->transform().SetLocalPosition({3.0f, 0.5f, 40.0f});
+    target->transform().SetLocalRotation(Euler(0.0f, 90.0f, 0.0f));  // facing +x
     const glm::quat turn = main->transform().rotation();
     rig->SetTarget(&target->transform());
     // No frame has run: the goal is 2 along +x; z keeps to the target's own z.
@@ -158,10 +158,10 @@ TEST_F(CameraRig, TheLagCoversTheFractionDistanceOverMaxDistanceOfTheGapAndArriv
     BuildLevel();
     GameManager::OnGameStart.Raise();
     for (const LagCase& c : cases) {
-        target->transform().localPosition = {0.0f, 0.0f, 0.0f};
+        target->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
         rig->SetTarget(&target->transform());
         const glm::vec3 before = CameraPosition();
-        target->transform().localPosition = c.move;
+        target->transform().SetLocalPosition(c.move);
         Frame();
         ExpectVecNear(CameraPosition() - before, c.move * c.covered, "covered in one frame");
         EXPECT_NEAR(rig->currentToTargetDistance, glm::length(c.move), 1e-4f);
@@ -173,7 +173,7 @@ TEST_F(CameraRig, AlongTheCourtTheCameraKeepsToTheTargetWithoutLookAheadOrLag) {
     BuildLevel();
     GameManager::OnGameStart.Raise();
     for (int i = 1; i <= 30; ++i) {
-        target->transform().localPosition = {0.0f, 0.0f, 0.15f * static_cast<float>(i)};
+        target->transform().SetLocalPosition({0.0f, 0.0f, 0.15f * static_cast<float>(i)});
         Frame();
         EXPECT_FLOAT_EQ(CameraPosition().z, target->transform().position().z + kOffset.z) << "frame " << i;
     }
@@ -186,7 +186,7 @@ TEST_F(CameraRig, BeyondTheLevelsXRangeTheCameraStopsAtTheEdgeButFollowsInYAndZ)
     EXPECT_FLOAT_EQ(rig->minX, -6.5f);
     EXPECT_FLOAT_EQ(rig->maxX, 8.5f);
     for (const float x : {30.0f, -30.0f}) {
-        target->transform().localPosition = {x, 1.5f, 9.0f};
+        target->transform().SetLocalPosition({x, 1.5f, 9.0f});
         Frame(3);
         const float edge = x > 0.0f ? 8.5f : -6.5f;
         ExpectVecNear(CameraPosition(), {edge, 1.5f + kOffset.y, 9.0f + kOffset.z}, "at the edge, following y and z");
@@ -198,7 +198,7 @@ TEST_F(CameraRig, StoppedTheCameraStaysWhereItIs) {
     GameManager::OnGameStart.Raise();
     GameManager::OnGameStop.Raise();
     const glm::vec3 before = CameraPosition();
-    target->transform().localPosition = {4.0f, 0.0f, 12.0f};
+    target->transform().SetLocalPosition({4.0f, 0.0f, 12.0f});
     Frame(5);
     EXPECT_EQ(CameraPosition(), before);
     EXPECT_FALSE(rig->DoAction);
@@ -230,7 +230,7 @@ TEST_F(CameraRig, TheLevelBuildSwitchesBackToTheMainCameraSkippingUnsetOnes) {
 TEST_F(CameraRig, TheDunkCameraTracksTheFocusAsItShrinksStraightToTheBody) {
     BuildLevel();
     GameManager::OnGameStart.Raise();
-    const glm::vec3 start = focus->transform().localPosition;
+    const glm::vec3 start = focus->transform().localPosition();
     Basketter::OnDunkStart.Raise();
     EXPECT_FALSE(main->enabled());
     EXPECT_TRUE(dunkCamera->enabled());
@@ -239,10 +239,10 @@ TEST_F(CameraRig, TheDunkCameraTracksTheFocusAsItShrinksStraightToTheBody) {
     for (int i = 0; i < 40; ++i) {
         Frame();
         const float t = engine::Math::Clamp01(rig->elapsedTime / player->dunkTransitionTime);
-        ExpectVecNear(focus->transform().localPosition, start * (1.0f - t), "on the straight line to the origin");
+        ExpectVecNear(focus->transform().localPosition(), start * (1.0f - t), "on the straight line to the origin");
         EXPECT_NEAR(LooksAt(*dunkCamera, focus->transform().position()), 1.0f, 1e-5f) << "frame " << i;
     }
-    EXPECT_EQ(focus->transform().localPosition, glm::vec3(0.0f)) << "at the body's origin after the jump";
+    EXPECT_EQ(focus->transform().localPosition(), glm::vec3(0.0f)) << "at the body's origin after the jump";
     EXPECT_GE(rig->elapsedTime, player->dunkTransitionTime);
     const float elapsed = rig->elapsedTime;
     Frame(5);
@@ -253,18 +253,18 @@ TEST_F(CameraRig, AShakeFadesOutAndLeavesTheCameraExactlyAsItWas) {
     BuildLevel();
     Basketter::OnDunkStart.Raise();
     Frame(10);
-    const glm::quat local = dunkCamera->transform().localRotation;
+    const glm::quat local = dunkCamera->transform().localRotation();
     const glm::quat rotation = dunkCamera->transform().rotation();
     rig->StartDunkScreenShake();
     EXPECT_FALSE(rig->DoAction) << "the camera stops tracking for the shake";
-    focus->transform().localPosition = {3.0f, 0.0f, 0.0f};  // it would turn after the focus
+    focus->transform().SetLocalPosition({3.0f, 0.0f, 0.0f});  // it would turn after the focus
     bool moved = false;
     for (int frame = 0; frame < 70; ++frame) {
         Frame();
-        moved = moved || dunkCamera->transform().localRotation != local;
+        moved = moved || dunkCamera->transform().localRotation() != local;
     }
     EXPECT_TRUE(moved);
-    EXPECT_EQ(dunkCamera->transform().localRotation, local) << "restored exactly";
+    EXPECT_EQ(dunkCamera->transform().localRotation(), local) << "restored exactly";
     EXPECT_EQ(dunkCamera->transform().rotation(), rotation);
 }
 
@@ -341,7 +341,7 @@ TEST_F(CameraRig, TheShotCameraWatchesTheHoopThenTheBallAimingLowerAsItFlies) {
     DunkUitles::OnShootTime.Raise();  // the shot clip's release, through the character's relay
     bool shaking = false;
     for (int i = 0; i < 200 && !shaking; ++i) {
-        ball->transform().localPosition += glm::vec3(0.0f, 0.01f, 0.1f);
+        ball->transform().SetLocalPosition(ball->transform().localPosition() + glm::vec3(0.0f, 0.01f, 0.1f));
         Frame();
         if (!rig->DoAction) {
             shaking = true;

@@ -58,7 +58,7 @@ struct Court {
     template <class T = Basketter>
     T& Spawn(glm::vec3 at) {
         GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = at;
+        root.transform().SetLocalPosition(at);
         root.SetActive(false);
         GameObject& dust = world.CreateGameObject("RunDust", &root.transform());
         ParticleSystem& particles = dust.AddComponent<ParticleSystem>();

@@ -232,7 +232,7 @@ TEST(CharacterRig, TwoIdenticalDropsLandIdentically) {
     for (auto& pose : poses) {
         Court court;
         CharacterRig& rig = court.Spawn({0.3f, 1.0f, -0.2f});
-        rig.transform().localRotation = Math::Euler(0.0f, 30.0f, 0.0f);
+        rig.transform().SetLocalRotation(Math::Euler(0.0f, 30.0f, 0.0f));
         court.world.Tick(kFrame);
         rig.SetRagdoll(true);
         rig.listRigid[2]->AddForce(glm::vec3(0.0f, 0.0f, 250.0f));  // a push on the chest, as a hit gives

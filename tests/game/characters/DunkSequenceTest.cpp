@@ -44,8 +44,8 @@ protected:
     // The character at `at`, turned `heading` degrees off the hoop, with a constant slow motion.
     Basketter& Spawn(glm::vec3 at = {0.0f, 0.0f, 0.0f}, float heading = 30.0f, float slowMotion = 0.5f) {
         GameObject& root = world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = at;
-        root.transform().localRotation = Math::AngleAxis(heading, Math::Up);
+        root.transform().SetLocalPosition(at);
+        root.transform().SetLocalRotation(Math::AngleAxis(heading, Math::Up));
         GameObject& ball = world.CreateGameObject("Ball");
         ball.tag = "Ball";
         root.SetActive(false);
@@ -177,7 +177,7 @@ TEST_F(DunkSequence, TheDunkMomentEndsTheLevelByGrade) {
         int completes = 0;
         Basketter::OnCompletePerfectDunk.Subscribe([&] { ++completes; }, &owner);
         CameraUtiles::Instance->StopAllCoroutines();  // the last case's shake
-        dunkCamera->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        dunkCamera->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         b.endState = c.grade;
         b.OnDunkEnd();
         Basketter::OnCompletePerfectDunk.UnsubscribeOwner(&owner);
@@ -206,7 +206,7 @@ TEST_F(DunkSequence, TheDunkMomentEndsTheLevelByGrade) {
         // The shake stops the dunk camera's tracking and tilts it; a full fail leaves it tracking.
         EXPECT_EQ(static_cast<bool>(CameraUtiles::Instance->DoAction), !c.shakes);
         if (c.shakes) {
-            EXPECT_NE(dunkCamera->transform().localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            EXPECT_NE(dunkCamera->transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
         world.Destroy(b.gameObject());
         Frame();

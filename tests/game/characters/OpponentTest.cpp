@@ -47,7 +47,7 @@ protected:
     // A defender standing at `at`, turned by `yaw` degrees (180 faces the player down -z).
     Opponent& Defender(glm::vec3 at, float yaw = 180.0f) {
         GameObject& o = data.builder->Instantiate("templates/defender.json");
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         o.transform().SetEulerAngles({0.0f, yaw, 0.0f});
         Opponent* d = o.GetComponent<Opponent>();
         if (!d) throw std::runtime_error("the defender template has no Opponent");
@@ -147,7 +147,7 @@ TEST_F(OpponentTest, ItDivesOnlyAtAPlayerWithinRangeInsideTheConeAndInSight) {
         if (c.wall) {
             wall = &data.world.CreateGameObject("Wall");
             wall->layer = c.wall == 1 ? 0 : 3;
-            wall->transform().localPosition = at * 0.5f + glm::vec3(0.0f, 1.0f, 0.0f);
+            wall->transform().SetLocalPosition(at * 0.5f + glm::vec3(0.0f, 1.0f, 0.0f));
             wall->AddComponent<BoxCollider>(glm::vec3(3.0f, 2.0f, 0.2f));
         }
         StartLevel();

@@ -70,7 +70,7 @@ protected:
         SequenceCourt::SetUp();
         world.AddSystem<GameScenes>(world, ShippedConfig());
         shotCamera = &world.CreateGameObject("ShotCamera").AddComponent<Camera>();
-        shotCamera->transform().localPosition = {4.0f, 2.0f, 4.0f};
+        shotCamera->transform().SetLocalPosition({4.0f, 2.0f, 4.0f});
         // A flight time scale like the shipped rig's: slow at the release, full speed at the net.
         CameraUtiles::Instance->shotFieldOfViewRatioOverTime = AnimationCurve(
             {{0.0f, 0.35f}, {0.6f, 0.5f}, {1.0f, 1.0f}});
@@ -83,7 +83,7 @@ protected:
     // The shipped player at the origin, turned `heading` degrees off the hoop, holding its ball.
     Player& Spawn(float heading = 30.0f) {
         GameObject& root = GameScenes::Of(world)->builder().Instantiate("templates/player.json");
-        root.transform().localRotation = Math::AngleAxis(heading, Math::Up);
+        root.transform().SetLocalRotation(Math::AngleAxis(heading, Math::Up));
         shooter = root.GetComponent<Player>();
         shooter->hoopPos = MakeHandle(*hoop);
         Frame();

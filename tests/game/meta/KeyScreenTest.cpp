@@ -406,7 +406,7 @@ TEST_F(ChestScreen, ASecondVisitStartsWithThreeKeysAndAFreshRow) {
         EXPECT_TRUE(g->isClosed());
         EXPECT_TRUE(g->chestImage->enabled());
         EXPECT_EQ(g->chestImage->color, glm::vec4(1.0f));
-        EXPECT_EQ(g->chestImage->transform().localScale, glm::vec3(1.0f)) << "not the opening's 1.2";
+        EXPECT_EQ(g->chestImage->transform().localScale(), glm::vec3(1.0f)) << "not the opening's 1.2";
         EXPECT_FALSE(g->rewardObject->activeSelf());
     }
     Open(3);

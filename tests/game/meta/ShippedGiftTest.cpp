@@ -76,7 +76,7 @@ protected:
     // The window as a new gift shows it: the closed gift and both buttons, nothing of a reveal.
     void ExpectClosedState() {
         EXPECT_TRUE(Shown("Panel/Gift"));
-        EXPECT_NEAR(Window("Panel/Gift").transform().localScale.x, 1.0f, 1e-3f);
+        EXPECT_NEAR(Window("Panel/Gift").transform().localScale().x, 1.0f, 1e-3f);
         glm::vec2 at;
         EXPECT_TRUE(test_support::TappableAt(Window("Panel/GiftClaim").GetComponent<engine::Button>(), at));
         EXPECT_TRUE(test_support::TappableAt(Window("Panel/GiftNoThanks").GetComponent<engine::Button>(), at));

@@ -106,7 +106,7 @@ TEST_F(ShippedShop, TheBadgeShowsAndTheLogoWobblesExactlyWhileTheNextDrawIsAffor
         EXPECT_EQ(start->isCanBuyShown(), c.badge);
         EXPECT_EQ(Wobbles(), c.badge);
         Seconds(0.3f);
-        const float turned = glm::angle(start->shopLogoImage->transform().localRotation);
+        const float turned = glm::angle(start->shopLogoImage->transform().localRotation());
         if (c.badge) {
             EXPECT_GT(turned, 0.01f) << "swinging";
         } else {

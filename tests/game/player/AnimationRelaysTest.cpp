@@ -141,13 +141,13 @@ TEST_F(Relays, TheDribbleReboundSoundsOnlyWhileALevelIsPlayed) {
 
 TEST_F(Relays, TheTriggerRelayHandsOnTheColliderThatEntersItsVolume) {
     GameObject& volume = world.CreateGameObject("Body");
-    volume.transform().localPosition = {0.0f, 1.0f, 0.0f};
+    volume.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
     volume.AddComponent<engine::Rigidbody>().isKinematic = true;
     volume.AddComponent<engine::SphereCollider>(0.5f).isTrigger = true;
     OnTriggerEvent& relay = volume.AddComponent<OnTriggerEvent>();
     GameObject& visitor = world.CreateGameObject("Visitor");
     visitor.tag = "Player";
-    visitor.transform().localPosition = {0.0f, 1.0f, -5.0f};
+    visitor.transform().SetLocalPosition({0.0f, 1.0f, -5.0f});
     visitor.AddComponent<engine::Rigidbody>().isKinematic = true;
     engine::Collider& visitorCollider = visitor.AddComponent<engine::SphereCollider>(0.3f);
     std::vector<engine::Collider*> entered;
@@ -155,7 +155,7 @@ TEST_F(Relays, TheTriggerRelayHandsOnTheColliderThatEntersItsVolume) {
         [&](engine::Collider& other) { entered.push_back(&other); });
     Run(0.1f);
     EXPECT_TRUE(entered.empty());
-    visitor.transform().localPosition = {0.0f, 1.0f, 0.2f};
+    visitor.transform().SetLocalPosition({0.0f, 1.0f, 0.2f});
     Run(0.1f);
     ASSERT_EQ(entered.size(), 1u) << "once, as the overlap begins";
     EXPECT_EQ(entered[0], &visitorCollider);

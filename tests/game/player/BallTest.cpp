@@ -40,7 +40,7 @@ protected:
         RegisterCharacterRig(world(), test_support::ShippedData());
         GameObject& floor = world().CreateGameObject("Court");
         floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+        floor.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
         floor.AddComponent<engine::BoxCollider>(glm::vec3(30.0f, 1.0f, 30.0f));
         LevelManager& manager = world().CreateGameObject("Level").AddComponent<LevelManager>();
         container = &world().CreateGameObject("GameContainer");
@@ -56,7 +56,7 @@ protected:
     Ball& BareBall(glm::vec3 at) {
         GameObject& o = world().CreateGameObject("Ball");
         o.tag = "Ball";
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         engine::Rigidbody& body = o.AddComponent<engine::Rigidbody>();
         body.mass = 0.6f;
         body.useGravity = false;
@@ -97,14 +97,14 @@ TEST_F(BallLife, ThePlayerDribblesTheBallItHoldsAndLetsItGoUnderTheLevelOntoTheF
 
     // Shrunk while held (as a sequence may), the ball gets its first scale back when freed.
     const glm::vec3 startScale = ball->startScale;
-    ball->transform().localScale = startScale * 0.5f;
+    ball->transform().SetLocalScale(startScale * 0.5f);
     const glm::vec3 before = ball->transform().position();
     player->DropBall();
     EXPECT_FALSE(player->hasBall);
     EXPECT_EQ(player->ball.Get(), nullptr);
     EXPECT_EQ(ball->transform().parent(), &container->transform()) << "under the level container";
     EXPECT_LT(glm::length(ball->transform().position() - before), 1e-5f) << "where it was";
-    EXPECT_EQ(ball->transform().localScale, startScale);
+    EXPECT_EQ(ball->transform().localScale(), startScale);
     EXPECT_FALSE(ball->rigid.Get()->isKinematic);
     EXPECT_TRUE(ball->collid.Get()->enabled());
     EXPECT_FALSE(ball->animator.Get()->enabled());

@@ -66,14 +66,14 @@ protected:
     }
     GameObject& Prop(const char* file, glm::vec3 at, engine::Transform* parent = nullptr) {
         GameObject& o = session->builder->Instantiate(std::string("templates/") + file, parent);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         return o;
     }
     // A small kinematic body with the tag the pickups compare, parked far from every prop.
     GameObject& Mover(const char* tag, engine::Transform* parent = nullptr) {
         GameObject& o = world().CreateGameObject(tag, parent);
         o.tag = tag;
-        o.transform().localPosition = {0.0f, 0.5f, -50.0f};
+        o.transform().SetLocalPosition({0.0f, 0.5f, -50.0f});
         o.AddComponent<engine::Rigidbody>().isKinematic = true;
         o.AddComponent<engine::SphereCollider>(0.3f);
         return o;
@@ -110,8 +110,8 @@ TEST_F(Pickup, ACoinIsTakenOnceByThePlayerTheBallOrBothAndThenRemoved) {
         engine::Handle<GameObject> coinHandle = engine::MakeHandle(coin);
         Coin::ResetListCoins(world());
         for (int frame = 0; frame < 8; ++frame) {
-            if (frame == a.playerAt) player.transform().localPosition = {0.0f, 0.7f, 0.0f};
-            if (frame == a.ballAt) ball.transform().localPosition = {0.1f, 0.7f, 0.0f};
+            if (frame == a.playerAt) player.transform().SetLocalPosition({0.0f, 0.7f, 0.0f});
+            if (frame == a.ballAt) ball.transform().SetLocalPosition({0.1f, 0.7f, 0.0f});
             Frames(1);
         }
         EXPECT_EQ(Coin::coinCollected, 1) << a.what;
@@ -146,7 +146,7 @@ TEST_F(Pickup, OtherTagsTakeNothing) {
     Prop("coin.json", {0.0f, 0.0f, 0.0f});
     GameObject& opponent = Mover("Opponent");
     Frames(1);
-    opponent.transform().localPosition = {0.0f, 0.7f, 0.0f};
+    opponent.transform().SetLocalPosition({0.0f, 0.7f, 0.0f});
     Frames(5);
     EXPECT_EQ(Coin::coinCollected, 0);
     EXPECT_EQ(CoinsAdded(), 0);
@@ -177,8 +177,8 @@ TEST_F(Pickup, AKeyIsTakenOnceCountedAndSavedAtOnceThenPopsAndGoes) {
     GameObject& ball = Mover("Ball");
     engine::Handle<GameObject> keyHandle = engine::MakeHandle(key);
     Frames(1);
-    player.transform().localPosition = {0.0f, 0.9f, 0.0f};
-    ball.transform().localPosition = {0.1f, 0.9f, 0.0f};
+    player.transform().SetLocalPosition({0.0f, 0.9f, 0.0f});
+    ball.transform().SetLocalPosition({0.1f, 0.9f, 0.0f});
     Frames(2);
     EXPECT_EQ(key.GetComponent<Key>()->currentID, 2) << "the third key fills the third HUD slot";
     EXPECT_EQ(SaveManager::saveContainer.progression.i_key, 3) << "the player and the ball take it once";
@@ -187,7 +187,7 @@ TEST_F(Pickup, AKeyIsTakenOnceCountedAndSavedAtOnceThenPopsAndGoes) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->progression.i_key, 3) << "saved at the pickup, before the level ends";
     Frames(6);  // 0.1 s into the pop
-    EXPECT_GT(key.transform().localScale.x, 1.05f);
+    EXPECT_GT(key.transform().localScale().x, 1.05f);
     ASSERT_NE(keyHandle.Get(), nullptr);
     Frames(20);  // the pop's 0.3 s are over
     EXPECT_EQ(keyHandle.Get(), nullptr);
@@ -246,7 +246,7 @@ TEST_F(KeyInLevel, AKeyTakenInALostLevelStaysCountedAndIsNotPlacedAgain) {
     SaveManager::saveContainer.progression.i_level = 2;
     Frames(2);  // Start builds level 2, which is due a key
     ASSERT_TRUE(LevelHoldsKey());
-    PlayerOfLevel().localPosition = {0.0f, 0.9f, 6.0f};
+    PlayerOfLevel().SetLocalPosition({0.0f, 0.9f, 6.0f});
     Frames(2);
     EXPECT_EQ(SaveManager::saveContainer.progression.i_key, 1);
 

@@ -84,7 +84,7 @@ protected:
         RegisterCharacterRig(ui.world, ShippedData());
         GameObject& floor = ui.world.CreateGameObject("Floor");
         floor.tag = "Floor";
-        floor.transform().localPosition = {0.0f, -0.5f, 0.0f};
+        floor.transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
         floor.AddComponent<BoxCollider>(glm::vec3(60.0f, 1.0f, 60.0f));
 
         GameObject& managers = ui.world.CreateGameObject("Managers");
@@ -97,7 +97,7 @@ protected:
         controller->maxDistanceBtwStartAndDrag = 2.0f;  // no re-anchoring: the anchor stays put
 
         GameObject& root = ui.world.Instantiate(CharacterRig::TemplateName);
-        root.transform().localPosition = {0.0f, 0.0f, 2.0f};
+        root.transform().SetLocalPosition({0.0f, 0.0f, 2.0f});
         root.SetActive(false);
         arrow = &ui.world.CreateGameObject("ArrowUnder", &root.transform());
         circle = &ui.world.CreateGameObject("CircleUnder", &root.transform());
@@ -139,7 +139,7 @@ protected:
     Collider& Opponent(glm::vec3 at) {
         GameObject& o = ui.world.CreateGameObject("Defender");
         o.tag = "Opponent";
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         Collider& c = o.AddComponent<BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f));
         c.isTrigger = true;
         return c;
@@ -218,7 +218,7 @@ TEST_F(PlayerTest, RunningIntoAnOpponentKillsThePlayerAndTheSpaceKeyRevivesIt) {
     Collider& opponent = Opponent({0.0f, 1.0f, 4.5f});
     // Another character of the level, running far away.
     GameObject& defender = ui.world.Instantiate(CharacterRig::TemplateName);
-    defender.transform().localPosition = {8.0f, 0.0f, 10.0f};
+    defender.transform().SetLocalPosition({8.0f, 0.0f, 10.0f});
     Basketter& runner = defender.AddComponent<Basketter>();
     StartLevel();
     runner.StartCoroutine(runner.StartRunning());
@@ -393,7 +393,7 @@ TEST_F(PlayerTest, AShotCircleStartsTheShotOnItsCentreAndATrampolineTheBounce) {
     StartLevel();
     GameObject& trampoline = ui.world.CreateGameObject("Trampoline");
     trampoline.tag = "Trampoline";
-    trampoline.transform().localPosition = {1.0f, 0.2f, 6.0f};
+    trampoline.transform().SetLocalPosition({1.0f, 0.2f, 6.0f});
     Collider& pad = trampoline.AddComponent<BoxCollider>(glm::vec3(1.0f));
     player->OnTriggerEnter(pad);
     EXPECT_EQ(player->trampolines, 1);
@@ -407,7 +407,7 @@ TEST_F(PlayerTest, AShotCircleStartsTheShotOnItsCentreAndATrampolineTheBounce) {
 
     GameObject& spot = ui.world.CreateGameObject("ShotCircle");
     spot.tag = "Shot";
-    spot.transform().localPosition = {1.5f, 3.0f, 5.0f};
+    spot.transform().SetLocalPosition({1.5f, 3.0f, 5.0f});
     Collider& ring = spot.AddComponent<BoxCollider>(glm::vec3(1.0f));
     const float height = player->transform().position().y;
     player->OnTriggerEnter(ring);

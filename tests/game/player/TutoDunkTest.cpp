@@ -31,7 +31,7 @@ protected:
         player->SetActive(true);
 
         engine::GameObject& root = world.CreateGameObject("TutoHint");
-        root.transform().localPosition = {0.0f, 0.0f, 10.0f};
+        root.transform().SetLocalPosition({0.0f, 0.0f, 10.0f});
         root.SetActive(false);
         part = &world.CreateGameObject("Parent", &root.transform());
         hint = &root.AddComponent<TutoDunk>();
@@ -44,7 +44,7 @@ protected:
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
     void PlayerAt(float z) {
-        player->transform().localPosition = {0.0f, 0.0f, z};
+        player->transform().SetLocalPosition({0.0f, 0.0f, z});
         Frames(1);
     }
 
@@ -57,12 +57,12 @@ protected:
 
 TEST_F(TutoDunkTest, HiddenUntilTheLevelStartsThenPopsAfterItsDelay) {
     EXPECT_FLOAT_EQ(hint->startDistance, 10.0f);
-    EXPECT_EQ(hint->transform().localScale, glm::vec3(0.0f));
+    EXPECT_EQ(hint->transform().localScale(), glm::vec3(0.0f));
     GameManager::OnGameStart.Raise();
     Frames(24);  // 0.4 s: still waiting
-    EXPECT_EQ(hint->transform().localScale, glm::vec3(0.0f));
+    EXPECT_EQ(hint->transform().localScale(), glm::vec3(0.0f));
     Frames(60);  // past 0.5 + 0.8 s
-    EXPECT_EQ(hint->transform().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(hint->transform().localScale(), glm::vec3(1.0f));
 }
 
 TEST_F(TutoDunkTest, GrowsAndRisesWithTheApproachUntilThePlayerPassesIt) {
@@ -78,15 +78,15 @@ TEST_F(TutoDunkTest, GrowsAndRisesWithTheApproachUntilThePlayerPassesIt) {
     };
     for (const auto& s : steps) {
         PlayerAt(s.playerZ);
-        EXPECT_NEAR(part->transform().localScale.x, s.scale, 1e-4f) << "player at z " << s.playerZ;
-        EXPECT_NEAR(part->transform().localPosition.y, s.rise, 1e-4f) << "player at z " << s.playerZ;
+        EXPECT_NEAR(part->transform().localScale().x, s.scale, 1e-4f) << "player at z " << s.playerZ;
+        EXPECT_NEAR(part->transform().localPosition().y, s.rise, 1e-4f) << "player at z " << s.playerZ;
     }
 }
 
 TEST_F(TutoDunkTest, TheDunkOrTheShotHidesItAndALaterStartDoesNotPopItAgain) {
     for (engine::Event<>* begins : {&Basketter::OnDunkStart, &Basketter::OnShotStart}) {
         hint->gameObject().SetActive(true);
-        hint->transform().localScale = glm::vec3(0.0f);
+        hint->transform().SetLocalScale(glm::vec3(0.0f));
         GameManager::OnGameStart.Raise();
         Frames(10);
         begins->Raise();
@@ -94,7 +94,7 @@ TEST_F(TutoDunkTest, TheDunkOrTheShotHidesItAndALaterStartDoesNotPopItAgain) {
         hint->gameObject().SetActive(true);  // shown again by hand: the pop already asked for is gone
         GameManager::OnGameStart.Raise();
         Frames(90);
-        EXPECT_EQ(hint->transform().localScale, glm::vec3(0.0f));
+        EXPECT_EQ(hint->transform().localScale(), glm::vec3(0.0f));
     }
 }
 

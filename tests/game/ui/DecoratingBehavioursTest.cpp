@@ -44,30 +44,30 @@ TEST_F(Decorations, TheIdlePulseSwingsThroughItsCurveAndBackOverEachTwoSecondsOf
     for (const auto& c : cases) EXPECT_NEAR(pulse.ScaleAt(c.time), c.scale, 1e-4f) << "at " << c.time << " s";
 
     Frames(30);
-    const float moving = label.transform().localScale.x;
+    const float moving = label.transform().localScale().x;
     EXPECT_NEAR(moving, pulse.ScaleAt(world.time().time), 1e-5f);
-    EXPECT_EQ(label.transform().localScale, glm::vec3(moving)) << "uniform";
+    EXPECT_EQ(label.transform().localScale(), glm::vec3(moving)) << "uniform";
     world.time().timeScale = 0.0f;
     Frames(30);
-    EXPECT_NEAR(label.transform().localScale.x, moving, 1e-3f) << "a frozen game freezes the pulse";
+    EXPECT_NEAR(label.transform().localScale().x, moving, 1e-3f) << "a frozen game freezes the pulse";
 }
 
 TEST_F(Decorations, ABounceSpringsFromAFifthMoreBackToSizeAndASecondPressRestartsIt) {
     engine::GameObject& button = world.CreateGameObject("Button");
     BouncyOnClickButton& bouncy = button.AddComponent<BouncyOnClickButton>();
-    button.transform().localScale = glm::vec3(0.5f);  // caught half-way through a pop
+    button.transform().SetLocalScale(glm::vec3(0.5f));  // caught half-way through a pop
     bouncy.OnClick_BouncyTransform();
-    EXPECT_NEAR(button.transform().localScale.x, 1.2f, 1e-5f);
+    EXPECT_NEAR(button.transform().localScale().x, 1.2f, 1e-5f);
     float lowest = 2.0f;
     for (int i = 0; i < 12; ++i) {
         Frames(1);
-        lowest = std::fmin(lowest, button.transform().localScale.x);
+        lowest = std::fmin(lowest, button.transform().localScale().x);
     }
     EXPECT_LT(lowest, 1.0f) << "an elastic spring overshoots below its size";
     bouncy.OnClick_BouncyTransform();
-    EXPECT_NEAR(button.transform().localScale.x, 1.2f, 1e-5f) << "restarted from the top";
+    EXPECT_NEAR(button.transform().localScale().x, 1.2f, 1e-5f) << "restarted from the top";
     Frames(int(BouncyOnClickButton::kBounceSeconds / kFrame) + 2);
-    EXPECT_EQ(button.transform().localScale, glm::vec3(1.0f)) << "two bounces would still be pulling";
+    EXPECT_EQ(button.transform().localScale(), glm::vec3(1.0f)) << "two bounces would still be pulling";
 }
 
 TEST_F(Decorations, ASpinTurnsAboutTheObjectsOwnAxesByItsSpeedInGameTime) {
@@ -85,7 +85,7 @@ TEST_F(Decorations, ASpinTurnsAboutTheObjectsOwnAxesByItsSpeedInGameTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.speed << " deg/s at time scale " << c.timeScale);
         engine::GameObject& parent = world.CreateGameObject("Tilted");
-        parent.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+        parent.transform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
         engine::GameObject& icon = world.CreateGameObject("Icon", &parent.transform());
         RotateElement& spin = icon.AddComponent<RotateElement>();
         spin.rotationSpeed = c.speed;
@@ -93,7 +93,7 @@ TEST_F(Decorations, ASpinTurnsAboutTheObjectsOwnAxesByItsSpeedInGameTime) {
         world.time().timeScale = c.timeScale;
         Frames(60);
         const glm::quat expected = glm::angleAxis(glm::radians(c.degrees), c.axis);
-        EXPECT_NEAR(std::fabs(glm::dot(icon.transform().localRotation, expected)), 1.0f, 1e-4f)
+        EXPECT_NEAR(std::fabs(glm::dot(icon.transform().localRotation(), expected)), 1.0f, 1e-4f)
             << "about its own depth axis, whatever its parent's tilt";
         world.Destroy(parent);
         Frames(1);

@@ -180,11 +180,11 @@ TEST_F(DunkGauge, TheOutcomeFreezesTheNeedleShowsItsLabelAndTheGaugeGoesOnRealTi
     Frames(80);  // 1.33 s: held
     EXPECT_FLOAT_EQ(manager.GetArrowValue(), frozen);
     EXPECT_FLOAT_EQ(goodGroup.alpha, 1.0f);
-    EXPECT_FLOAT_EQ(gauge.transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(gauge.transform().localScale().x, 1.0f);
     Frames(26);  // 1.77 s: faded, shrinking
     EXPECT_FLOAT_EQ(goodGroup.alpha, 0.0f);
     EXPECT_TRUE(good.gameObject().activeSelf());
-    EXPECT_LT(gauge.transform().localScale.x, 1.0f);
+    EXPECT_LT(gauge.transform().localScale().x, 1.0f);
     EXPECT_TRUE(gauge.activeSelf());
     Frames(18);  // 2.07 s
     EXPECT_FALSE(gauge.activeSelf());
@@ -199,7 +199,7 @@ TEST_F(DunkGauge, TheOutcomeFreezesTheNeedleShowsItsLabelAndTheGaugeGoesOnRealTi
     manager.EnableDunkGameJauge(3.0f, true);
     Frames(60);
     EXPECT_TRUE(gauge.activeSelf());
-    EXPECT_FLOAT_EQ(gauge.transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(gauge.transform().localScale().x, 1.0f);
     EXPECT_EQ(fullFail.color, glm::vec4(1.0f, 0.2f, 0.2f, 0.0f));
 }
 

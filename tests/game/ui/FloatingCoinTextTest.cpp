@@ -60,7 +60,7 @@ struct CoinText : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kFrame);
     }
-    float Scale() const { return parent.transform().localScale.x; }
+    float Scale() const { return parent.transform().localScale().x; }
 };
 
 struct ComboCase {
@@ -196,8 +196,8 @@ TEST(CoinTextData, NoColourIsNamedOnceAndALabelStraightUnderTheCanvasMovesAlone)
     manager.ShowAddCoinText(1, 1);
     for (int i = 0; i < 8; ++i) session.world.Tick(kFrame);  // its turn comes 0.1 s after the first
     EXPECT_EQ(text.text, "+2");
-    EXPECT_EQ(ui.transform().localScale, glm::vec3(1.0f)) << "the canvas is not the text's to scale";
-    EXPECT_FLOAT_EQ(text.transform().localScale.x, 1.06f);
+    EXPECT_EQ(ui.transform().localScale(), glm::vec3(1.0f)) << "the canvas is not the text's to scale";
+    EXPECT_FLOAT_EQ(text.transform().localScale().x, 1.06f);
 }
 
 // ---- through the level -----------------------------------------------------------------------

@@ -451,11 +451,11 @@ TEST_F(EndScreenTest, AFullGaugeOffersTheNextHoopSkinWrappingAtTheLastAndStartsA
         EXPECT_TRUE(screen->hoopImage->enabled());
         Seconds(1.0);
         EXPECT_TRUE(getIt->gameObject().activeSelf());
-        EXPECT_EQ(getIt->transform().localScale, glm::vec3(1.0f));
-        EXPECT_LT(noThanksHoop->transform().localScale.x, 0.01f) << "no-thanks grows in 3 s after the offer";
+        EXPECT_EQ(getIt->transform().localScale(), glm::vec3(1.0f));
+        EXPECT_LT(noThanksHoop->transform().localScale().x, 0.01f) << "no-thanks grows in 3 s after the offer";
         EXPECT_FALSE(noThanks->gameObject().activeSelf()) << "a full gauge stops the triple's no-thanks";
         Seconds(3.0);
-        EXPECT_EQ(noThanksHoop->transform().localScale, glm::vec3(1.0f));
+        EXPECT_EQ(noThanksHoop->transform().localScale(), glm::vec3(1.0f));
 
         if (c.getIt) {
             screen->OnClick_GetItBasketSkin();

@@ -179,20 +179,20 @@ TEST_F(HudHighTest, TheFinalDunkFillsTheCurrentStepWhichSpringsBackFromHalfSizeO
     EXPECT_TRUE(h.Filled(2));
     EXPECT_FALSE(h.Marked(2));
     world.Tick(kFrame);
-    const float early = h.steps[2]->gameObject().transform().localScale.x;
+    const float early = h.steps[2]->gameObject().transform().localScale().x;
     EXPECT_GT(early, 0.45f);
     EXPECT_LT(early, 0.9f) << "it starts from half its size";
     Seconds(2.05f);
-    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale, glm::vec3(1.0f)) << "2 s of real time later";
+    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale(), glm::vec3(1.0f)) << "2 s of real time later";
 
     // A step cut short in its spring stands at full size when it shows again.
     h.hud->SetCompleteCurrentStep();
     world.Tick(kFrame);
     h.row->SetActive(false);
     h.row->SetActive(true);
-    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale(), glm::vec3(1.0f));
     Seconds(0.5f);
-    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale, glm::vec3(1.0f)) << "and the old spring is gone";
+    EXPECT_EQ(h.steps[2]->gameObject().transform().localScale(), glm::vec3(1.0f)) << "and the old spring is gone";
 }
 
 TEST_F(HudHighTest, KeyIconsShowTheKeysHeldAndLightWithAPopWhenAKeyArrives) {
@@ -219,9 +219,9 @@ TEST_F(HudHighTest, KeyIconsShowTheKeysHeldAndLightWithAPopWhenAKeyArrives) {
     EXPECT_FALSE(h.KeyShown(2));
     engine::Transform& slot = h.keys[1]->gameObject().transform().parent()->gameObject().transform();
     Seconds(0.3f);
-    EXPECT_NEAR(slot.localScale.x, 1.2f, 0.02f) << "its slot grows for 0.3 s";
+    EXPECT_NEAR(slot.localScale().x, 1.2f, 0.02f) << "its slot grows for 0.3 s";
     Seconds(0.32f);
-    EXPECT_EQ(slot.localScale, glm::vec3(1.0f)) << "and shrinks back for 0.3 s";
+    EXPECT_EQ(slot.localScale(), glm::vec3(1.0f)) << "and shrinks back for 0.3 s";
     h.hud->GetKey(3);
     h.hud->GetKey(-1);  // no icon for these: nothing happens
     EXPECT_FALSE(h.KeyShown(2));

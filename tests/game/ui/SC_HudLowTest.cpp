@@ -182,7 +182,7 @@ TEST_F(HudLowTest, CoinsPopInThenLeaveOneAfterAnotherAndTheFlightEndsRightAfterT
     // A coin whose scale has left 0 has begun to appear (the display curve starts at half size).
     auto appeared = [this] {
         int n = 0;
-        for (std::size_t i = 0; i < hud->liCurrentCoin.size(); ++i) n += Coin(i).transform().localScale.x > 0.0f;
+        for (std::size_t i = 0; i < hud->liCurrentCoin.size(); ++i) n += Coin(i).transform().localScale().x > 0.0f;
         return n;
     };
     const engine::Coroutine flight = Fly(true);
@@ -211,7 +211,7 @@ TEST_F(HudLowTest, AtTwoHundredFramesASecondTheCoinsStartTwoFramesApart) {
     for (int frame = 1; frame <= 6; ++frame) {
         world.Tick(0.005f);
         int n = 0;
-        for (std::size_t i = 0; i < hud->liCurrentCoin.size(); ++i) n += Coin(i).transform().localScale.x > 0.0f;
+        for (std::size_t i = 0; i < hud->liCurrentCoin.size(); ++i) n += Coin(i).transform().localScale().x > 0.0f;
         EXPECT_EQ(n, 1 + frame / 2) << "after " << frame << " frames of 5 ms";
     }
 }
@@ -230,7 +230,7 @@ TEST_F(HudLowTest, CoinsReachTheCounterWhereItIsNowAtHalfSize) {
         for (std::size_t i = 0; i < 3; ++i) {
             const engine::Transform& t = Coin(i).transform();
             if (Coin(i).activeSelf() && glm::distance(t.position(), goal) < 0.5f) {
-                EXPECT_NEAR(t.localScale.x, 0.5f, 1e-4f) << i;
+                EXPECT_NEAR(t.localScale().x, 0.5f, 1e-4f) << i;
                 ++checked;
             }
         }

@@ -90,9 +90,9 @@ TEST_F(Settings, EachSwitchIsSavedAtOnceAndTheSoundOneSetsTheMasterVolume) {
     EXPECT_FALSE(SC_SettingScreen::instance->isShown());
     // The settings button's gear turns slowly while the start screen waits: 25 degrees a second.
     const engine::Transform& gear = CanvasObject("StartScreen/Parent/Settings/Gear").transform();
-    const glm::quat before = gear.localRotation;
+    const glm::quat before = gear.localRotation();
     for (int i = 0; i < 60; ++i) world.Tick(kFrame);
-    EXPECT_NEAR(glm::degrees(glm::angle(gear.localRotation * glm::inverse(before))), 25.0f, 0.5f);
+    EXPECT_NEAR(glm::degrees(glm::angle(gear.localRotation() * glm::inverse(before))), 25.0f, 0.5f);
 }
 
 // The next launch: the switches read from the save, and a silenced game stays silent.

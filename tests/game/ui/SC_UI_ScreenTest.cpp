@@ -43,7 +43,7 @@ struct BobButtons : ::testing::Test {
     }
     std::vector<float> Scales() const {
         std::vector<float> s;
-        for (const engine::GameObject* b : buttons) s.push_back(b->transform().localScale.x);
+        for (const engine::GameObject* b : buttons) s.push_back(b->transform().localScale().x);
         return s;
     }
 };

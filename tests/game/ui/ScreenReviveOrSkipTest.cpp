@@ -73,9 +73,9 @@ TEST_F(ReviveScreenTest, HiddenUntilOpenedThenTheFrozenGameCountsDownToZeroAndWa
     EXPECT_TRUE(offer.designEvents().empty()) << "opening the offer does not go through ShowScreen";
 
     Seconds(0.05f);
-    EXPECT_LT(offer.revive->transform().localScale.x, 0.5f) << "the revive button pops in";
+    EXPECT_LT(offer.revive->transform().localScale().x, 0.5f) << "the revive button pops in";
     Seconds(0.3f);
-    EXPECT_EQ(offer.revive->transform().localScale, glm::vec3(1.0f)) << "and ends at its size";
+    EXPECT_EQ(offer.revive->transform().localScale(), glm::vec3(1.0f)) << "and ends at its size";
 
     Seconds(4.65f);  // 5 s in
     EXPECT_EQ(offer.count->text, "5s");
@@ -223,11 +223,11 @@ TEST_F(ReviveScreenTest, APopEndsAtFullSizeWhateverItsLengthAndStopsWithItsObjec
     for (const float duration : {0.0f, 0.3f}) {
         engine::GameObject& button = world.CreateGameObject("Button");
         button.SetActive(false);
-        button.transform().localScale = glm::vec3(0.0f);
+        button.transform().SetLocalScale(glm::vec3(0.0f));
         screen.StartCoroutine(manager.ObjectPop(duration, engine::MakeHandle(button)));
         EXPECT_TRUE(button.activeSelf()) << duration;
         Seconds(duration + 0.05f);
-        EXPECT_EQ(button.transform().localScale, glm::vec3(1.0f)) << duration;
+        EXPECT_EQ(button.transform().localScale(), glm::vec3(1.0f)) << duration;
     }
     engine::GameObject& gone = world.CreateGameObject("Gone");
     screen.StartCoroutine(manager.ObjectPop(0.3f, engine::MakeHandle(gone)));

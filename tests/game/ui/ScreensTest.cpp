@@ -102,7 +102,7 @@ struct BonusBanner : ::testing::Test {
         float peak = 0.0f;
         for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5f); i < n; ++i) {
             world.Tick(kFrame);
-            peak = std::max(peak, banner.transform().localScale.x);
+            peak = std::max(peak, banner.transform().localScale().x);
         }
         return peak;
     }
@@ -113,12 +113,12 @@ TEST_F(BonusBanner, ShowsOnlyOnBonusLevelsPulsingToATenthLargerAndBack) {
     EXPECT_TRUE(banner.gameObject().activeSelf());
     EXPECT_NEAR(Peak(0.7f), 1.1f, 1e-3f) << "up over 0.7 s";
     for (int i = 0; i < 42; ++i) world.Tick(kFrame);
-    EXPECT_NEAR(banner.transform().localScale.x, 1.0f, 1e-3f) << "and back over 0.7 s";
+    EXPECT_NEAR(banner.transform().localScale().x, 1.0f, 1e-3f) << "and back over 0.7 s";
     EXPECT_NEAR(Peak(2.8f), 1.1f, 1e-3f) << "forever";
 
     screen.ShowBonusText(false);
     EXPECT_FALSE(banner.gameObject().activeSelf());
-    EXPECT_EQ(banner.transform().localScale, glm::vec3(1.0f)) << "a hidden banner stops its pulse at rest";
+    EXPECT_EQ(banner.transform().localScale(), glm::vec3(1.0f)) << "a hidden banner stops its pulse at rest";
     EXPECT_EQ(Peak(1.0f), 1.0f);
 }
 

@@ -121,7 +121,7 @@ TEST_F(ShippedHud, APickedKeyFliesToItsSlotOnRealTimeAndLightsIt) {
     Seconds(0.25f);
     ASSERT_TRUE(static_cast<bool>(handle.Get()));
     EXPECT_GT(glm::distance(keyObject.transform().position(), start), 1.0f) << "it flies on real time";
-    EXPECT_LT(keyObject.transform().localScale.x, 0.95f) << "shrinking as it goes";
+    EXPECT_LT(keyObject.transform().localScale().x, 0.95f) << "shrinking as it goes";
     EXPECT_FALSE(slotIcon.activeSelf()) << "the slot lights when the key arrives";
     Seconds(0.3f);
     EXPECT_FALSE(static_cast<bool>(handle.Get())) << "gone after half a second";
