@@ -1,8 +1,10 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <stb_image.h>
 
@@ -10,6 +12,31 @@
 #include "engine/platform/Assets.h"
 
 namespace engine {
+
+namespace {
+
+// What is wrong with the chunks of a PNG, or "" when each lies inside the file (or the bytes are
+// no PNG, for stb to judge). stb grows its buffer to an image chunk's declared length before it
+// reads the chunk: 196 bytes declaring a chunk of 1.1 GB had it ask for 2 GB.
+std::string PngChunkFault(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.starts_with(kSignature)) return "";
+    std::size_t at = kSignature.size();
+    // Each chunk: its length (big-endian), its type, its data, its CRC.
+    while (bytes.size() - at >= 8) {
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
+        if (length + 12 > bytes.size() - at) {
+            return "a chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, past the end of the file (" + std::to_string(bytes.size()) + " bytes)";
+        }
+        if (bytes.substr(at + 4, 4) == "IEND") break;
+        at += static_cast<std::size_t>(length) + 12;
+    }
+    return "";
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     // Read through the bounded reader first: stb would block on a FIFO and read a device forever.
@@ -23,6 +50,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     if (stbi_info_from_memory(encoded, length, &w, &h, &channels) && (w > kMaxSide || h > kMaxSide)) {
         throw AssetError(path + ": a picture of " + std::to_string(w) + "x" + std::to_string(h) +
                          " pixels, more than the " + std::to_string(kMaxSide) + " a side any picture may have");
+    }
+    if (const std::string fault = PngChunkFault(bytes); !fault.empty()) {
+        throw AssetError(path + ": not a readable PNG image (" + fault + ")");
     }
     stbi_uc* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
     if (!data) {

@@ -108,4 +108,27 @@ TEST_F(TextureFiles, APictureClaimingMoreThanTheLargestSideIsRefusedBeforeDecodi
     }
 }
 
+// stb reserves an image chunk's declared length before reading it: a chunk that claims more bytes
+// than the file holds is refused, naming the file and the chunk, before stb reserves anything.
+TEST_F(TextureFiles, AChunkClaimingMoreBytesThanTheFileHoldsIsRefusedBeforeDecoding) {
+    std::string flag;
+    {
+        std::ifstream in(kShippedPicture, std::ios::binary);
+        flag.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The first chunk after the signature and IHDR (8 + 25 bytes) claims 2 GB.
+    std::string claiming = flag;
+    claiming.replace(33, 4, std::string("\x7f\xff\xff\xff", 4));
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"claiming.png", claiming}, {"cut.png", flag.substr(0, 45)}}) {
+        SCOPED_TRACE(name);
+        const fs::path file = folder / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        const std::string error = LoadError(file);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("a chunk at byte 33 claims"), std::string::npos) << error;
+        EXPECT_NE(error.find("past the end of the file"), std::string::npos) << error;
+    }
+}
+
 }  // namespace
