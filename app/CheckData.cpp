@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/GameSetup.h"
@@ -15,6 +16,7 @@
 #include "engine/data/JsonReader.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "game/camera/CameraUtiles.h"
 #include "game/characters/Basketter.h"
@@ -52,21 +54,85 @@ bool IsTemplate(const engine::Json& j) {
     return j.contains("components") || j.contains("children") || j.contains("template");
 }
 
+// Runs one check; what it throws and what its reader logs as a warning or an error are the
+// file's problems, each named with the file. `rigMissing`, when set, is a line the broken rig has
+// said already, left out of every other file's problems.
+void Capture(const engine::Assets& assets, const std::string& file, const std::function<void()>& check,
+             std::vector<std::string>& problems, const std::string& rigMissing) {
+    const std::string full = assets.Resolve(file).string();
+    auto named = [&](std::string line) {
+        // The characters built on a broken rig say so once, in the rig's own line.
+        if (!rigMissing.empty() && line.find(rigMissing) != std::string::npos) return;
+        if (line.find(file) == std::string::npos && line.find(fs::path(file).filename().string()) == std::string::npos)
+            line = full + ": " + line;
+        problems.push_back(std::move(line));
+    };
+    engine::Log::Sink previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view message) {
+        if (level >= engine::Log::Level::Warning) named(std::string(message));
+    });
+    try {
+        check();
+    } catch (const std::exception& e) {
+        named(e.what());
+    }
+    engine::Log::SetSink(previous);
+}
+
+// The check of a file that is not JSON: one reader each, with no world to build objects in.
+std::function<void()> PlainCheck(const engine::Assets& assets, const std::string& file) {
+    const fs::path path(file);
+    const std::string ext = path.extension().string();
+    if (ext == ".png") {
+        return [&assets, file] { engine::Texture::Load(assets.Resolve(file).string()); };
+    }
+    if (ext == ".wav") return [&assets, file] { engine::AudioClip::Load(assets, file); };
+    if (ext == ".ttf") return [&assets, file] { engine::Font::FromFile(assets.Resolve(file).string()); };
+    if (file == "ab_testing.csv") {
+        return [&assets, file] {
+            SC_AbTestingManager table(assets.ReadText(file), assets.Resolve(file).string(), std::nullopt);
+            table.UnpackData(assets.ReadText(file));
+        };
+    }
+    if (file == "localization.csv") {
+        return [&assets, file] {
+            SC_LanguageManager texts(assets.ReadText(file), assets.Resolve(file).string(), "English");
+            texts.CheckAvailableLocalizations();
+        };
+    }
+    if (file == "names.csv" || file == "country_flags.txt") {
+        return [&assets, file] {
+            NamesGenerator names(assets.ReadText("names.csv"), assets.Resolve("names.csv").string(),
+                                 NamesGenerator::ParseCountryFlagList(assets.ReadText("country_flags.txt")), assets,
+                                 "English");
+            if (file == "names.csv") {
+                names.LoadNames();
+                return;
+            }
+            // The names table is its own file's check; here only the list of flags.
+            engine::Log::Sink outer = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
+            names.LoadNames();
+            engine::Log::SetSink(outer);
+            names.Start();
+        };
+    }
+    if (file == "sounds/sounds.csv") return [&assets, file] { SoundSettings::Load(assets, file); };
+    if (ext == ".csv" || ext == ".txt") return [&assets, file] { assets.ReadText(file); };
+    return {};
+}
+
 class Checker {
 public:
-    explicit Checker(const engine::Assets& assets) : assets(assets), config(ConfigFor(assets)) {
+    Checker(const engine::Assets& assets, const std::optional<CharacterRigData>& rig)
+        : assets(assets), config(ConfigFor(assets)) {
         holder.SetActive(false);
         // The character rig is a code recipe that templates may nest; a broken rig is its own line.
-        try {
-            RegisterCharacterRig(world, LoadCharacterRigData(assets));
-        } catch (const engine::AssetError&) {
-            rigMissing = "missing template \"" + std::string(CharacterRig::TemplateName) + "\"";
-        }
+        if (rig) RegisterCharacterRig(world, *rig);
+        else rigMissing = "missing template \"" + std::string(CharacterRig::TemplateName) + "\"";
     }
 
-    DataCheckReport Run() {
+    DataCheckReport Run(const std::vector<std::string>& files) {
         DataCheckReport report;
-        for (const std::string& file : ShippedFiles(assets)) {
+        for (const std::string& file : files) {
             const std::function<void()> check = CheckFor(file);
             if (!check) continue;
             ++report.files;
@@ -83,71 +149,15 @@ private:
         return c;
     }
 
-    // Runs one check; what it throws and what its reader logs as a warning or an error are the
-    // file's problems, each named with the file.
     void Capture(const std::string& file, const std::function<void()>& check, std::vector<std::string>& problems) {
-        const std::string full = assets.Resolve(file).string();
-        auto named = [&](std::string line) {
-            // The characters built on a broken rig say so once, in the rig's own line.
-            if (!rigMissing.empty() && line.find(rigMissing) != std::string::npos) return;
-            if (line.find(file) == std::string::npos &&
-                line.find(fs::path(file).filename().string()) == std::string::npos)
-                line = full + ": " + line;
-            problems.push_back(std::move(line));
-        };
         current = &problems;
-        engine::Log::Sink previous = engine::Log::SetSink([&](engine::Log::Level level, std::string_view message) {
-            if (level >= engine::Log::Level::Warning) named(std::string(message));
-        });
-        try {
-            check();
-        } catch (const std::exception& e) {
-            named(e.what());
-        }
-        engine::Log::SetSink(previous);
+        app::Capture(assets, file, check, problems, rigMissing);
         current = nullptr;
     }
 
     std::function<void()> CheckFor(const std::string& file) {
-        const fs::path path(file);
-        const std::string ext = path.extension().string();
-        if (ext == ".json") return [this, file] { CheckJson(file); };
-        if (ext == ".png") {
-            return [this, file] { engine::Texture::Load(assets.Resolve(file).string()); };
-        }
-        if (ext == ".wav") return [this, file] { engine::AudioClip::Load(assets, file); };
-        if (ext == ".ttf") return [this, file] { engine::Font::FromFile(assets.Resolve(file).string()); };
-        if (file == "ab_testing.csv") {
-            return [this, file] {
-                SC_AbTestingManager table(assets.ReadText(file), assets.Resolve(file).string(), std::nullopt);
-                table.UnpackData(assets.ReadText(file));
-            };
-        }
-        if (file == "localization.csv") {
-            return [this, file] {
-                SC_LanguageManager texts(assets.ReadText(file), assets.Resolve(file).string(), "English");
-                texts.CheckAvailableLocalizations();
-            };
-        }
-        if (file == "names.csv" || file == "country_flags.txt") {
-            return [this, file] {
-                NamesGenerator names(assets.ReadText("names.csv"), assets.Resolve("names.csv").string(),
-                                     NamesGenerator::ParseCountryFlagList(assets.ReadText("country_flags.txt")), assets,
-                                     "English");
-                if (file == "names.csv") {
-                    names.LoadNames();
-                    return;
-                }
-                // The names table is its own file's check; here only the list of flags.
-                engine::Log::Sink outer = engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
-                names.LoadNames();
-                engine::Log::SetSink(outer);
-                names.Start();
-            };
-        }
-        if (file == "sounds/sounds.csv") return [this, file] { SoundSettings::Load(assets, file); };
-        if (ext == ".csv" || ext == ".txt") return [this, file] { assets.ReadText(file); };
-        return {};
+        if (fs::path(file).extension() == ".json") return [this, file] { CheckJson(file); };
+        return PlainCheck(assets, file);
     }
 
     void CheckJson(const std::string& file) {
@@ -162,6 +172,8 @@ private:
             engine::LoadAnimationFile(scenes.assets(), file);
         } else if (file.starts_with("materials/")) {
             scenes.assets().Load<engine::Material>(file);
+        } else if (file.starts_with("meshes/")) {
+            scenes.assets().Load<engine::Mesh>(file);
         } else if (file.starts_with("gauges/")) {
             // The loader refuses a name that is not plain and zones out of order.
             scenes.assets().Load<DunkGaugeValue>(file);
@@ -268,7 +280,32 @@ private:
 
 }  // namespace
 
-DataCheckReport CheckShippedData(const engine::Assets& assets) { return Checker(assets).Run(); }
+DataChecker::DataChecker(engine::Assets assets) : assets(std::move(assets)) {
+    try {
+        rig = LoadCharacterRigData(this->assets);
+    } catch (const engine::AssetError&) {
+        // Said by the rig file's own check; the templates that nest the rig are built without it.
+    }
+}
+
+DataCheckReport DataChecker::Check(const std::vector<std::string>& files) const {
+    const bool json = std::any_of(files.begin(), files.end(),
+                                  [](const std::string& f) { return fs::path(f).extension() == ".json"; });
+    if (json) return Checker(assets, rig).Run(files);
+    // Without JSON no object is built: the world, its registry and the rig are not needed.
+    DataCheckReport report;
+    for (const std::string& file : files) {
+        const std::function<void()> check = PlainCheck(assets, file);
+        if (!check) continue;
+        ++report.files;
+        Capture(assets, file, check, report.problems, "");
+    }
+    return report;
+}
+
+DataCheckReport CheckShippedData(const engine::Assets& assets) {
+    return DataChecker(assets).Check(ShippedFiles(assets));
+}
 
 int RunCheckData(const Options& options) {
     const engine::Assets assets = ShippedAssets(options);

@@ -76,3 +76,45 @@ function(dd_test_binary name libs)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# fuzz/targets.txt -> one libFuzzer target per row over fuzz/DataFile.cpp; every other
+# fuzz/*.cpp -> a target of its own (the save, replays); fuzz/support is what they share. The
+# binaries go to <build>/fuzzers/, named after the target, and the `fuzzers` target builds them
+# all and nothing else.
+function(dd_fuzz_targets)
+  # Objects, not an archive: every target must take stb_image's definitions in fuzz/support.
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/support/*.cpp)
+  add_library(fuzz_common OBJECT ${support})
+  # stb_image copies a PNG's first image chunk with memcpy(NULL, chunk, 0) when that chunk is empty
+  # (stbi__getn): undefined by the letter, harmless in fact, and in the library's code, not ours.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/fuzz/support/StbImage.cpp PROPERTIES
+    COMPILE_OPTIONS -fno-sanitize=nonnull-attribute)
+  target_include_directories(fuzz_common PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(fuzz_common PUBLIC dunkdash_app game engine)
+  target_compile_definitions(fuzz_common PUBLIC DD_FUZZ_DATA="${CMAKE_SOURCE_DIR}/data")
+  set(all "")
+  file(STRINGS ${CMAKE_SOURCE_DIR}/fuzz/targets.txt rows REGEX "^[a-z]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/targets.txt)
+  foreach(row ${rows})
+    string(REGEX MATCH "^([a-z_]+)[ \t]+([^ \t]+)" _ "${row}")
+    dd_fuzz_binary(${CMAKE_MATCH_1} ${CMAKE_SOURCE_DIR}/fuzz/DataFile.cpp)
+    target_compile_definitions(fuzz_${CMAKE_MATCH_1} PRIVATE DD_FUZZ_FILE="${CMAKE_MATCH_2}")
+    list(APPEND all fuzz_${CMAKE_MATCH_1})
+  endforeach()
+  file(GLOB own CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  list(REMOVE_ITEM own ${CMAKE_SOURCE_DIR}/fuzz/DataFile.cpp)
+  foreach(src ${own})
+    get_filename_component(name ${src} NAME_WE)
+    string(TOLOWER ${name} name)
+    dd_fuzz_binary(${name} ${src})
+    list(APPEND all fuzz_${name})
+  endforeach()
+  add_custom_target(fuzzers DEPENDS ${all})
+endfunction()
+
+function(dd_fuzz_binary name src)
+  add_executable(fuzz_${name} ${src})
+  target_link_libraries(fuzz_${name} PRIVATE fuzz_common)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(fuzz_${name} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+endfunction()

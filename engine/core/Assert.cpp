@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void FailAssertion(std::string_view howToFix, std::source_location where) {
+void FailAssertion(std::string_view howToFix, SourceLocation where) {
     // The build's folders say nothing to the reader and differ between machines: the file name is enough.
     std::string_view file = where.file_name();
     if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);

@@ -8,7 +8,6 @@
 // A failed check logs the message with the file and line of the check and throws AssertionError.
 // Out of a component's hook that is a fault: the world switches the component off and the game
 // goes on (World::Fault), so one broken piece does not end the run.
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,18 +27,32 @@ private:
     unsigned lineNumber;
 };
 
-// Logs "<file>:<line>: <howToFix>" as an error and throws AssertionError with that text.
-[[noreturn]] void FailAssertion(std::string_view howToFix,
-                                std::source_location where = std::source_location::current());
+// Where a check is written, taken at the call as std::source_location takes it. The library's own
+// needs a compiler builtin that clang 14 (the fuzz build's compiler) lacks; these two it has.
+class SourceLocation {
+public:
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+        return SourceLocation(file, line);
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr unsigned line() const { return lineNumber; }
 
-inline void Assert(bool condition, std::string_view howToFix,
-                   std::source_location where = std::source_location::current()) {
+private:
+    constexpr SourceLocation(const char* file, unsigned line) : file(file), lineNumber(line) {}
+    const char* file;
+    unsigned lineNumber;
+};
+
+// Logs "<file>:<line>: <howToFix>" as an error and throws AssertionError with that text.
+[[noreturn]] void FailAssertion(std::string_view howToFix, SourceLocation where = SourceLocation::current());
+
+inline void Assert(bool condition, std::string_view howToFix, SourceLocation where = SourceLocation::current()) {
     if (!condition) FailAssertion(howToFix, where);
 }
 
 // The pointed-to object, for a reference that must be set.
 template <class T>
-T& Require(T* pointer, std::string_view howToFix, std::source_location where = std::source_location::current()) {
+T& Require(T* pointer, std::string_view howToFix, SourceLocation where = SourceLocation::current()) {
     if (!pointer) FailAssertion(howToFix, where);
     return *pointer;
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CheckData.h"
 #include "engine/core/Log.h"
 
 namespace fuzz {
@@ -26,6 +25,7 @@ fs::path MakeFolder() {
 
 ScratchData::ScratchData(const fs::path& shipped) : files(MakeFolder() / "data") {
     fs::copy(shipped, files.root(), fs::copy_options::recursive);
+    checker.emplace(files);
     // Readers log what they refuse; a fuzzing run would print a line for nearly every input.
     engine::Log::SetLevel(engine::Log::Level::Off);
 }
@@ -43,7 +43,7 @@ void ScratchData::Put(std::string_view relative, const std::uint8_t* data, std::
 
 void ScratchData::Check(std::string_view relative, const std::uint8_t* data, std::size_t size) const {
     Put(relative, data, size);
-    app::CheckDataFiles(files, {std::string(relative)});
+    checker->Check({std::string(relative)});
 }
 
 void Fail(std::string_view what) {

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
+#include "app/CheckData.h"
 #include "engine/platform/Assets.h"
 
 namespace fuzz {
@@ -29,6 +31,7 @@ public:
 
 private:
     engine::Assets files;
+    std::optional<app::DataChecker> checker;  // made once the copy is there
 };
 
 // Aborts with `what` on standard error: an invariant of a target that the input broke.

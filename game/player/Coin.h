@@ -21,7 +21,9 @@ class World;
 
 class Coin : public engine::Component, public engine::AnimationEventReceiver {
 public:
-    static inline std::vector<engine::Handle<Coin>> listCoin;
+    // Defined below the class: a handle's check needs Coin complete, and clang builds the
+    // vector's constructor where an in-class initialiser stands.
+    static std::vector<engine::Handle<Coin>> listCoin;
     // Coins picked up since the level was built.
     static inline int coinCollected = 0;
 
@@ -43,3 +45,5 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnDestroy() override;
 };
+
+inline std::vector<engine::Handle<Coin>> Coin::listCoin;
