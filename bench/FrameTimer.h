@@ -4,24 +4,32 @@
 // steps them by itself as many times over the same simulated time (timed apart), then they go on
 // from the frame's end. Report adds `bulletMs`, that time per frame, and `overBullet`, the frames'
 // time over it: what the engine and the game cost beyond the physics they are built on.
+// Both sides are timed by the thread's own CPU clock, so that the other work of a shared machine
+// weighs on neither.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
+// Seconds of CPU this thread has run.
+inline double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 class FrameTimer {
 public:
     void Tick(benchmark::State& state, engine::World& world, float frame) {
-        using Clock = std::chrono::steady_clock;
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(world);
         const auto before = physics.SaveBodies();
         const unsigned long long steps = physics.stepCount();
         const double simulated = world.time().fixedTime;
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         world.Tick(frame);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         state.SetIterationTime(seconds);
         frameSeconds += seconds;
         ++frames;
@@ -30,9 +38,9 @@ public:
         const float step = static_cast<float>((world.time().fixedTime - simulated) / static_cast<double>(taken));
         const auto after = physics.SaveBodies();
         physics.RestoreBodies(*before);
-        const auto alone = Clock::now();
+        const double alone = ThreadSeconds();
         for (unsigned long long i = 0; i < taken; ++i) physics.StepBulletAlone(step);
-        bulletSeconds += std::chrono::duration<double>(Clock::now() - alone).count();
+        bulletSeconds += ThreadSeconds() - alone;
         physics.RestoreBodies(*after);
     }
 

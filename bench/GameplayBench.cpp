@@ -27,7 +27,6 @@
 // Each reports the level's objects and characters.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -197,13 +196,13 @@ BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond)
 
 void BM_BootToPlayable(benchmark::State& state) {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         auto game = std::make_unique<BootedLevel>();
         if (!game->Boot(1)) {
             state.SkipWithError("the level cannot be built: run dunkdash --check-data");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(ThreadSeconds() - start);
     }
 }
 BENCHMARK(BM_BootToPlayable)->UseManualTime()->Unit(benchmark::kMillisecond);
