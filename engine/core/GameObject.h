@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,20 @@ private:
     // this object's flag or parent; before any hook hears of the change.
     void RefreshActiveInTree();
 
+    // The last few GetComponent answers, by the type asked for (null answers too), forgotten
+    // whenever a component is added or destroyed. A dynamic_cast that fails compares type names,
+    // and the interface asks each widget's object for its Canvas, and more, every frame.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;  // the answer as the T* it was, so that a cast across bases holds
+    };
+    static constexpr std::size_t kLookups = 4;
+    mutable Lookup lookups[kLookups];
+    mutable std::size_t nextLookup = 0;
+    void ForgetLookups() {
+        for (Lookup& l : lookups) l = Lookup{};
+    }
+
     World* owningWorld;
     Transform transformData;
     std::vector<std::unique_ptr<Component>> componentList;
@@ -90,10 +105,20 @@ T& GameObject::AddComponent(A&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : componentList) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : lookups) {
+        if (l.type == type) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* answer = nullptr;
+    for (const auto& c : componentList) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) {
+            answer = t;
+            break;
+        }
+    }
+    lookups[nextLookup] = Lookup{type, static_cast<void*>(answer)};
+    nextLookup = (nextLookup + 1) % kLookups;
+    return answer;
 }
 
 template <class T>

@@ -69,6 +69,7 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     c.handleSlot = handleTable->Acquire(static_cast<Component*>(&c));
     registry.push_back(&c);
     object.componentList.push_back(std::move(component));
+    object.ForgetLookups();
     pendingStart.push_back(&c);
     if (buildDepth > 0) {
         pendingAwake.push_back(&c);
@@ -192,6 +193,7 @@ void World::DestroyComponentNow(Component& c) {
     scheduler.StopOwner(&c);
     if (c.awoken) RunHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed = true;
+    c.owner->ForgetLookups();
     handleTable->Release(c.handleSlot);
     // Its event handlers end with it, even in the middle of a raise.
     c.subscriptions.clear();

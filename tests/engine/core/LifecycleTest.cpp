@@ -182,6 +182,41 @@ TEST(Lifecycle, ComponentsWaitingToStartCostNoAllocationPerFrame) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "bone:Start"), 0) << "a disabled component does not start";
 }
 
+// A component type, another derived from it, and a mixin that is no component at all.
+struct Part : engine::Component {};
+struct SpecialPart : Part {};
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+struct ListeningPart : engine::Component, Listener {};
+
+TEST(Lifecycle, GetComponentAnswersFollowComponentsAddedAndDestroyed) {
+    engine::World world;
+    engine::GameObject& o = world.CreateGameObject("Object");
+    EXPECT_EQ(o.GetComponent<Part>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Listener>(), nullptr);
+    SpecialPart& special = o.AddComponent<SpecialPart>();
+    EXPECT_EQ(o.GetComponent<Part>(), &special) << "an answer of none is forgotten once a component comes";
+    EXPECT_EQ(o.GetComponent<SpecialPart>(), &special);
+    ListeningPart& listening = o.AddComponent<ListeningPart>();
+    EXPECT_EQ(o.GetComponent<Listener>(), static_cast<Listener*>(&listening)) << "a cast across bases";
+    EXPECT_EQ(o.GetComponent<ListeningPart>(), &listening);
+    Part& plain = o.AddComponent<Part>();
+    EXPECT_EQ(o.GetComponent<Part>(), &special) << "the first that fits";
+    world.Destroy(special);  // outside a frame: at once
+    EXPECT_EQ(o.GetComponent<Part>(), &plain);
+    EXPECT_EQ(o.GetComponent<SpecialPart>(), nullptr);
+    // More types asked for than the object keeps answers of, then the first ones again.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o.GetComponent<engine::Component>(), static_cast<engine::Component*>(&listening));
+        EXPECT_EQ(o.GetComponent<Listener>(), static_cast<Listener*>(&listening));
+        EXPECT_EQ(o.GetComponent<SpecialPart>(), nullptr);
+        EXPECT_EQ(o.GetComponent<ListeningPart>(), &listening);
+        EXPECT_EQ(o.GetComponent<Part>(), &plain);
+    }
+}
+
 TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
     std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
     World world;
