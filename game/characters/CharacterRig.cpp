@@ -24,7 +24,7 @@ std::shared_ptr<Mesh> MeshFor(World& world, const CharacterRigShape& s) {
     switch (s.type) {
         case CharacterRigShape::Type::Box: return meshes.Box(s.size);
         case CharacterRigShape::Type::Sphere: return meshes.Sphere(s.radius, 12);
-        case CharacterRigShape::Type::Capsule: return meshes.Capsule(s.radius, s.height, s.direction);
+        case CharacterRigShape::Type::Capsule: return meshes.Capsule(s.radius, s.height, s.direction, 16);
     }
     return meshes.Box(s.size);
 }
