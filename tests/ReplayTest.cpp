@@ -4,7 +4,6 @@
 // replay file's reader on its own, as a function from bytes to a recording or an error.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +20,16 @@
 #include "app/ReplayFile.h"
 #include "tests/support/DataCopy.h"
 #include "tests/support/Files.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app::replay::Recording;
+using test_support::ExitCode;
+using test_support::GameEnvironment;
+using test_support::HasXvfb;
+using test_support::XvfbRun;
 using testfiles::ReadFile;
 using testfiles::WriteFile;
 
@@ -33,8 +37,6 @@ struct GameRun {
     int code = -1;
     std::string out, err;
 };
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // The hex digest of an "end state <digest> (...)" line the game printed; empty when none.
 std::string EndDigest(const std::string& out) {
@@ -69,10 +71,8 @@ protected:
     // The binary with `args`; `prefix` goes before it (environment, xvfb-run).
     GameRun Game(const std::string& args, const std::string& prefix = "") const {
         const fs::path out = dir / "stdout", err = dir / "stderr";
-        const std::string command = "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" +
-                                    std::string(DD_SOURCE_DIR) + "/tests/lsan.supp' " + prefix +
-                                    std::string(DD_BINARY) + " " + args + " >'" + out.string() + "' 2>'" +
-                                    err.string() + "'";
+        const std::string command = GameEnvironment() + prefix + std::string(DD_BINARY) + " " + args + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
         GameRun run;
         run.code = ExitCode(std::system(command.c_str()));
         run.out = ReadFile(out);
@@ -107,13 +107,8 @@ protected:
         EXPECT_EQ(AnalyticsNames(data), std::vector<std::string>(all.begin() + eventsBefore, all.end()));
     }
 
-    static bool HasXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-    // A display number of this process's own (see tests/ScreenshotTest.cpp), and no leak check in
-    // the runs that draw: Mesa's threads can crash LeakSanitizer's tracer as they end.
-    static std::string InWindow() {
-        return "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-               " -s '-screen 0 1280x1024x24' ";
-    }
+    // A window under Xvfb, with no leak check in the runs that draw (see DrawingEnvironment).
+    static std::string InWindow() { return "ASAN_OPTIONS=detect_leaks=0 " + XvfbRun(); }
 };
 
 // ---- runs that replay ---------------------------------------------------------------------------

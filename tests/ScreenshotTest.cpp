@@ -5,7 +5,6 @@
 
 #include <stb_image.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +17,15 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
+using test_support::DrawingEnvironment;
+using test_support::ExitCode;
+using test_support::GameEnvironment;
+using test_support::HasXvfb;
+using test_support::XvfbRun;
 using testfiles::ReadFile;
 
 namespace fs = std::filesystem;
@@ -82,8 +87,6 @@ private:
     std::vector<unsigned char> pixels;
 };
 
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 // A player who has answered the consent dialog: the picture shows the court, not the question.
 void MarkConsentAnswered(const fs::path& save) {
     std::string text = ReadFile(save);
@@ -101,23 +104,6 @@ struct ScreenshotTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The environment every run gets: no sound device, and the sanitizers' list of the system
-    // libraries that keep memory until exit.
-    std::string Environment() const {
-        return "ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions='" + std::string(DD_SOURCE_DIR) +
-               "/tests/lsan.supp' ";
-    }
-    // The runs that draw: LeakSanitizer's exit check stops every thread of the process, and with
-    // Mesa's software renderer threads ending at the same moment its tracer can crash under load
-    // (a fault of the checker, not of the game: "Tracer caught signal 11"). The game's own memory
-    // is checked by the headless runs, which share all its code but the GL driver's.
-    std::string DrawingEnvironment() const { return Environment() + "ASAN_OPTIONS=detect_leaks=0 "; }
-    // xvfb-run -a takes the first display number without a lock from 99 up, and two runs started
-    // at once (tests in parallel, or two suites on one machine) can both take it: one then fails
-    // to start its server. Each test process starts its search at a number of its own.
-    static std::string XvfbRun() {
-        return "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) + " -s '-screen 0 1280x1024x24' ";
-    }
     std::string Game(const std::string& args) const {
         return std::string(DD_BINARY) + " --seed 3 --data-dir '" + dir.string() + "' " + args;
     }
@@ -131,11 +117,11 @@ class ScreenshotRunTest : public ScreenshotTest, public ::testing::WithParamInte
 
 TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
     const bool xvfb = GetParam() == Runner::Xvfb;
-    if (xvfb && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    if (xvfb && !HasXvfb()) {
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb): no X server to render under";
     }
     // A save a player already has: the screenshot must leave its bytes as they are.
-    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    ASSERT_EQ(ExitCode(std::system((GameEnvironment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
     MarkConsentAnswered(dir / "Save.s");
     const std::string saved = ReadFile(dir / "Save.s");
     ASSERT_FALSE(saved.empty());
@@ -186,8 +172,8 @@ TEST_P(ScreenshotRunTest, TheFirstLevelIsDrawnAndTheSaveIsLeftAsItWas) {
 // different courts (a regular level, the regular level at the tutorial slot, the dodge tutorial,
 // the two bonus levels), and each screenshot leaves the save's bytes as they were.
 TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(ExitCode(std::system((GameEnvironment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
     MarkConsentAnswered(dir / "Save.s");
     const std::string fresh = ReadFile(dir / "Save.s");
     const std::string tag = "<i_level>1</i_level>";
@@ -234,8 +220,8 @@ TEST_F(ScreenshotTest, SavedLevelsShowTheirOwnCourtsAndTheSaveStays) {
 // file that asks for samples and filtering changes the picture, and a damaged one is said in one
 // line naming it and drawn as with none.
 TEST_F(ScreenshotTest, TheDisplaySettingsFileBesideTheSaveIsReadAndADamagedOneIsNamed) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    ASSERT_EQ(ExitCode(std::system((Environment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
+    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(ExitCode(std::system((GameEnvironment() + Game("--headless --frames 5") + " 2>/dev/null").c_str())), 0);
     MarkConsentAnswered(dir / "Save.s");
     const fs::path settings = dir / "display.json";
     const auto shoot = [&](const char* name, std::string& log) {
@@ -273,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Runners, ScreenshotRunTest, ::testing::Values(Runner::X
 
 TEST_F(ScreenshotTest, WithoutADisplayTheWindowedGameSaysSoAndSuggestsHeadless) {
     const fs::path log = dir / "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Environment() +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + GameEnvironment() +
                                 Game("--frames 5") + " 2>'" + log.string() + "' >/dev/null";
     EXPECT_EQ(ExitCode(std::system(command.c_str())), 1);
     const std::string text = ReadFile(log);
