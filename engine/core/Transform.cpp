@@ -38,7 +38,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::quat r = rotation();
     const glm::vec3 s = lossyScale();
     const bool wasActive = owner->activeInHierarchy();
-    DetachFromParent();
+    // Unlinked by hand: DetachFromParent would mark the subtree and work out its activity for the
+    // moment between the two parents, which the lines below do again for the new one.
+    if (parentTransform) std::erase(parentTransform->childList, this);
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
     Invalidate();

@@ -142,7 +142,9 @@ void ComponentRegistry::Register(std::string name, std::function<void(T&, FieldV
     };
     t.find = [](GameObject& o) -> Component* {
         for (const auto& c : o.components()) {
-            if (!c->isDestroyed() && typeid(*c) == typeid(T)) return c.get();
+            // Named first: typeid of a call's result (the pointer's operator*) makes clang warn.
+            const Component& component = *c;
+            if (!component.isDestroyed() && typeid(component) == typeid(T)) return c.get();
         }
         return nullptr;
     };
