@@ -18,7 +18,7 @@ bool WidgetCentre(const engine::GameObject& widget, glm::vec2& at) {
 }
 
 const engine::Button* ShownButton(const engine::World& world, std::string_view name, bool fullSize) {
-    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+    for (const engine::Button* button : world.ObjectsOfType<engine::Button>()) {
         if (!button->enabled() || !button->interactable || button->gameObject().name != name) continue;
         if (fullSize && button->transform().localScale().x < 0.99f) continue;
         if (button->gameObject().GetComponent<engine::RectTransform>()) return button;

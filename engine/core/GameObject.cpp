@@ -14,6 +14,7 @@ void GameObject::RefreshActiveInTree() {
     const bool now = active && (!parent || parent->gameObject().activeInTree);
     if (now == activeInTree) return;  // the subtree below already agrees with it
     activeInTree = now;
+    owningWorld->StructureChanged();
     for (Transform* child : transformData.children()) child->gameObject().RefreshActiveInTree();
 }
 

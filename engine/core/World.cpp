@@ -70,6 +70,7 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     registry.push_back(&c);
     object.componentList.push_back(std::move(component));
     object.ForgetLookups();
+    StructureChanged();
     pendingStart.push_back(&c);
     if (buildDepth > 0) {
         pendingAwake.push_back(&c);
@@ -178,6 +179,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::DestroyNow(GameObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
+    StructureChanged();
     handleTable->Release(object.handleSlot);
     const std::vector<Transform*> children = object.transform().children();
     for (Transform* child : children) DestroyNow(child->gameObject());
@@ -194,6 +196,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken) RunHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed = true;
     c.owner->ForgetLookups();
+    StructureChanged();
     handleTable->Release(c.handleSlot);
     // Its event handlers end with it, even in the middle of a raise.
     c.subscriptions.clear();

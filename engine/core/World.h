@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +80,14 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // FindObjectsOfType's answer without the copy, for a caller that looks often (the bot, once a
+    // frame for each button it might tap). The world keeps it until a component is added or
+    // destroyed, an object is destroyed, or an object's activeInHierarchy flips; the list read
+    // stays valid until then, so a walk over it must not change any of those.
+    template <class T>
+    const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const;
+    // Counts the changes that can alter what the FindObjectsOfType family answers (those above).
+    std::uint64_t structureChanges() const { return structureVersion; }
     std::size_t objectCount() const;
 
     // ---- templates
@@ -139,6 +148,7 @@ private:
     void ProcessSceneLoads();
     void RunStarts();
     void BeginBuild() { ++buildDepth; }
+    void StructureChanged() { ++structureVersion; }
     void EndBuild();
     template <class F>
     void Walk(const char* hookName, F&& call);
@@ -166,6 +176,20 @@ private:
     std::unordered_map<std::string, SceneBuilder> scenes;
     std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads;
     std::vector<std::string> sceneNames;
+    // ObjectsOfType's answers, one for each type and activity asked for, each with the count of
+    // structure changes it was walked at.
+    struct TypeQueryBase {
+        virtual ~TypeQueryBase() = default;
+        const std::type_info* type = nullptr;
+        bool includeInactive = false;
+        std::uint64_t walkedAt = 0;
+    };
+    template <class T>
+    struct TypeQuery final : TypeQueryBase {
+        std::vector<T*> found;
+    };
+    mutable std::vector<std::unique_ptr<TypeQueryBase>> typeQueries;
+    std::uint64_t structureVersion = 1;  // a new query (walked at 0) always walks
     double fixedAccumulator = 0.0;
     int buildDepth = 0;
     int frameDepth = 0;
@@ -176,21 +200,44 @@ private:
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    for (const auto& o : objectList) {
-        if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        if (T* t = o->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    const std::vector<T*>& all = ObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
-    for (const auto& o : objectList) {
-        if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return ObjectsOfType<T>(includeInactive);
+}
+
+template <class T>
+const std::vector<T*>& World::ObjectsOfType(bool includeInactive) const {
+    const std::type_info* type = &typeid(T);
+    TypeQuery<T>* query = nullptr;
+    for (const auto& q : typeQueries) {
+        if (q->type == type && q->includeInactive == includeInactive) {
+            query = static_cast<TypeQuery<T>*>(q.get());
+            break;
+        }
     }
-    return out;
+    if (!query) {
+        auto made = std::make_unique<TypeQuery<T>>();
+        made->type = type;
+        made->includeInactive = includeInactive;
+        query = made.get();
+        typeQueries.push_back(std::move(made));
+    }
+    if (query->walkedAt != structureVersion) {
+        // Objects in creation order, each one's components in the order they were added.
+        query->found.clear();
+        for (const auto& o : objectList) {
+            if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (const auto& c : o->components()) {
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) query->found.push_back(t);
+            }
+        }
+        query->walkedAt = structureVersion;
+    }
+    return query->found;
 }
 
 template <class F>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,56 @@ TEST(Lifecycle, GetComponentAnswersFollowComponentsAddedAndDestroyed) {
         EXPECT_EQ(o.GetComponent<SpecialPart>(), nullptr);
         EXPECT_EQ(o.GetComponent<ListeningPart>(), &listening);
         EXPECT_EQ(o.GetComponent<Part>(), &plain);
+    }
+}
+
+// The world keeps each type's answer between changes: every change that alters the answer must
+// be seen, in objects' creation order and each object's component order, as a fresh walk gives.
+TEST(Lifecycle, ObjectsOfTypeFollowEveryChangeThatAltersTheAnswer) {
+    using Names = std::vector<std::string>;
+    engine::World world;
+    engine::GameObject& first = world.CreateGameObject("first");
+    engine::GameObject& parent = world.CreateGameObject("parent");
+    engine::GameObject& child = world.CreateGameObject("child", &parent.transform());
+    engine::GameObject& loose = world.CreateGameObject("loose");
+    Part& childPart = child.AddComponent<Part>();
+    loose.AddComponent<Part>();
+    // The owners' names of what the world answers, active objects only and all of them.
+    auto owners = [&](bool includeInactive) {
+        Names out;
+        for (const Part* p : world.ObjectsOfType<Part>(includeInactive)) out.push_back(p->gameObject().name);
+        return out;
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        Names active;
+        Names anyState;
+    };
+    const std::vector<Step> steps = {
+        {"nothing yet", [] {}, {"child", "loose"}, {"child", "loose"}},
+        {"a component added to an older object, which comes first",
+         [&] { first.AddComponent<SpecialPart>(); },
+         {"first", "child", "loose"},
+         {"first", "child", "loose"}},
+        {"a parent switched off", [&] { parent.SetActive(false); }, {"first", "loose"}, {"first", "child", "loose"}},
+        {"an object moved under the inactive parent",
+         [&] { loose.transform().SetParent(&parent.transform()); },
+         {"first"},
+         {"first", "child", "loose"}},
+        {"the parent switched on again",
+         [&] { parent.SetActive(true); },
+         {"first", "child", "loose"},
+         {"first", "child", "loose"}},
+        {"a component destroyed", [&] { world.Destroy(childPart); }, {"first", "loose"}, {"first", "loose"}},
+        {"an object destroyed", [&] { world.Destroy(first); }, {"loose"}, {"loose"}},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(owners(false), step.active) << step.change;
+        EXPECT_EQ(owners(true), step.anyState) << step.change << " (inactive objects too)";
+        const Part* found = world.FindObjectOfType<Part>();
+        EXPECT_EQ(found ? found->gameObject().name : "none", step.active.front()) << step.change;
     }
 }
 
