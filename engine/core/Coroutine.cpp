@@ -1,12 +1,79 @@
 #include "engine/core/Coroutine.h"
 
 #include <exception>
+#include <new>
 
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+
+// ---- frames ---------------------------------------------------------------------------------
+
+namespace {
+
+// Frames are rounded up to a multiple of the grain; each multiple up to the last class keeps a
+// list of freed frames, threaded through the frames themselves. A level's sequences are a few
+// dozen frames of a few hundred bytes, so what the lists hold stays at the peak of frames alive
+// at once; they go back to the heap when the thread ends.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;  // frames of up to 4 KiB
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FrameCache {
+    FreeFrame* lists[kFrameClasses] = {};
+    ~FrameCache();
+};
+
+// Set when the thread's cache is gone (frames destroyed by other thread-exit destructors go
+// straight back to the heap). Trivially destructible, so still readable then.
+thread_local bool frameCacheClosed = false;
+thread_local FrameCache frameCache;
+
+FrameCache::~FrameCache() {
+    frameCacheClosed = true;
+    for (std::size_t i = 0; i < kFrameClasses; ++i) {
+        while (FreeFrame* f = lists[i]) {
+            lists[i] = f->next;
+            ::operator delete(f, (i + 1) * kFrameGrain);
+        }
+    }
+}
+
+// The class of a frame of `size` bytes, or kFrameClasses when it is too large to cache.
+std::size_t FrameClass(std::size_t size) {
+    const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
+    return grains == 0 || grains > kFrameClasses ? kFrameClasses : grains - 1;
+}
+
+}  // namespace
+
+void* Co::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c == kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = frameCacheClosed ? nullptr : frameCache.lists[c]) {
+        frameCache.lists[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameGrain);
+}
+
+void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c == kFrameClasses) {
+        ::operator delete(frame, size);
+    } else if (frameCacheClosed) {
+        ::operator delete(frame, (c + 1) * kFrameGrain);
+    } else {
+        frameCache.lists[c] = ::new (frame) FreeFrame{frameCache.lists[c]};
+    }
+}
+
+// ---- sequences ------------------------------------------------------------------------------
 
 std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Handle finished) noexcept {
     promise_type& p = finished.promise();
@@ -64,7 +131,13 @@ CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
 
 Coroutine CoroutineScheduler::Start(const void* owner, Co co) {
     if (!co.valid()) return {};
-    auto entry = std::make_unique<CoroutineEntry>();
+    std::unique_ptr<CoroutineEntry> entry;
+    if (spare.empty()) {
+        entry = std::make_unique<CoroutineEntry>();
+    } else {
+        entry = std::move(spare.back());
+        spare.pop_back();
+    }
     entry->id = ++nextId;
     entry->owner = owner;
     entry->scheduler = this;
@@ -218,7 +291,19 @@ CoroutineEntry* CoroutineScheduler::FindEntry(std::uint64_t id) const {
 
 void CoroutineScheduler::Compact() {
     if (passDepth > 0) return;
-    std::erase_if(entries, [](const auto& e) { return e->dead; });
+    // Ended entries are cleared and kept for the sequences started next, in the order the rest
+    // keep; the lists keep their capacity.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i]->dead) {
+            *entries[i] = CoroutineEntry{};
+            spare.push_back(std::move(entries[i]));
+        } else {
+            if (kept != i) entries[kept] = std::move(entries[i]);
+            ++kept;
+        }
+    }
+    entries.resize(kept);
 }
 
 }  // namespace engine

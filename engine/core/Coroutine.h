@@ -15,7 +15,10 @@
 // and switches the component off.
 // Keep parameters by value and never write capturing lambda coroutines: captures live in the
 // closure object, which is gone by the time the sequence resumes.
+// Sequences start on events in the middle of play (a pickup, a defender's rush), so their frames
+// come from a cache of freed frames of the same size rather than from the heap each time.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -58,6 +61,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames up to a few kilobytes come from the running thread's cache of freed frames, the
+        // rest from the heap. Main thread only for the frames of one world: a frame goes back to
+        // the cache of the thread that destroys it.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     // Awaiting a Co runs it inline: the awaiting sequence resumes when the awaited one returns.

@@ -63,6 +63,9 @@ private:
 
     const Time& time;
     std::vector<std::unique_ptr<CoroutineEntry>> entries;
+    // Entries of ended sequences, cleared, for the next ones started: a sequence started in the
+    // middle of play takes no allocation of its own.
+    std::vector<std::unique_ptr<CoroutineEntry>> spare;
     std::uint64_t nextId = 0;
     int passDepth = 0;
     FaultHandler faultHandler;

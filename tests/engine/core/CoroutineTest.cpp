@@ -1,10 +1,12 @@
-// Timed sequences: the clocks they wait on, inline and separate sub-sequences, and stopping.
+// Timed sequences: the clocks they wait on, inline and separate sub-sequences, stopping, and the
+// reuse of their storage.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -207,4 +209,63 @@ TEST(Coroutine, NextFrameAwaitedInsideAFrameResumesAfterTheNextFramesUpdate) {
                                                         "2:Update", "2:fromUpdate>", "2:fromStart<", "2:LateUpdate",  //
                                                         "3:Update", "3:fromUpdate<", "3:LateUpdate",                  //
                                                         "4:Update", "4:LateUpdate"}));
+}
+
+namespace {
+
+// Sequences of several frame sizes, as the game starts them on events: each counts its resumptions.
+class EventSequences : public Component {
+public:
+    int resumed = 0;
+    Co Short() {
+        co_await NextFrame();
+        ++resumed;
+    }
+    Co Sized() {
+        float samples[48] = {};  // held across the wait: a larger frame
+        for (float& s : samples) s = static_cast<float>(resumed);
+        co_await WaitForSeconds(0.05);
+        resumed += static_cast<int>(samples[47]) >= 0 ? 1 : 0;
+    }
+    Co Nested() {
+        co_await Short();
+        co_await Sized();
+        ++resumed;
+    }
+    Co Huge() {
+        char scratch[16384];  // beyond the frames kept for reuse: straight from the heap
+        for (std::size_t i = 0; i < sizeof scratch; ++i) scratch[i] = static_cast<char>(i);
+        co_await NextFrame();
+        resumed += scratch[sizeof scratch - 1] == static_cast<char>(sizeof scratch - 1) ? 1 : 0;
+    }
+};
+
+}  // namespace
+
+TEST(Coroutine, SequencesStartedAgainAfterTheFirstRoundTakeNoAllocation) {
+    World world;
+    auto& seq = world.CreateGameObject("seq").AddComponent<EventSequences>();
+    // One round: start a handful, stop one half-way, let the rest end.
+    auto round = [&] {
+        seq.StartCoroutine(seq.Short());
+        seq.StartCoroutine(seq.Sized());
+        seq.StartCoroutine(seq.Nested());
+        const Coroutine stopped = seq.StartCoroutine(seq.Nested());
+        world.Tick(kFrame);
+        seq.StopCoroutine(stopped);
+        for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+    };
+    round();
+    ASSERT_EQ(seq.resumed, 6);
+    ASSERT_EQ(world.coroutines().runningCount(), 0u);
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 3; ++i) round();
+              }),
+              0);
+    EXPECT_EQ(seq.resumed, 24);
+
+    // A frame too large to keep is the heap's, and runs like any other.
+    seq.StartCoroutine(seq.Huge());
+    world.Tick(kFrame);
+    EXPECT_EQ(seq.resumed, 25);
 }
