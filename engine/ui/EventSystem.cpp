@@ -154,15 +154,22 @@ void EventSystem::BeginFrame(World& world) {
     });
 }
 
+int EventSystem::DrawCanvases(const Camera* camera, UiDrawList& target) {
+    SortCanvases();
+    int added = 0;
+    for (Canvas* c : canvases) {
+        if (c->isActiveAndEnabled() && c->DrawnWith(camera)) added += c->Draw(target);
+    }
+    return added;
+}
+
 void EventSystem::Render(World& world) {
     batches = 0;
     Renderer* renderer = world.GetSystem<Renderer>();
-    if (!renderer) return;
-    SortCanvases();
-    const Camera* camera = renderer->activeCamera();
-    for (Canvas* c : canvases) {
-        if (c->isActiveAndEnabled() && c->DrawnWith(camera)) batches += c->Draw(renderer->ui());
-    }
+    // Without graphics nothing would draw the list: a headless frame builds none. Touches were
+    // given out at BeginFrame on a layout of their own, so nothing else waits for this one.
+    if (!renderer || !renderer->hasGraphics()) return;
+    batches = DrawCanvases(renderer->activeCamera(), renderer->ui());
 }
 
 }  // namespace engine

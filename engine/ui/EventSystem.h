@@ -8,7 +8,8 @@
 // only what must not react to a touch on the interface (steering) skips taken ones.
 // Widgets are called through World::RunHook: one whose handler throws is logged and switched off,
 // and the touches go on.
-// At Render, before the renderer draws, it draws every canvas into the renderer's 2D pass.
+// At Render, before the renderer draws, it draws every canvas into the renderer's 2D pass (when
+// the renderer has graphics: a headless run builds no drawing that nothing would show).
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -46,7 +47,11 @@ public:
     void Render(World& world) override;
     void ObjectDestroyed(World& world, GameObject& object) override;
 
-    // The batches the canvases added to the 2D pass in the last frame.
+    // Draws every canvas that takes part in a frame drawn by `camera`, in sorting order, into
+    // `target`; returns the batches added. Render does this into the renderer's 2D pass when
+    // there are graphics to draw it (headless, there is no pass to fill).
+    int DrawCanvases(const Camera* camera, UiDrawList& target);
+    // The batches the canvases added to the 2D pass in the last frame (0 without graphics).
     int lastBatchCount() const { return batches; }
 
 private:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+#include <glm/vec2.hpp>
+
 namespace engine {
 
 namespace {
@@ -62,26 +65,71 @@ void UiBatcher::EndWidget() {
     cutIndex = end;
 }
 
-int UiBatcher::Flush(UiDrawList& target) {
-    EndWidget();
+void UiBatcher::AssignKeys() {
     const auto& batches = scratch.batches();
-    // Keys: the first piece of each texture and clip names it.
+    // A key is the index of the first piece of its texture and clip. A canvas uses a handful of
+    // textures and clips, so each piece looks through those rather than through every piece before it.
+    keyOwners.clear();
     for (std::size_t i = 0; i < pieceList.size(); ++i) {
         Piece& p = pieceList[i];
         p.key = static_cast<int>(i);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (SameKey(batches[pieceList[j].batch], batches[p.batch])) {
-                p.key = pieceList[j].key;
+        for (const std::size_t owner : keyOwners) {
+            if (SameKey(batches[pieceList[owner].batch], batches[p.batch])) {
+                p.key = pieceList[owner].key;
                 break;
             }
         }
+        if (p.key == static_cast<int>(i)) keyOwners.push_back(i);
+    }
+}
+
+void UiBatcher::AssignLayers() {
+    // Each piece is only tested against the earlier pieces that share a cell of a coarse grid over
+    // the canvas's drawing with it, not against all of them: most widgets are small and apart.
+    glm::vec2 lo(0.0f), hi(0.0f);
+    for (std::size_t i = 0; i < pieceList.size(); ++i) {
+        const UiRect& b = pieceList[i].bounds;
+        lo = i == 0 ? b.min : glm::min(lo, b.min);
+        hi = i == 0 ? b.max() : glm::max(hi, b.max());
+    }
+    const glm::vec2 cellSize = glm::max((hi - lo) / static_cast<float>(kGrid), glm::vec2(1e-3f));
+    // Written so that a coordinate out of all measure (a widget sent far off) still names a cell.
+    const auto cellOf = [&](glm::vec2 p) {
+        glm::ivec2 c(0);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float at = (p[axis] - lo[axis]) / cellSize[axis];
+            c[axis] = !(at >= 1.0f) ? 0 : at < static_cast<float>(kGrid) ? static_cast<int>(at) : kGrid - 1;
+        }
+        return c;
+    };
+    for (auto& cell : cells) cell.clear();
+    seen.assign(pieceList.size(), 0);
+    for (std::size_t i = 0; i < pieceList.size(); ++i) {
+        Piece& p = pieceList[i];
         p.layer = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            const Piece& below = pieceList[j];
-            if (!Overlap(below.bounds, p.bounds)) continue;
-            p.layer = std::max(p.layer, below.layer + (below.key == p.key ? 0 : 1));
+        const glm::ivec2 from = cellOf(p.bounds.min), to = cellOf(p.bounds.max());
+        const auto stamp = static_cast<std::uint32_t>(i + 1);
+        for (int y = from.y; y <= to.y; ++y) {
+            for (int x = from.x; x <= to.x; ++x) {
+                std::vector<std::uint32_t>& cell = cells[static_cast<std::size_t>(y * kGrid + x)];
+                for (const std::uint32_t j : cell) {
+                    if (seen[j] == stamp) continue;  // met in another cell already
+                    seen[j] = stamp;
+                    const Piece& below = pieceList[j];
+                    if (!Overlap(below.bounds, p.bounds)) continue;
+                    p.layer = std::max(p.layer, below.layer + (below.key == p.key ? 0 : 1));
+                }
+                cell.push_back(static_cast<std::uint32_t>(i));
+            }
         }
     }
+}
+
+int UiBatcher::Flush(UiDrawList& target) {
+    EndWidget();
+    const auto& batches = scratch.batches();
+    AssignKeys();
+    AssignLayers();
     order.resize(pieceList.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Drawing order breaks ties, so std::sort keeps it without stable_sort's buffer.

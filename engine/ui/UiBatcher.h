@@ -7,7 +7,9 @@
 // above the highest overlapped piece of another texture (the same as an overlapped piece of its
 // own texture), and pieces go out layer by layer, texture by texture, in order within each. What
 // overlaps keeps its order, so the picture is the same; what does not, shares a draw call.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/UiDrawList.h"
@@ -36,11 +38,18 @@ public:
     const std::vector<Piece>& pieces() const { return pieceList; }
 
 private:
+    static constexpr int kGrid = 8;  // cells a side of the grid that finds overlapping pieces
     bool SameKey(const UiDrawList::Batch& a, const UiDrawList::Batch& b) const;
+    void AssignKeys();
+    void AssignLayers();
 
     UiDrawList scratch;
     std::vector<Piece> pieceList;
     std::vector<std::size_t> order;
+    // Flush's working space, kept for its capacity.
+    std::vector<std::size_t> keyOwners;                           // the first piece of each key
+    std::array<std::vector<std::uint32_t>, kGrid * kGrid> cells;  // the pieces touching each cell
+    std::vector<std::uint32_t> seen;  // per piece, the piece whose overlaps were last tested with it
     std::size_t cutIndex = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "UiScene.h"
 #include "engine/render/ProceduralTextures.h"
@@ -145,6 +147,53 @@ TEST(Batching, WhatOverlapsKeepsItsOrder) {
     EXPECT_EQ(ui.list.batches()[1].texture, b);
     EXPECT_EQ(ui.list.batches()[1].indexCount, 12u);
     EXPECT_EQ(ui.list.batches()[2].texture, a);
+}
+
+TEST(Batching, AmongManyScatteredWidgetsEveryOverlappingPairKeepsItsOrder) {
+    // Small icons, long bars and a few panels as big as the screen, of three textures, in random
+    // places: whatever the regrouping joins, of two widgets that overlap the later one is drawn later.
+    DrawScene ui;
+    const std::shared_ptr<engine::Texture> textures[] = {engine::ProceduralTextures::White(),
+                                                         engine::ProceduralTextures::SoftDot(), nullptr};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Placed {
+        glm::vec2 min, size;
+    };
+    std::vector<Placed> placed;
+    constexpr int kWidgets = 160;
+    for (int i = 0; i < kWidgets; ++i) {
+        const float kind = unit(random);
+        const glm::vec2 size = kind < 0.05f  ? glm::vec2(900.0f, 1600.0f)
+                               : kind < 0.3f ? glm::vec2(600.0f, 30.0f)
+                                             : glm::vec2(20.0f + 60.0f * unit(random));
+        const glm::vec2 at(unit(random) * (1080.0f - size.x), unit(random) * (1920.0f - size.y));
+        auto& image = ui.Widget("w", {{0, 0}, {0, 0}, {0, 0}, size, at}).AddComponent<Image>();
+        image.sprite = textures[i % 3];
+        // The widget's number rides in its red, exactly, to find its triangles in the list.
+        image.color = {static_cast<float>(i) / 1024.0f, 1.0f, 1.0f, 1.0f};
+        placed.push_back({at, size});
+    }
+    ui.Draw();
+    std::vector<std::size_t> first(kWidgets, ui.list.indices().size());
+    for (std::size_t k = 0; k < ui.list.indices().size(); ++k) {
+        const int w = static_cast<int>(ui.list.vertices()[ui.list.indices()[k]].color.r * 1024.0f);
+        ASSERT_TRUE(w >= 0 && w < kWidgets);
+        first[w] = std::min(first[w], k);
+    }
+    int pairs = 0;
+    for (int a = 0; a < kWidgets; ++a) {
+        for (int b = a + 1; b < kWidgets; ++b) {
+            const Placed &p = placed[a], &q = placed[b];
+            const bool overlap = p.min.x < q.min.x + q.size.x && q.min.x < p.min.x + p.size.x &&
+                                 p.min.y < q.min.y + q.size.y && q.min.y < p.min.y + p.size.y;
+            if (!overlap) continue;
+            ++pairs;
+            EXPECT_LT(first[a], first[b]) << "widget " << b << " overlaps " << a << " and must be drawn after it";
+        }
+    }
+    EXPECT_GT(pairs, kWidgets) << "the scene should overlap a lot";
+    EXPECT_LT(ui.list.batches().size(), static_cast<std::size_t>(kWidgets / 2)) << "and still join pieces";
 }
 
 TEST(Batching, ARepeatedFrameOfPicturesReusesItsBuffers) {

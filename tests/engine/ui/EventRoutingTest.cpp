@@ -177,12 +177,18 @@ TEST(EventRouting, ACanvasOfACameraTakesTouchesAndDrawsOnlyWhileThatCameraDraws)
     shopCanvas.worldCamera = engine::MakeHandle(shopCamera);
     // A picture of its own, so that its drawing shows as a batch apart.
     ui.AddButton("shopButton", shop).GetComponent<Image>()->sprite = engine::ProceduralTextures::SoftDot();
+    // What the renderer's 2D pass would get, had it graphics (without, Render builds none).
+    const auto drawnBatches = [&] {
+        engine::UiDrawList list;
+        return ui.events.DrawCanvases(ui.renderer.activeCamera(), list);
+    };
     ui.Tap(kCentre);
     // One batch for the plain images of the first canvas; the shop's canvas is not drawn.
-    EXPECT_EQ(ui.events.lastBatchCount(), 1);
+    EXPECT_EQ(drawnBatches(), 1);
+    EXPECT_EQ(ui.events.lastBatchCount(), 0) << "a frame without graphics builds no drawing";
     shopCamera.SetEnabled(true);
     ui.Tap(kCentre);
-    EXPECT_EQ(ui.events.lastBatchCount(), 2);
+    EXPECT_EQ(drawnBatches(), 2);
     EXPECT_EQ(ui.clicks, (std::vector<std::string>{"front", "shopButton"}));
     // A destroyed camera leaves a canvas that draws with any.
     ui.world.Destroy(shopCamera.gameObject());
