@@ -35,7 +35,10 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec& b) {
         if (b.body && (j->bodyA == b.body.get() || j->bodyB == b.body.get())) RemoveJointConstraint(*world, *j);
     }
     for (ColliderRec* child : std::vector<ColliderRec*>(b.children)) Detach(*child);
-    if (b.inWorld) world->removeRigidBody(b.body.get());
+    if (b.inWorld) {
+        world->removeRigidBody(b.body.get());
+        Unlist(*b.body);
+    }
     b.inWorld = false;
 }
 
@@ -58,6 +61,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
     if (b.inWorld) {
         world->removeRigidBody(b.body.get());
+        Unlist(*b.body);
         b.inWorld = false;
     }
     auto compound = std::make_unique<btCompoundShape>(false, int(b.children.size()));
@@ -121,7 +125,10 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     const float mass = std::max(rb.mass, kMinMass);
     const int kinematic = rb.isKinematic ? 1 : 0;
     if (kinematic != b.builtKinematic || b.builtMass < 0.0f || (!kinematic && mass != b.builtMass)) {
-        if (b.inWorld) world->removeRigidBody(&body);
+        if (b.inWorld) {
+            world->removeRigidBody(&body);
+            Unlist(body);
+        }
         b.inWorld = false;
         int flags = body.getCollisionFlags() &
                     ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -176,6 +183,7 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     if (!b.inWorld) {
         const int group = kinematic ? kKinematic : kDynamic;
         world->addRigidBody(&body, group, MaskOf(group));
+        MarkStale(body);
         b.inWorld = true;
     }
 }

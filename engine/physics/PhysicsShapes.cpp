@@ -139,12 +139,14 @@ btTransform StandalonePose(const Collider& c, const ShapeKey& k) {
 void PhysicsWorld::Impl::Detach(ColliderRec& rec) {
     if (rec.object) {
         world->removeCollisionObject(rec.object.get());
+        Unlist(*rec.object);
         rec.object.reset();
     }
     if (rec.body) {
         BodyRec& b = *rec.body;
         std::erase(b.children, &rec);
         if (b.compound && rec.shape) b.compound->removeChildShape(rec.shape.get());
+        if (b.inWorld) MarkStale(*b.body);  // its compound's box shrank
         b.shapeDirty = true;
         rec.body = nullptr;
     }
@@ -192,6 +194,7 @@ void PhysicsWorld::Impl::Build(ColliderRec& rec, const ShapeKey& key) {
     object->setActivationState(DISABLE_DEACTIVATION);
     object->setWorldTransform(StandalonePose(c, key));
     world->addCollisionObject(object.get(), rec.group, MaskOf(rec.group));
+    MarkStale(*object);  // Bullet enters it with the shape's bare box, without the contact margin
     rec.object = std::move(object);
     rec.built = true;
 }

@@ -208,7 +208,10 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         if (rec->posed && rec->posedVersion == t.poseVersion() && rec->posedKey == rec->key) continue;
         const btTransform pose = StandalonePose(*rec->collider, rec->key);
         if (!FinitePose(pose)) continue;
-        if (!SamePose(pose, rec->object->getWorldTransform())) rec->object->setWorldTransform(pose);
+        if (!SamePose(pose, rec->object->getWorldTransform())) {
+            rec->object->setWorldTransform(pose);
+            MarkStale(*rec->object);
+        }
         rec->posed = true;
         rec->posedVersion = t.poseVersion();
         rec->posedKey = rec->key;
@@ -216,28 +219,26 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
     for (auto& b : bodies) {
         if (!b->body) continue;
         const Transform& t = b->rigidbody->transform();
+        if (b->synced && b->syncedVersion == t.poseVersion()) continue;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
         if (!FinitePose(btTransform(ToBt(r), ToBt(p)))) continue;
+        b->syncedPosition = p;
+        b->syncedRotation = r;
+        b->synced = true;
+        b->syncedVersion = t.poseVersion();
         const bool moved = !b->written || p != b->writtenPosition || r != b->writtenRotation;
-        if (b->rigidbody->isKinematic) {
-            b->syncedPosition = p;
-            b->syncedRotation = r;
-            if (moved) {
-                b->body->setWorldTransform(btTransform(ToBt(r), ToBt(p)) *
-                                           btTransform(btQuaternion::getIdentity(), ToBt(b->comOffset)));
-                b->written = true;
-                b->writtenPosition = p;
-                b->writtenRotation = r;
-            }
-        } else if (moved) {
-            // Game code moved a simulated object by hand: the body jumps there, keeping its velocity.
-            b->body->setCenterOfMassTransform(btTransform(ToBt(r), ToBt(p)) *
-                                              btTransform(btQuaternion::getIdentity(), ToBt(b->comOffset)));
-            b->written = true;
-            b->writtenPosition = p;
-            b->writtenRotation = r;
-        }
+        if (!moved) continue;
+        const btTransform pose = btTransform(ToBt(r), ToBt(p)) *
+                                 btTransform(btQuaternion::getIdentity(), ToBt(b->comOffset));
+        // A kinematic body is placed; a simulated one that game code moved by hand jumps there,
+        // keeping its velocity.
+        if (b->rigidbody->isKinematic) b->body->setWorldTransform(pose);
+        else b->body->setCenterOfMassTransform(pose);
+        if (b->inWorld) MarkStale(*b->body);
+        b->written = true;
+        b->writtenPosition = p;
+        b->writtenRotation = r;
     }
     for (auto& j : joints) {
         if (!j->constraint && j->joint->isActiveAndEnabled()) BuildJoint(*j);
@@ -262,9 +263,19 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) { gravityVector = g; }
 
+void PhysicsWorld::Impl::UpdateStaleBoxes() {
+    if (staleBoxes.empty()) return;
+    std::sort(staleBoxes.begin(), staleBoxes.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    staleBoxes.erase(std::unique(staleBoxes.begin(), staleBoxes.end()), staleBoxes.end());
+    for (btCollisionObject* o : staleBoxes) world->updateSingleAabb(o);
+    staleBoxes.clear();
+}
+
 void PhysicsWorld::SyncTransforms() {
     impl->Sync(gravityVector);
-    impl->world->updateAabbs();
+    impl->UpdateStaleBoxes();
 }
 
 void PhysicsWorld::FixedStep(World&, float step) {
@@ -272,6 +283,11 @@ void PhysicsWorld::FixedStep(World&, float step) {
     impl->Sync(gravityVector);
     impl->ApplyQueuedForces(step);
     impl->world->stepSimulation(step, 0, step);
+    // The step redid every box before it moved the simulated bodies: theirs are the ones left behind.
+    impl->staleBoxes.clear();
+    for (auto& b : impl->bodies) {
+        if (b->inWorld && !b->body->isStaticOrKinematicObject()) impl->MarkStale(*b->body);
+    }
     ++steps;
     impl->WriteBack();
     impl->CollectAndDispatch();
@@ -312,6 +328,7 @@ void PhysicsWorld::RestoreBodies(const SavedBodies& saved) {
         s.body->updateInertiaTensor();
     }
     impl->world->updateAabbs();
+    impl->staleBoxes.clear();
 }
 
 void PhysicsWorld::StepBulletAlone(float step) {

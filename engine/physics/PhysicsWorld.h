@@ -62,8 +62,10 @@ public:
     void FixedStep(World& world, float step) override;
 
     // Brings Bullet up to date with the components and the transforms of non-dynamic objects, as
-    // step 1 above. Queries do this themselves; call it after moving static colliders by hand only
-    // to see the result in Bullet's own state.
+    // step 1 above: only what moved since the last sync is posed again, and only the bounding boxes
+    // of what was posed (and of the bodies the last step moved) are redone. Queries do this
+    // themselves; call it after moving static colliders by hand only to see the result in Bullet's
+    // own state.
     void SyncTransforms();
 
     // First solid collider along the ray within maxDistance whose object's layer bit is in

@@ -111,9 +111,13 @@ struct BodyRec {
     glm::vec3 writtenPosition{0.0f};
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool written = false;
-    // A kinematic body's object pose as read before the step: where it stays whatever moves above it.
+    // The object pose as read at the last sync, and the transform's poseVersion then: a body whose
+    // transform did not change since is not looked at again. A kinematic body stays there whatever
+    // moves above it in the step.
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool synced = false;
+    std::uint32_t syncedVersion = 0;
     int depth = 0;
     glm::vec3 preStepVelocity{0.0f};
 };
@@ -200,6 +204,11 @@ struct PhysicsWorld::Impl {
     std::vector<Component*> receivers;  // of the contact being told
     Collision collision;                // the record handed to OnCollisionEnter, its points' capacity kept
     std::vector<physics_detail::BodyRec*> writeOrder;
+    // Bullet objects whose bounding box in the broadphase may no longer fit their pose or shape:
+    // posed, added or reshaped since the last update, and the simulated bodies after a step. The
+    // step redoes every box itself; a query between steps updates only these, in the world's
+    // order, which leaves the broadphase as a full update would (the others' boxes are unchanged).
+    std::vector<btCollisionObject*> staleBoxes;
 
     physics_detail::ColliderRec* Find(const Collider* c) const;
     physics_detail::BodyRec* Find(const Rigidbody* b) const;
@@ -215,6 +224,9 @@ struct PhysicsWorld::Impl {
     void CaptureFrames(physics_detail::JointRec& j);
     void BuildJoint(physics_detail::JointRec& j);
     void Sync(const glm::vec3& gravity);
+    void MarkStale(btCollisionObject& o) { staleBoxes.push_back(&o); }
+    void Unlist(const btCollisionObject& o) { std::erase(staleBoxes, &o); }
+    void UpdateStaleBoxes();
     void ApplyQueuedForces(float step);
     void WriteBack();
     void CollectAndDispatch();

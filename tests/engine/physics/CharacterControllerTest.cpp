@@ -105,3 +105,49 @@ TEST(CharacterController, IsPushedOutOfAColliderItWasPlacedInside) {
     s.cc.Move({0, -0.01f, 0});
     EXPECT_LE(s.feet().x, 0.6f - 0.25f - 0.5f + 1e-2f);
 }
+
+TEST(CharacterController, IsStoppedByWhatMovedEarlierInTheFrame) {
+    // The obstacle is first where Bullet sees it off the path (a move syncs it there), then moved
+    // across the path before the character's next move in the same frame, with no step between: a
+    // box moved by a script, by its parent, on a kinematic body, or another character that moved
+    // itself. The character walking 3 m along +z stops at it.
+    struct Case {
+        const char* what;
+        enum { Box, Parent, Kinematic, Character } obstacle;
+        float stopsAt;  // largest z of the feet
+    };
+    const Case cases[] = {
+        {"a box moved by a script", Case::Box, 1.5f},
+        {"a box whose parent moved", Case::Parent, 1.5f},
+        {"a box on a kinematic body", Case::Kinematic, 1.5f},
+        {"a defender that moved itself", Case::Character, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Court s;
+        GameObject& holder = s.Object("Holder", {0, 0, 0});
+        GameObject& obstacle = s.Object("Obstacle", {10, 0, 2.5f});
+        obstacle.transform().SetParent(&holder.transform());
+        if (c.obstacle == Case::Character) {
+            auto& other = obstacle.AddComponent<CharacterController>();
+            other.radius = 0.5f;
+            other.height = 2.0f;
+            other.center = {0, 1, 0};
+            obstacle.transform().SetLocalPosition({10, 0, 2});
+        } else {
+            obstacle.AddComponent<BoxCollider>().size = {2, 2, 1};
+            obstacle.transform().SetLocalPosition({10, 1, 2.5f});
+            if (c.obstacle == Case::Kinematic) obstacle.AddComponent<Rigidbody>().isKinematic = true;
+        }
+        s.cc.Move({0, -0.01f, 0});
+        switch (c.obstacle) {
+            case Case::Box:
+            case Case::Kinematic: obstacle.transform().SetLocalPosition({0, 1, 2.5f}); break;
+            case Case::Parent: holder.transform().SetLocalPosition({-10, 0, 0}); break;
+            case Case::Character: obstacle.GetComponent<CharacterController>()->Move({-10, 0, 0}); break;
+        }
+        s.cc.Move({0, 0, 3});
+        EXPECT_LE(s.feet().z, c.stopsAt + 1e-3f);
+        EXPECT_GE(s.feet().z, c.stopsAt - s.cc.skinWidth - 1e-3f);
+    }
+}

@@ -77,6 +77,43 @@ TEST(Raycast, SeesCollidersAddedOrMovedSinceTheLastStep) {
     EXPECT_FALSE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 0}, hit));  // no direction, no hit
 }
 
+TEST(Raycast, HitsAColliderMovedByAScriptWhereItIsNowNotWhereItWas) {
+    // A wall Bullet already holds off to the side, 10 m along x, is moved across the ray along +z
+    // from the origin: by its own transform or its parent's, static or on a kinematic body, between
+    // steps or just before one. Where it was is then empty.
+    struct Case {
+        const char* what;
+        bool throughParent;
+        bool kinematic;
+        bool stepAfterMove;
+    };
+    const Case cases[] = {
+        {"static, between steps", false, false, false},
+        {"static, through its parent, between steps", true, false, false},
+        {"kinematic body, between steps", false, true, false},
+        {"static, with a step after the move", false, false, true},
+        {"kinematic body, through its parent, with a step after the move", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        GameObject& holder = s.Object("Holder", {0, 0, 0});
+        GameObject& wall = s.Box("Wall", {10, 0, 3}, {2, 2, 1});
+        wall.transform().SetParent(&holder.transform());
+        if (c.kinematic) wall.AddComponent<Rigidbody>().isKinematic = true;
+        s.Step();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(s.world, {10, 0, 0}, {0, 0, 1}, hit));  // Bullet has it there
+        if (c.throughParent) holder.transform().SetLocalPosition({-10, 0, 0});
+        else wall.transform().SetLocalPosition({0, 0, 3});
+        if (c.stepAfterMove) s.Step();
+        ASSERT_TRUE(Physics::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+        EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+        EXPECT_FALSE(Physics::Raycast(s.world, {10, 0, 0}, {0, 0, 1}, hit));
+    }
+}
+
 TEST(Raycast, HitsLieOnTheSurfaceWithTheNormalOutOfIt) {
     // Off-centre hits on round shapes, static and on turned bodies, and on a turned box: the point is
     // on the surface and the normal is the surface's, not an estimate a few degrees off.
