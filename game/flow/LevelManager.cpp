@@ -12,6 +12,7 @@
 #include "game/characters/Basketter.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Ball.h"
+#include "game/player/CircleShot.h"
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
 #include "game/save/SaveManager.h"
@@ -183,23 +184,59 @@ void LevelManager::OnGameStart() {
 void LevelManager::StartWaitAndGenerateRandomShotCircle() {
     const engine::GameObject* spots = shotsList.Get();
     if (!spots || spots->transform().childCount() == 0) return;
-    // A wait already running (a revive starts play again) goes on beside the new one.
+    // A wait already running (a revive starts play again, or one started before the level was
+    // rebuilt) goes on beside the new one. The circle is built now, so that the wait only places
+    // it: in the middle of play that reads no file and makes no object.
+    if (!prefabCirlceShot.empty()) waitingShotCircles.push_back(BuildWaitingShotCircle());
     StartCoroutine(WaitAndGenerateRandomShotCircle());
+}
+
+engine::Handle<engine::GameObject> LevelManager::BuildWaitingShotCircle() {
+    // Switched off inside the build, so none of its components wakes (no trigger, nothing drawn)
+    // until it is placed; kept under this object, which outlives the level.
+    engine::GameObject& circle = world().Instantiate(
+        [this](engine::World& w, engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& root = w.Instantiate(prefabCirlceShot.name, parent);
+            root.SetActive(false);
+            return root;
+        },
+        &transform());
+    if (CircleShot* shot = circle.GetComponent<CircleShot>()) shot->GoWithTheFinalAnimation();
+    return engine::MakeHandle(circle);
 }
 
 engine::Co LevelManager::WaitAndGenerateRandomShotCircle() {
     co_await engine::WaitForSeconds(world().random().Range(minTimeBeforeSpawn, maxTimeBeforeSpawn));
+    engine::Handle<engine::GameObject> built;
+    if (!waitingShotCircles.empty()) {
+        built = waitingShotCircles.back();
+        waitingShotCircles.pop_back();
+    }
     engine::GameObject* spots = shotsList.Get();
-    if (!spots || spots->transform().childCount() == 0 || prefabCirlceShot.empty()) co_return;
+    if (!spots || spots->transform().childCount() == 0 || prefabCirlceShot.empty()) {
+        if (engine::GameObject* unused = built.Get()) world().Destroy(*unused);
+        co_return;
+    }
     const int count = static_cast<int>(spots->transform().childCount());
     // Spots 0 to count - 2: the last spot receives a circle only when it is the only one.
     const int spot = count == 1 ? 0 : world().random().Range(0, count - 1);
-    world().Instantiate(prefabCirlceShot.name, spots->transform().GetChild(static_cast<std::size_t>(spot)));
+    engine::Transform* place = spots->transform().GetChild(static_cast<std::size_t>(spot));
+    // Placed at the spot's origin, as a circle built there would be.
+    if (engine::GameObject* circle = built.Get()) {
+        circle->transform().SetParent(place, false);
+        circle->SetActive(true);
+    } else {
+        world().Instantiate(prefabCirlceShot.name, place);
+    }
 }
 
 void LevelManager::Player_OnDunkStart() {
     // The combo stays as it is until the next build; no more shot circles in this level.
     StopAllCoroutines();
+    for (const engine::Handle<engine::GameObject>& circle : waitingShotCircles) {
+        if (engine::GameObject* c = circle.Get()) world().Destroy(*c);
+    }
+    waitingShotCircles.clear();
     CooldownBonusAvoidOppenentCoco = {};
     for (const engine::Handle<Tuto>& tuto : tutos) {
         if (Tuto* t = tuto.Get()) t->Hide();

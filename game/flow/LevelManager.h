@@ -72,6 +72,9 @@ public:
     engine::Handle<engine::GameObject> shotsList;    // the built level's "Shot3Points"
     engine::Handle<engine::Camera> startDunkCamera;  // the built level's "StartDunkCamera"
     engine::Handle<engine::GameObject> level;        // the built level's root
+    // A shot circle for each wait under way, built as the wait starts and kept switched off under
+    // this object (a wait goes on across a level rebuild) until a wait places one.
+    std::vector<engine::Handle<engine::GameObject>> waitingShotCircles;
 
     // The built level's tutorial hints and skinnable characters, collected after each build.
     std::vector<engine::Handle<Tuto>> tutos;
@@ -112,4 +115,5 @@ public:
 private:
     engine::Co CloseComboAfterCooldown();
     engine::Co WaitAndGenerateRandomShotCircle();
+    engine::Handle<engine::GameObject> BuildWaitingShotCircle();
 };

@@ -10,12 +10,17 @@ void CircleShot::Start() {
         gameObject().SetActive(false);
         return;
     }
+    GoWithTheFinalAnimation();
+}
+
+void CircleShot::GoWithTheFinalAnimation() {
+    if (listening) return;
     listening = true;
     Listen(Player::OnEndAnimationStarted, &CircleShot::Player_OnEndAnimationStarted);
 }
 
 void CircleShot::Player_OnEndAnimationStarted() {
-    if (!listening) return;
+    if (!listening || !gameObject().activeInHierarchy()) return;
     listening = false;
     world().Destroy(gameObject());
 }

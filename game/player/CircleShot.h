@@ -7,9 +7,14 @@
 class CircleShot : public engine::Component {
 public:
     void Start() override;
+    // From now on the circle goes when the player's final animation starts, if it is switched
+    // on then (one still waiting to be placed stays for its wait); subscribes once. Start calls
+    // it; the level manager calls it as it builds a circle to place later, so that placing it
+    // subscribes nothing in the middle of play.
+    void GoWithTheFinalAnimation();
     // The player's final animation has started.
     void Player_OnEndAnimationStarted();
 
 private:
-    bool listening = false;
+    bool listening = false;  // subscribed, and not gone yet
 };

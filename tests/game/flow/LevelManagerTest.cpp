@@ -486,6 +486,38 @@ TEST_F(LevelBuild, EachStartOfPlayPlacesOneShotCircleAfterTheWaitNeverOnTheLastO
     EXPECT_FALSE(LevelManager::IsInGame);
 }
 
+// The circles built for waits under way, kept switched off beside the level container.
+int WaitingCircles(const LevelManager& manager) {
+    int n = 0;
+    for (engine::Transform* child : manager.transform().children())
+        n += child->gameObject().name == "ShotCircle" && !child->gameObject().activeSelf() ? 1 : 0;
+    return n;
+}
+
+TEST_F(LevelBuild, AWaitGoesOnAcrossARebuildAndTheDunkRemovesTheCirclesStillWaiting) {
+    LevelManager& manager = BuildManager();
+    GameManager::OnGameStart.Raise();
+    EXPECT_EQ(WaitingCircles(manager), 1) << "built as its wait starts";
+    for (int i = 0; i < 30; ++i) session->world.Tick(1.0f / 60.0f);
+    // The run ends before the wait does: the next level is built and played.
+    GameManager::OnGameReset.Raise();
+    GameManager::OnGameStart.Raise();
+    EXPECT_EQ(WaitingCircles(manager), 2);
+    for (int i = 0; i < 130; ++i) session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{2, 0})) << "both waits place theirs in the new level";
+    EXPECT_EQ(WaitingCircles(manager), 0);
+
+    GameManager::OnGameReset.Raise();
+    GameManager::OnGameStart.Raise();
+    GameManager::OnGameStart.Raise();  // a revive
+    EXPECT_EQ(WaitingCircles(manager), 2);
+    Basketter::OnDunkStart.Raise();
+    session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(WaitingCircles(manager), 0) << "no wait left to place them";
+    for (int i = 0; i < 130; ++i) session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{0, 0}));
+}
+
 TEST_F(LevelBuild, NoShotCircleInDunkModeOrOnceTheDunkHasBegun) {
     LevelManager& manager = BuildManager();
     GameManager::OnGameStart.Raise();
