@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/math/Math.h"
 #include "engine/render/ProceduralTextures.h"
@@ -88,16 +89,32 @@ UiDrawList::Batch& UiDrawList::BatchFor(const std::shared_ptr<Texture>& texture)
     return batchList.back();
 }
 
+bool UiDrawList::OutsideClip(glm::vec2 lo, glm::vec2 hi) const {
+    if (clipStack.empty()) return false;
+    // The renderer's scissor rounds the clip out to whole pixels; a pixel more on each side
+    // keeps whatever could reach into it, so what is left out could never have shown.
+    const glm::vec2 cmin = (glm::floor(clipStack.back().first * scale) - 1.0f) / scale;
+    const glm::vec2 cmax = (glm::ceil(clipStack.back().second * scale) + 1.0f) / scale;
+    return hi.x <= cmin.x || lo.x >= cmax.x || hi.y <= cmin.y || lo.y >= cmax.y;
+}
+
 void UiDrawList::AddUnitTriangles(const UiQuad& q, std::span<const glm::vec2> unit) {
     if (unit.empty()) return;
-    Batch& batch = BatchFor(q.texture);
     const float c = std::cos(q.rotation * Math::Deg2Rad), s = std::sin(q.rotation * Math::Deg2Rad);
     const auto first = static_cast<std::uint32_t>(vertexList.size());
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const glm::vec2& u : unit) {
         const glm::vec2 local = (u - q.pivot) * q.size * q.scale;
         const glm::vec2 p = q.position + glm::vec2(local.x * c - local.y * s, local.x * s + local.y * c);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
         vertexList.push_back({p, q.uvMin + (q.uvMax - q.uvMin) * u, q.color});
     }
+    if (OutsideClip(lo, hi)) {
+        vertexList.resize(first);
+        return;
+    }
+    Batch& batch = BatchFor(q.texture);
     for (std::uint32_t i = 0; i < unit.size(); ++i) indexList.push_back(first + i);
     batch.indexCount += static_cast<std::uint32_t>(unit.size());
 }
@@ -105,6 +122,14 @@ void UiDrawList::AddUnitTriangles(const UiQuad& q, std::span<const glm::vec2> un
 void UiDrawList::AddTriangles(const std::shared_ptr<Texture>& texture, std::span<const Vertex> vertices,
                               std::span<const std::uint32_t> indices) {
     if (indices.empty()) return;
+    if (!clipStack.empty()) {
+        glm::vec2 lo = vertices[indices[0]].position, hi = lo;
+        for (const std::uint32_t i : indices) {
+            lo = glm::min(lo, vertices[i].position);
+            hi = glm::max(hi, vertices[i].position);
+        }
+        if (OutsideClip(lo, hi)) return;
+    }
     Batch& batch = BatchFor(texture);
     for (const std::uint32_t i : indices) {
         indexList.push_back(static_cast<std::uint32_t>(vertexList.size()));

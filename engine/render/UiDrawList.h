@@ -98,7 +98,9 @@ public:
                       std::span<const std::uint32_t> indices);
 
     // Everything added until the matching pop is cut to the rectangle (intersected with any
-    // enclosing one): scroll views.
+    // enclosing one): scroll views. Triangles wholly outside it are left out of the list, so a
+    // long list (the league board's hundreds of rows) costs the list what its view shows, not
+    // what it holds: its buffers stay the size of a screenful however long the list grows.
     void PushClipRect(glm::vec2 min, glm::vec2 max);
     void PopClipRect();
 
@@ -123,6 +125,8 @@ private:
     void AddUnitTriangles(const UiQuad& quad, std::span<const glm::vec2> unitPoints);
     void AddUnitFan(const UiQuad& quad, glm::vec2 centre, std::span<const glm::vec2> ring);
     Batch& BatchFor(const std::shared_ptr<Texture>& texture);
+    // Whether the box from `lo` to `hi` lies wholly outside the clip in force (none: never).
+    bool OutsideClip(glm::vec2 lo, glm::vec2 hi) const;
 
     std::vector<Vertex> vertexList;
     std::vector<std::uint32_t> indexList;

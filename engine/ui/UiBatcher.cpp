@@ -22,6 +22,8 @@ void UiBatcher::Begin(const UiDrawList& target) {
     scratch.Clear();
     pieceList.clear();
     cutIndex = 0;
+    // The target's scale, so that what the list leaves out beyond a clip matches the screen's pixels.
+    scratch.SetScreenSize(target.canvasSize() * target.scaleFactor());
     for (int i = 0; i < kSpriteSlots; ++i) scratch.SetSprite(i, target.sprite(i));
 }
 

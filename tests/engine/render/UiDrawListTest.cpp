@@ -1,6 +1,6 @@
 // The interface draw list without a GPU: fill-amount geometry (which part of an image a fill
 // covers), quad placement through pivot, rotation and scale, the shapes' areas, batching by
-// texture and the canvas scale.
+// texture, what a clip leaves out and the canvas scale.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -233,6 +233,93 @@ TEST(UiDrawListTest, BatchesSplitOnTextureAndClipAndClearEmptiesTheList) {
     list.Clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.batches().empty());
+}
+
+TEST(UiDrawListTest, TrianglesWhollyOutsideTheClipAreLeftOut) {
+    // On a 540 x 960 screen a pixel is 2 canvas units. The clip is 100..300 both ways; each quad
+    // is 50 across about its centre.
+    struct Case {
+        const char* what;
+        glm::vec2 centre;
+        float rotation;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"inside", {200, 200}, 0, true},
+        {"across the left edge", {100, 200}, 0, true},
+        {"across a corner", {310, 310}, 0, true},
+        {"within a pixel of the right edge, which the scissor may still cover", {326, 200}, 0, true},
+        {"two pixels past the right edge", {330, 200}, 0, false},
+        {"left of it", {50, 200}, 0, false},
+        {"above it", {200, 400}, 0, false},
+        {"below it", {200, 20}, 0, false},
+        // Unturned it would lie right of the clip (309..359); turned 45 degrees its corner
+        // reaches back to 298.6.
+        {"turned so that a corner reaches in", {334, 200}, 45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiQuad q;
+        q.position = c.centre;
+        q.size = {50, 50};
+        q.rotation = c.rotation;
+        UiDrawList placed;  // the quad's triangles as the interface's batcher hands them on
+        placed.AddQuad(q);
+
+        UiDrawList list;
+        list.SetScreenSize({540, 960});
+        list.PushClipRect({100, 100}, {300, 300});
+        list.AddQuad(q);
+        list.AddTriangles(nullptr, placed.vertices(), placed.indices());
+        list.PopClipRect();
+        const std::size_t indices = c.kept ? 12u : 0u;
+        EXPECT_EQ(list.indices().size(), indices);
+        EXPECT_EQ(list.vertices().size(), indices);
+        EXPECT_EQ(list.batches().size(), c.kept ? 1u : 0u);
+        // Out of the clip again, it is drawn whole.
+        list.AddQuad(q);
+        EXPECT_EQ(list.indices().size(), indices + 6u);
+    }
+    // Nested clips cut to their intersection: a quad inside the outer one only is left out.
+    UiDrawList list;
+    list.PushClipRect({0, 0}, {1000, 1000});
+    list.PushClipRect({100, 100}, {300, 300});
+    UiQuad q;
+    q.position = {500, 500};
+    q.size = {50, 50};
+    list.AddQuad(q);
+    EXPECT_TRUE(list.empty());
+    list.PopClipRect();
+    list.AddQuad(q);
+    EXPECT_EQ(list.indices().size(), 6u);
+}
+
+TEST(UiDrawListTest, ALongListInItsViewCostsWhatTheViewShows) {
+    // The league board: rows 77.4 high under a view 452.73 high, the first ones in view. However
+    // many rows the list holds, the list takes only the six in view (the sixth in part), so its
+    // buffers stay a screenful as the board grows league after league.
+    const auto draw = [](UiDrawList& list, int rows) {
+        list.Clear();
+        list.PushClipRect({0, 0}, {1080, 452.73f});
+        UiQuad row;
+        row.size = {1000, 70};
+        row.pivot = {0.5f, 1.0f};
+        for (int i = 0; i < rows; ++i) {
+            row.position = {540, 452.73f - 77.4f * static_cast<float>(i)};
+            list.AddQuad(row);  // the row's background
+            UiQuad flag = row;
+            flag.size = {60, 40};
+            list.AddRoundedRect(flag, 8.0f);
+        }
+        list.PopClipRect();
+    };
+    UiDrawList shown, held;
+    draw(shown, 6);
+    draw(held, 600);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(held.vertices().size(), shown.vertices().size());
+    EXPECT_EQ(held.indices().size(), shown.indices().size());
+    EXPECT_LE(held.vertices().capacity(), 2 * shown.vertices().capacity());
 }
 
 TEST(UiDrawListTest, ARepeatedFrameOfShapesReusesTheListsBuffers) {
