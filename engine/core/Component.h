@@ -75,6 +75,13 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // The hooks the world calls on every component each frame or step, as bits.
+    enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllWalkedHooks = 7 };
+    // The walked hooks class T defines itself or inherits from a class between it and Component.
+    // A hook T declares where this cannot see it (private) counts as defined.
+    template <class T>
+    static constexpr std::uint8_t WalkedHooksOf();
+
 private:
     friend class World;
     friend class GameObject;
@@ -92,9 +99,22 @@ private:
     bool destroyed = false;
     bool faulted = false;  // switched off by a fault, until enabled again
     std::vector<Connection> subscriptions;
-    std::size_t registryIndex = 0;
+    // Which of the frame's walked hooks (Hook bits) its class defines: the world walks each hook
+    // over only the components that have one. All of them for a component of unknown class.
+    std::uint8_t walkedHooks = kAllWalkedHooks;
     std::uint32_t handleSlot = 0xffffffffu;  // HandleTable::kNoSlot until the world registers it
 };
+
+template <class T>
+constexpr std::uint8_t Component::WalkedHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = 0;
+    // &T::Update names Component::Update, of type Hook, only when no class from T up defines it.
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) hooks |= kFixedUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) hooks |= kLateUpdateHook;
+    return hooks;
+}
 
 template <class... Args, class H>
 void Component::Listen(Event<Args...>& event, H&& handler) {

@@ -100,6 +100,7 @@ template <class T, class... A>
 T& GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<A>(args)...);
+    component->walkedHooks = Component::WalkedHooksOf<T>();
     return static_cast<T&>(Attach(std::move(component)));
 }
 

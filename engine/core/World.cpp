@@ -49,7 +49,12 @@ World::~World() {
     handleTable->ReleaseAll();
     scheduler.StopAll();
     // Systems go after the objects: components release their physics bodies and renderers in OnDestroy.
-    while (!systems.empty()) systems.pop_back();
+    // A system's teardown may still ask for the others: none answers for one already gone.
+    while (!systems.empty()) {
+        systemLookups.clear();
+        systems.pop_back();
+    }
+    systemLookups.clear();
 }
 
 // ---- objects ------------------------------------------------------------------------------------
@@ -65,9 +70,10 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 Component& World::Register(GameObject& object, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner = &object;
-    c.registryIndex = registry.size();
     c.handleSlot = handleTable->Acquire(static_cast<Component*>(&c));
-    registry.push_back(&c);
+    if (c.walkedHooks & Component::kFixedUpdateHook) fixedUpdaters.push_back(&c);
+    if (c.walkedHooks & Component::kUpdateHook) updaters.push_back(&c);
+    if (c.walkedHooks & Component::kLateUpdateHook) lateUpdaters.push_back(&c);
     object.componentList.push_back(std::move(component));
     object.ForgetLookups();
     StructureChanged();
@@ -200,7 +206,6 @@ void World::DestroyComponentNow(Component& c) {
     handleTable->Release(c.handleSlot);
     // Its event handlers end with it, even in the middle of a raise.
     c.subscriptions.clear();
-    registry[c.registryIndex] = nullptr;
     needsPurge = true;
 }
 
@@ -221,8 +226,9 @@ void World::Purge() {
     auto dead = [](Component* c) { return c == nullptr || c->destroyed; };
     std::erase_if(pendingStart, dead);
     std::erase_if(pendingAwake, dead);
-    std::erase_if(registry, [](Component* c) { return c == nullptr; });
-    for (std::size_t i = 0; i < registry.size(); ++i) registry[i]->registryIndex = i;
+    std::erase_if(fixedUpdaters, dead);
+    std::erase_if(updaters, dead);
+    std::erase_if(lateUpdaters, dead);
     for (auto& o : objectList) {
         if (o->destroyed) continue;
         std::erase_if(o->componentList, [](const auto& c) { return c->destroyed; });
@@ -353,12 +359,13 @@ void World::ProcessSceneLoads() {
 // ---- frame loop ---------------------------------------------------------------------------------
 
 template <class F>
-void World::Walk(const char* hookName, F&& call) {
-    // Components added during the walk are appended and have not started, so they are skipped.
-    const std::size_t count = registry.size();
+void World::Walk(const std::vector<Component*>& list, const char* hookName, F&& call) {
+    // Components added during the walk are appended and have not started, so they are skipped;
+    // by index, since an append may move the list.
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = registry[i];
-        if (c && c->started && !c->destroyed && c->isEnabled && c->owner->activeInHierarchy())
+        Component* c = list[i];
+        if (c->started && !c->destroyed && c->isEnabled && c->owner->activeInHierarchy())
             RunHook(*c, hookName, [&] { call(*c); });
     }
 }
@@ -424,7 +431,7 @@ void World::Tick(float realDeltaTime) {
             clock.fixedTime += step;
             clock.time = clock.fixedTime;
             clock.inFixedStep = true;
-            Walk("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+            Walk(fixedUpdaters, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
             scheduler.ResumeFixed();
             EachSystem("FixedStep", [&](System& s) { s.FixedStep(*this, step); });
             clock.inFixedStep = false;
@@ -432,11 +439,11 @@ void World::Tick(float realDeltaTime) {
         clock.time = frameTime;
         if (fixedAccumulator < 0.0) fixedAccumulator = 0.0;
 
-        Walk("Update", [](Component& c) { c.Update(); });
+        Walk(updaters, "Update", [](Component& c) { c.Update(); });
         scheduler.ResumeFrame();
         EachSystem("UpdateTweens", [&](System& s) { s.UpdateTweens(*this); });
         EachSystem("UpdateAnimation", [&](System& s) { s.UpdateAnimation(*this); });
-        Walk("LateUpdate", [](Component& c) { c.LateUpdate(); });
+        Walk(lateUpdaters, "LateUpdate", [](Component& c) { c.LateUpdate(); });
         EachSystem("Render", [&](System& s) { s.Render(*this); });
     }
     ProcessDestroyQueue();

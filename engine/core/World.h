@@ -151,7 +151,7 @@ private:
     void StructureChanged() { ++structureVersion; }
     void EndBuild();
     template <class F>
-    void Walk(const char* hookName, F&& call);
+    void Walk(const std::vector<Component*>& list, const char* hookName, F&& call);
     template <class F>
     void EachSystem(const char* phase, F&& call);
 
@@ -161,8 +161,17 @@ private:
     Random rng;
     CoroutineScheduler scheduler{clock};
     std::vector<std::unique_ptr<System>> systems;
+    // GetSystem's answers by the type asked for (null answers too): the engine's lazy `Of(world)`
+    // helpers ask each frame, many times. Forgotten when a system is added or removed.
+    struct SystemLookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;  // the answer as the T* it was
+    };
+    mutable std::vector<SystemLookup> systemLookups;
     std::vector<std::unique_ptr<GameObject>> objectList;
-    std::vector<Component*> registry;  // every live component, in creation order; null = removed
+    // The components whose class defines each walked hook, in creation order; destroyed ones
+    // stay (skipped) until the purge that frees them.
+    std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> startBatch;    // RunStarts' working list, kept for its capacity
     std::vector<Component*> pendingAwake;  // components created while a template or scene builds
@@ -254,15 +263,25 @@ T& World::AddSystem(A&&... args) {
     auto system = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *system;
     systems.push_back(std::move(system));
+    systemLookups.clear();  // an answer of none may have changed
     return ref;
 }
 
 template <class T>
 T* World::GetSystem() const {
-    for (const auto& s : systems) {
-        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    const std::type_info* type = &typeid(T);
+    for (const SystemLookup& l : systemLookups) {
+        if (l.type == type) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* answer = nullptr;
+    for (const auto& s : systems) {
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+            answer = t;
+            break;
+        }
+    }
+    systemLookups.push_back(SystemLookup{type, static_cast<void*>(answer)});
+    return answer;
 }
 
 }  // namespace engine

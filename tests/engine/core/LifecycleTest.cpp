@@ -268,6 +268,56 @@ TEST(Lifecycle, ObjectsOfTypeFollowEveryChangeThatAltersTheAnswer) {
     }
 }
 
+// The world walks each hook over only the components whose class has it: a class that keeps its
+// hooks private, one that inherits them, and one with a single hook must all still be called.
+struct HookCounts {
+    int fixedUpdate = 0, update = 0, lateUpdate = 0;
+    bool operator==(const HookCounts&) const = default;
+};
+void PrintTo(const HookCounts& n, std::ostream* os) {
+    *os << n.fixedUpdate << " FixedUpdate, " << n.update << " Update, " << n.lateUpdate << " LateUpdate";
+}
+class PrivateHooks : public engine::Component {
+public:
+    explicit PrivateHooks(HookCounts& counts) : counts(counts) {}
+
+private:
+    void FixedUpdate() override { ++counts.fixedUpdate; }
+    void Update() override { ++counts.update; }
+    void LateUpdate() override { ++counts.lateUpdate; }
+    HookCounts& counts;
+};
+class InheritedHooks : public PrivateHooks {
+public:
+    using PrivateHooks::PrivateHooks;
+};
+class LateOnly : public engine::Component {
+public:
+    explicit LateOnly(HookCounts& counts) : counts(counts) {}
+    void LateUpdate() override { ++counts.lateUpdate; }
+    HookCounts& counts;
+};
+
+TEST(Lifecycle, EveryClassThatHasAWalkedHookIsCalled) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::GameObject&, HookCounts&)> add;
+        HookCounts after;  // three frames of 0.02 s, one fixed step each
+    };
+    const std::vector<Case> cases = {
+        {"private hooks", [](engine::GameObject& o, HookCounts& n) { o.AddComponent<PrivateHooks>(n); }, {3, 3, 3}},
+        {"inherited hooks", [](engine::GameObject& o, HookCounts& n) { o.AddComponent<InheritedHooks>(n); }, {3, 3, 3}},
+        {"one hook", [](engine::GameObject& o, HookCounts& n) { o.AddComponent<LateOnly>(n); }, {0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        HookCounts counts;
+        c.add(world.CreateGameObject("host"), counts);
+        for (int frame = 0; frame < 3; ++frame) world.Tick(world.time().fixedDeltaTime);
+        EXPECT_EQ(counts, c.after) << c.what;
+    }
+}
+
 TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
     std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
     World world;
