@@ -6,6 +6,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void Transform::DetachFromParent() {
     if (!parentTransform) return;
     std::erase(parentTransform->childList, this);
     parentTransform = nullptr;
+    owner->world().StructureChanged();
     Invalidate();
     owner->RefreshActiveInTree();
 }
@@ -43,6 +45,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parentTransform) std::erase(parentTransform->childList, this);
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
+    owner->world().StructureChanged();
     Invalidate();
     owner->RefreshActiveInTree();
     if (worldPositionStays) {

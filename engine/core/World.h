@@ -86,7 +86,9 @@ public:
     // stays valid until then, so a walk over it must not change any of those.
     template <class T>
     const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const;
-    // Counts the changes that can alter what the FindObjectsOfType family answers (those above).
+    // Counts the changes that can alter what the FindObjectsOfType family answers (those above),
+    // and the moves of an object to another parent: the interface lays its canvases out again
+    // after any of them.
     std::uint64_t structureChanges() const { return structureVersion; }
     std::size_t objectCount() const;
 
@@ -134,6 +136,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     template <class T>
     friend Handle<T> MakeHandle(T& target);
 

@@ -39,20 +39,45 @@ void Canvas::OnDisable() {
 
 void Canvas::Layout() {
     const float scale = scaleFactor();
-    const glm::vec2 half = size() * scale * 0.5f;
+    const glm::vec2 canvasSize = size();
+    const glm::vec2 half = canvasSize * scale * 0.5f;
     Transform& t = transform();
     t.SetPosition(glm::vec3(half, t.position().z));
     t.SetLocalScale(glm::vec3(scale, scale, 1.0f));
-    LayoutTree(t, RectTransform::RectOf(gameObject()));
+    // A widget added, destroyed or moved elsewhere in the tree, or one switched on or off, leaves
+    // no mark of its own: the world counts those changes, and any of them lays everything out.
+    const std::uint64_t structure = world().structureChanges();
+    const bool all = structure != laidStructure || canvasSize != laidSize;
+    if (!all && !belowDirty) return;
+    laidStructure = structure;
+    laidSize = canvasSize;
+    belowDirty = false;
+    LayoutTree(t, RectTransform::RectOf(gameObject()), all);
 }
 
-void Canvas::LayoutTree(const Transform& t, const UiRect& rect) {
+void Canvas::LayoutTree(const Transform& t, const UiRect& rect, bool all) {
     for (Transform* child : t.children()) {
-        if (child->gameObject().GetComponent<Canvas>()) continue;  // a canvas of its own lays itself out
-        RectTransform* r = child->gameObject().GetComponent<RectTransform>();
-        if (r) r->Apply(rect);
-        // A child of a plain object is laid out in an empty rectangle, as RectOf gives it.
-        LayoutTree(*child, r ? r->RectIn(rect.size) : UiRect{});
+        const GameObject& o = child->gameObject();
+        if (o.GetComponent<Canvas>()) continue;  // a canvas of its own lays itself out
+        RectTransform* r = o.GetComponent<RectTransform>();
+        if (!r) {
+            // A child of a plain object is laid out in an empty rectangle, as RectOf gives it. A
+            // plain object carries no marks, so a walk that reaches one looks through it.
+            LayoutTree(*child, UiRect{}, all);
+            continue;
+        }
+        if (!all && !r->layoutDirty && !r->belowDirty) continue;
+        bool childrenAll = all;
+        if (all || r->layoutDirty) {
+            r->Apply(rect);
+            const UiRect own = r->RectIn(rect.size);
+            // A widget that only moved leaves its children where they are relative to it.
+            childrenAll = all || own != r->laidRect;
+            r->laidRect = own;
+        }
+        const bool below = r->belowDirty;
+        r->layoutDirty = r->belowDirty = false;
+        if (childrenAll || below) LayoutTree(*child, r->laidRect, childrenAll);
     }
 }
 

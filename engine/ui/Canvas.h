@@ -17,6 +17,7 @@
 // its subtree alone. The
 // screen size is the renderer's (its drawable size); without a renderer the canvas is the
 // reference itself at one pixel a unit.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -51,8 +52,11 @@ public:
     glm::vec2 ScreenToCanvas(glm::vec2 pixels) const { return pixels / scaleFactor(); }
     glm::vec2 CanvasToScreen(glm::vec2 units) const { return units * scaleFactor(); }
 
-    // Places the canvas over the screen and every RectTransform under it (inactive ones too, so
-    // that code may read the position of an object it is about to switch on).
+    // Places the canvas over the screen and the RectTransforms under it (inactive ones too, so
+    // that code may read the position of an object it is about to switch on): those marked as
+    // changed and whatever below them their change moves, or all of them after a change of the
+    // screen size or of the world's tree (RectTransform.h). A canvas where nothing changed costs
+    // next to nothing, so the touches and the drawing may each ask for it.
     void Layout();
     // Lays out, then draws every active graphic into `target`, regrouped by texture where the
     // drawing order allows it. Returns the number of batches it added.
@@ -77,9 +81,17 @@ private:
     void DrawTree(const Transform& t, UiBatcher& batcher, const UiDrawContext& context);
     void CollectTree(const Transform& t, std::vector<RaycastTarget>& out, bool clipped, UiRect clip);
     // `rect`: the rectangle of `t` itself, handed down so that no child climbs back up for it.
-    static void LayoutTree(const Transform& t, const UiRect& rect);
+    // `all`: every RectTransform below is laid out, marked or not.
+    static void LayoutTree(const Transform& t, const UiRect& rect, bool all);
+
+    friend class RectTransform;  // marks the canvas when something below it changed
 
     UiBatcher batcher;  // kept between frames for its buffers
+    bool belowDirty = true;
+    // What the last layout was made for: the world's tree (its count of structure changes) and
+    // the canvas's size in canvas units.
+    std::uint64_t laidStructure = 0;
+    glm::vec2 laidSize{-1.0f};
 };
 
 }  // namespace engine

@@ -17,10 +17,11 @@ bool Graphic::Placement(const UiDrawContext& context, UiQuad& out) const {
     const RectTransform* rt = rectTransform();
     if (!rt) return false;
     const Transform& t = transform();
-    const UiRect r = rt->rect();
+    // Drawn right after the canvas laid itself out: the rectangle it found is the one.
+    const UiRect& r = rt->laidOutRect();
     out.position = glm::vec2(t.position()) / context.scale;
     out.size = r.size;
-    out.pivot = rt->pivot;
+    out.pivot = rt->pivot();
     // The canvas's own scale is the pixels-per-unit conversion, not a scale of the widget.
     out.scale = glm::vec2(t.lossyScale()) / context.scale;
     const glm::vec3 xAxis = t.rotation() * glm::vec3(1.0f, 0.0f, 0.0f);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -33,8 +34,78 @@ UiRect RectTransform::rect() const {
 
 UiRect RectTransform::RectIn(glm::vec2 parentSize) const {
     if (const Canvas* canvas = GetComponent<Canvas>()) return CanvasRect(*canvas);
-    const glm::vec2 s = parentSize * (anchorMax - anchorMin) + sizeDelta;
-    return {-pivot * s, s};
+    const glm::vec2 s = parentSize * (anchorHigh - anchorLow) + sizeAdded;
+    return {-pivotPoint * s, s};
+}
+
+glm::vec2 RectTransform::anchoredPosition() const {
+    if (!hasWritten) return anchored;
+    return anchored + (glm::vec2(transform().localPosition()) - written);
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 value) {
+    if (value == anchorLow) return;
+    anchorLow = value;
+    SetLayoutDirty();
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 value) {
+    if (value == anchorHigh) return;
+    anchorHigh = value;
+    SetLayoutDirty();
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    SetAnchorMin(min);
+    SetAnchorMax(max);
+}
+
+void RectTransform::SetPivot(glm::vec2 value) {
+    if (value == pivotPoint) return;
+    pivotPoint = value;
+    SetLayoutDirty();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 value) {
+    if (value == sizeAdded) return;
+    sizeAdded = value;
+    SetLayoutDirty();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 value) {
+    if (value == anchoredPosition()) return;
+    anchored = value;
+    if (hasWritten) written = glm::vec2(transform().localPosition());
+    SetLayoutDirty();
+}
+
+void RectTransform::VisitFields(FieldVisitor& f) {
+    // The position as it stands, a move of the Transform included, is what is read or written.
+    anchored = anchoredPosition();
+    if (hasWritten) written = glm::vec2(transform().localPosition());
+    f.Field("anchorMin", anchorLow);
+    f.Field("anchorMax", anchorHigh);
+    f.Field("pivot", pivotPoint);
+    f.Field("sizeDelta", sizeAdded);
+    f.Field("anchoredPosition", anchored);
+    SetLayoutDirty();
+}
+
+void RectTransform::SetLayoutDirty() {
+    layoutDirty = true;
+    // Up to the first parent that already knows of a change below it: everything above that one
+    // knows too, as marks are only taken off from the canvas down.
+    for (const Transform* t = transform().parent(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (Canvas* canvas = o.GetComponent<Canvas>()) {
+            canvas->belowDirty = true;
+            return;
+        }
+        if (RectTransform* r = o.GetComponent<RectTransform>()) {
+            if (r->belowDirty) return;
+            r->belowDirty = true;
+        }
+    }
 }
 
 void RectTransform::Apply() {
@@ -46,9 +117,10 @@ void RectTransform::Apply() {
 void RectTransform::Apply(const UiRect& parentRect) {
     Transform& t = transform();
     if (GetComponent<Canvas>()) return;  // the canvas places itself
-    if (hasWritten) anchoredPosition += glm::vec2(t.localPosition()) - written;
-    const glm::vec2 anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
-    written = anchorPoint + anchoredPosition;
+    anchored = anchoredPosition();
+    const glm::vec2 anchorPoint = parentRect.min +
+                                  parentRect.size * (anchorLow + (anchorHigh - anchorLow) * pivotPoint);
+    written = anchorPoint + anchored;
     hasWritten = true;
     t.SetLocalPosition(glm::vec3(written, t.localPosition().z));
 }

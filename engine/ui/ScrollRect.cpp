@@ -77,7 +77,7 @@ void ScrollRect::MoveContentTo(glm::vec2 pixels) {
     const glm::vec2 shift = pixels - ContentScreenRect().min;
     const Transform* parent = c->transform().parent();
     const glm::vec2 perUnit = parent ? glm::vec2(parent->lossyScale()) : glm::vec2(1.0f);
-    c->anchoredPosition += shift / glm::max(perUnit, glm::vec2(1e-6f));
+    c->SetAnchoredPosition(c->anchoredPosition() + shift / glm::max(perUnit, glm::vec2(1e-6f)));
     c->Apply();
 }
 

@@ -35,13 +35,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.RegisterAsset<Font>("Font", [](AssetLibrary& library, std::string_view path) {
         return Font::FromFile(library.assets().Resolve(path).string());
     });
-    registry.Register<RectTransform>("RectTransform", [](RectTransform& r, FieldVisitor& f) {
-        f.Field("anchorMin", r.anchorMin);
-        f.Field("anchorMax", r.anchorMax);
-        f.Field("pivot", r.pivot);
-        f.Field("sizeDelta", r.sizeDelta);
-        f.Field("anchoredPosition", r.anchoredPosition);
-    });
+    registry.Register<RectTransform>("RectTransform", [](RectTransform& r, FieldVisitor& f) { r.VisitFields(f); });
     registry.Register<Canvas>("Canvas", [](Canvas& c, FieldVisitor& f) {
         f.Field("sortingOrder", c.sortingOrder);
         f.Field("worldCamera", c.worldCamera);
@@ -103,7 +97,7 @@ void RegisterUiProperties(PropertyRegistry& registry) {
     registry.Register("Image", "fillAmount", [](Image& i, float a) { i.fillAmount = a; });
     registry.Register("Text", "color", [](Text& t, glm::vec4 c) { t.color = c; });
     registry.Register("RectTransform", "anchoredPosition",
-                      [](RectTransform& r, glm::vec3 p) { r.anchoredPosition = glm::vec2(p); });
+                      [](RectTransform& r, glm::vec3 p) { r.SetAnchoredPosition(glm::vec2(p)); });
 }
 
 }  // namespace engine

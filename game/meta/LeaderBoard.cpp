@@ -211,7 +211,7 @@ bool LeaderBoard::ReorderLeague() {
     LayOutRows();
     if (engine::RectTransform* list = _t_parent.Get())
         // Without a player row the top of the list shows.
-        list->anchoredPosition = glm::vec2(0.0f, ScrollPosition(p < 0 ? rows - 1 : p, rows));
+        list->SetAnchoredPosition(glm::vec2(0.0f, ScrollPosition(p < 0 ? rows - 1 : p, rows)));
     return p == rows - 1;
 }
 
@@ -225,8 +225,8 @@ void LeaderBoard::LayOutRows() {
     for (int i = 0; i < rows; ++i)
         if (UserLeaderBoard* row = league->ennemies[static_cast<std::size_t>(i)].userObject.Get())
             if (auto* rect = row->GetComponent<engine::RectTransform>())
-                rect->anchoredPosition = glm::vec2(0.0f, -kRowHeight * static_cast<float>(rows - 1 - i));
-    list->sizeDelta.y = kRowHeight * static_cast<float>(rows);
+                rect->SetAnchoredPosition(glm::vec2(0.0f, -kRowHeight * static_cast<float>(rows - 1 - i)));
+    list->SetSizeDelta({list->sizeDelta().x, kRowHeight * static_cast<float>(rows)});
 }
 
 // ---- promotion --------------------------------------------------------------------------------------
@@ -266,8 +266,8 @@ engine::GameObject* LeaderBoard::AnimationClonePlayer() {
     const auto* rowRect = row->GetComponent<engine::RectTransform>();
     if (auto* rect = copy.GetComponent<engine::RectTransform>(); rect && rowRect) {
         rect->SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
-        rect->pivot = rowRect->pivot;
-        rect->sizeDelta = rowRect->size();
+        rect->SetPivot(rowRect->pivot());
+        rect->SetSizeDelta(rowRect->size());
         // Laid out once first, so that the move below is the one the next layout keeps.
         rect->Apply();
     }

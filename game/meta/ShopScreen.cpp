@@ -164,20 +164,19 @@ void ShopScreen::LayOutPages() {
     // Pinned to the left and stretched to the full height: the pages side by side from the
     // content's left edge, the content as wide as all of them.
     const auto leftColumn = [](engine::RectTransform& r) {
-        r.anchorMin = glm::vec2(0.0f, 0.0f);
-        r.anchorMax = glm::vec2(0.0f, 1.0f);
-        r.pivot = glm::vec2(0.0f, 0.5f);
+        r.SetAnchors(glm::vec2(0.0f, 0.0f), glm::vec2(0.0f, 1.0f));
+        r.SetPivot(glm::vec2(0.0f, 0.5f));
     };
     if (engine::RectTransform* content = contentPageParent.Get()) {
         leftColumn(*content);
-        content->sizeDelta = glm::vec2(width * static_cast<float>(n), 0.0f);
+        content->SetSizeDelta(glm::vec2(width * static_cast<float>(n), 0.0f));
     }
     for (int i = 0; i < n; ++i) {
         engine::RectTransform* page = shopPagesParents[static_cast<std::size_t>(i)].Get();
         if (!page) continue;
         leftColumn(*page);
-        page->sizeDelta = glm::vec2(width, 0.0f);
-        page->anchoredPosition = glm::vec2(width * static_cast<float>(i), 0.0f);
+        page->SetSizeDelta(glm::vec2(width, 0.0f));
+        page->SetAnchoredPosition(glm::vec2(width * static_cast<float>(i), 0.0f));
     }
 }
 

@@ -34,7 +34,7 @@ int SponsorPanel::CountdownNumber(float secondsLeft) {
 void SponsorPanel::Awake() {
     SC_UI_Screen::Awake();
     Instance = this;
-    if (const engine::RectTransform* b = ball.Get()) ballRest = b->anchoredPosition, restKnown = true;
+    if (const engine::RectTransform* b = ball.Get()) ballRest = b->anchoredPosition(), restKnown = true;
 }
 
 void SponsorPanel::OnDestroy() {
@@ -63,7 +63,7 @@ void SponsorPanel::Animate(const publisher::SimulatedAdService& video) {
     constexpr float kPi = 3.14159265f;
     if (engine::RectTransform* b = ball.Get(); b && restKnown && bounceSeconds > 0.0f) {
         const float phase = played / bounceSeconds;
-        b->anchoredPosition = ballRest + glm::vec2(0.0f, bounceHeight * std::abs(std::sin(kPi * phase)));
+        b->SetAnchoredPosition(ballRest + glm::vec2(0.0f, bounceHeight * std::abs(std::sin(kPi * phase))));
         // Squashed a little as it meets the floor.
         const float squash = 1.0f - 0.15f * std::pow(std::cos(kPi * phase), 8.0f);
         b->transform().SetLocalScale(glm::vec3(2.0f - squash, squash, 1.0f));

@@ -154,12 +154,14 @@ void SC_EndScreen::UIEndGame(bool _b_succes) {
         SetActive(Btn_TripleCollect, true);
         RestartNoThanks();
         SetActive(leaderBoardPointsParent, true);
-        if (engine::RectTransform* row = leaderCoinsContainer.Get()) row->anchoredPosition.x = kCoinsWithPointsX;
+        if (engine::RectTransform* row = leaderCoinsContainer.Get())
+            row->SetAnchoredPosition({kCoinsWithPointsX, row->anchoredPosition().y});
     } else {
         ShowCollectButton(true);
         ShowTripleCollectButton(false);
         SetActive(leaderBoardPointsParent, false);
-        if (engine::RectTransform* row = leaderCoinsContainer.Get()) row->anchoredPosition.x = kCoinsAloneX;
+        if (engine::RectTransform* row = leaderCoinsContainer.Get())
+            row->SetAnchoredPosition({kCoinsAloneX, row->anchoredPosition().y});
     }
     Analytics::AnalyticsManager::NewDesignEvent(kTripleProposed);
     SetLabel(txt_CollectedCoins, std::to_string(i_CollectedCoins));
@@ -355,7 +357,7 @@ std::string SC_EndScreen::GaugePercent(float value) { return std::to_string(std:
 void SC_EndScreen::SetGaugeFill(float value) {
     engine::RectTransform* fill = basketJaugeFillRect.Get();
     if (!fill) return;
-    fill->anchoredPosition.y = value * fill->size().y;
+    fill->SetAnchoredPosition({fill->anchoredPosition().x, value * fill->size().y});
     // The fill hangs below the tube by its height, pivot at its top: the part above the tube's
     // bottom is the top `value` of it.
     if (auto* image = fill->gameObject().GetComponent<engine::Image>();
@@ -380,7 +382,7 @@ engine::Co SC_EndScreen::BasketJaugeFill() {
         tweens.Kill(&panel->transform());
         if (auto* rect = panel->GetComponent<engine::RectTransform>()) {
             tweens.Kill(rect);
-            rect->pivot = glm::vec2(0.0f, 0.5f);
+            rect->SetPivot(glm::vec2(0.0f, 0.5f));
         }
         panel->transform().SetLocalScale(glm::vec3(1.0f));
         SetZ(panel->transform(), kGaugeTilt);
@@ -475,7 +477,7 @@ engine::Co SC_EndScreen::BasketJaugeFill() {
         }
         if (auto* rect = p->GetComponent<engine::RectTransform>())
             tweens.To<glm::vec2>(
-                rect, [rect] { return rect->pivot; }, [rect](glm::vec2 v) { rect->pivot = v; }, glm::vec2(0.5f),
+                rect, [rect] { return rect->pivot(); }, [rect](glm::vec2 v) { rect->SetPivot(v); }, glm::vec2(0.5f),
                 kOfferZoom);
         tweens.To<glm::vec3>(
             &t, [&t] { return t.position(); }, [&t](glm::vec3 v) { t.SetPosition(v); }, centre, kOfferZoom);

@@ -99,7 +99,7 @@ void SC_HudLow::PrepareCoins() {
         if (!rect) continue;
         const int x = random.Range(-kScatter, kScatter);
         const int y = random.Range(-kScatter, kScatter);
-        rect->anchoredPosition = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+        rect->SetAnchoredPosition(glm::vec2(static_cast<float>(x), static_cast<float>(y)));
         rect->Apply();
         c.MoveDuration = random.Range(minMoveDurationSpeed, maxMoveDurationSpeed);
         c.DisplayDuration = random.Range(minDisplaySpeed, maxDisplaySpeed);

@@ -207,7 +207,7 @@ TEST(EventRouting, CanvasesMadeBeforeTheEventSystemAreFoundAndInactiveOnesJoinWh
         root.AddComponent<engine::Canvas>().sortingOrder = active ? 0 : 1;
         GameObject& o = world.CreateGameObject(name, &root.transform());
         auto& r = o.AddComponent<engine::RectTransform>();
-        r.sizeDelta = {200, 200};
+        r.SetSizeDelta({200, 200});
         o.AddComponent<Image>();
         UiScene::OnCall(o.AddComponent<Button>().onClick, o, [&clicks, name] { clicks.push_back(name); });
         return &root;

@@ -69,10 +69,10 @@ TEST(ScrollRect, TheContentFollowsTheFingerAndReportsItsNormalisedPosition) {
     ui.Frame();
     EXPECT_FALSE(ui.scroll->dragging());
     EXPECT_NEAR(ui.X(), 0.5f, 1e-5f) << "no settling of its own";
-    EXPECT_NEAR(ui.content->anchoredPosition.x, -1080.0f, 1e-3f);
+    EXPECT_NEAR(ui.content->anchoredPosition().x, -1080.0f, 1e-3f);
     // Set from outside (a page settle): the right end.
     ui.scroll->SetHorizontalNormalizedPosition(1.0f);
-    EXPECT_NEAR(ui.content->anchoredPosition.x, -2160.0f, 1e-3f);
+    EXPECT_NEAR(ui.content->anchoredPosition().x, -2160.0f, 1e-3f);
     EXPECT_NEAR(ui.X(), 1.0f, 1e-5f);
 }
 

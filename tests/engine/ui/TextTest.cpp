@@ -121,7 +121,7 @@ TEST(ShrinkToFit, ALabelFitsAgainWhenItsTextOrRectangleChanges) {
     EXPECT_EQ(ui.label->FittedFontSize(), 72.0f) << "a short text after a long one is drawn at full size";
     ui.label->text = kGerman;
     EXPECT_EQ(ui.label->FittedFontSize(), shrunk);
-    ui.label->rectTransform()->sizeDelta.x = 2000.0f;
+    ui.label->rectTransform()->SetSizeDelta({2000.0f, ui.label->rectTransform()->sizeDelta().y});
     EXPECT_EQ(ui.label->FittedFontSize(), 72.0f) << "a wider rectangle takes the full size back";
 }
 

@@ -33,7 +33,7 @@ TEST(UiProperties, ClipsWriteAlphaColourFillAndPosition) {
     EXPECT_FLOAT_EQ(image.fillAmount, 0.7f);
     EXPECT_EQ(image.color, glm::vec4(1, 0.5f, 0, 0.5f));
     EXPECT_EQ(text.color, glm::vec4(0, 0, 1, 1));
-    EXPECT_EQ(o.GetComponent<engine::RectTransform>()->anchoredPosition, glm::vec2(30, -40));
+    EXPECT_EQ(o.GetComponent<engine::RectTransform>()->anchoredPosition(), glm::vec2(30, -40));
     // An object without the widget has nothing to write to.
     engine::GameObject& bare = ui.world.CreateGameObject("bare");
     EXPECT_FALSE(registry.Find("Image.fillAmount")->write(bare, glm::vec4(0.5f)));

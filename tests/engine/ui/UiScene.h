@@ -38,11 +38,10 @@ public:
     engine::GameObject& Widget(const std::string& name, const Placement& p, engine::GameObject* parent = nullptr) {
         engine::GameObject& o = world.CreateGameObject(name, parent ? &parent->transform() : &canvas->transform());
         auto& r = o.AddComponent<engine::RectTransform>();
-        r.anchorMin = p.anchorMin;
-        r.anchorMax = p.anchorMax;
-        r.pivot = p.pivot;
-        r.sizeDelta = p.size;
-        r.anchoredPosition = p.position;
+        r.SetAnchors(p.anchorMin, p.anchorMax);
+        r.SetPivot(p.pivot);
+        r.SetSizeDelta(p.size);
+        r.SetAnchoredPosition(p.position);
         return o;
     }
 

@@ -154,10 +154,10 @@ TEST_F(LeaderBoardTest, RanksOneToFiveShowTheTopOfTheListAndLowerRanksScrollToTh
         Generate({MakeLeague(90, 10)}, 0, c.points);
         EXPECT_EQ(PlayerRank(), std::to_string(c.rank));
         const int rows = 11, p = rows - c.rank;  // the player's index counted from the bottom
-        EXPECT_FLOAT_EQ(list->sizeDelta.y, 77.4f * rows) << "the list is as tall as its rows";
+        EXPECT_FLOAT_EQ(list->sizeDelta().y, 77.4f * rows) << "the list is as tall as its rows";
         const float expected = c.rank <= 5 ? 452.73f - 77.4f * rows : -77.4f * p;
-        EXPECT_FLOAT_EQ(list->anchoredPosition.y, expected) << "rank " << c.rank;
-        EXPECT_FLOAT_EQ(list->anchoredPosition.x, 0.0f);
+        EXPECT_FLOAT_EQ(list->anchoredPosition().y, expected) << "rank " << c.rank;
+        EXPECT_FLOAT_EQ(list->anchoredPosition().x, 0.0f);
     }
     EXPECT_FLOAT_EQ(LeaderBoard::ScrollPosition(6, 11), 452.73f - 77.4f * 11) << "5th of 11";
     EXPECT_FLOAT_EQ(LeaderBoard::ScrollPosition(5, 11), -77.4f * 5) << "6th of 11";

@@ -95,7 +95,7 @@ protected:
         screen->basketJaugeCanasvGroup = engine::MakeHandle(panel->AddComponent<engine::CanvasGroup>());
         screen->basketJaugePercentText = engine::MakeHandle(Child(*panel, "Percent").AddComponent<engine::Text>());
         fill = &Child(*panel, "Fill").AddComponent<engine::RectTransform>();
-        fill->sizeDelta = glm::vec2(60.0f, 300.0f);
+        fill->SetSizeDelta(glm::vec2(60.0f, 300.0f));
         screen->basketJaugeFillRect = engine::MakeHandle(*fill);
         screen->panelDestination = engine::MakeHandle(Child(content, "Outside"));
         screen->panelDestination->transform().SetPosition(glm::vec3(-800.0f, 0.0f, 0.0f));
@@ -407,10 +407,10 @@ TEST_F(EndScreenTest, AWonLevelFillsTheGaugeByATenthSavedAtOnceAndTheBonusRuleKe
         EXPECT_EQ(panel->activeSelf(), c.panel);
         if (!c.panel) continue;
         EXPECT_EQ(Label(screen->basketJaugePercentText), SC_EndScreen::GaugePercent(c.before));
-        EXPECT_NEAR(fill->anchoredPosition.y, c.before * 300.0f, 1e-3f);
+        EXPECT_NEAR(fill->anchoredPosition().y, c.before * 300.0f, 1e-3f);
         Seconds(1.8);
         EXPECT_EQ(Label(screen->basketJaugePercentText), c.shown);
-        EXPECT_NEAR(fill->anchoredPosition.y, c.after * 300.0f, 1e-3f);
+        EXPECT_NEAR(fill->anchoredPosition().y, c.after * 300.0f, 1e-3f);
         EXPECT_TRUE(Offered(*collect)) << "a gauge that is not full leaves the collect button";
         Seconds(2.0);
         EXPECT_NEAR(panel->transform().position().x, -800.0f, 1e-3f) << "slid back out";

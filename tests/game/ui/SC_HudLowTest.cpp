@@ -50,9 +50,9 @@ engine::GameObject& Rect(engine::World& world, const std::string& name, engine::
                          glm::vec2 position, glm::vec2 size) {
     engine::GameObject& o = world.CreateGameObject(name, &parent);
     auto& r = o.AddComponent<engine::RectTransform>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
+    r.SetAnchors(anchor, anchor);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
     return o;
 }
 
@@ -83,14 +83,14 @@ struct HudLowTest : ::testing::Test {
 
         world.RegisterTemplate("FlightCoin", [](engine::World& w, engine::Transform* parent) -> engine::GameObject& {
             engine::GameObject& coin = w.CreateGameObject("FlightCoin", parent);
-            coin.AddComponent<engine::RectTransform>().sizeDelta = {84, 84};
+            coin.AddComponent<engine::RectTransform>().SetSizeDelta({84, 84});
             coin.AddComponent<engine::Image>();
             return coin;
         });
         engine::GameObject& root = world.CreateGameObject("HUDLow", &ui.canvas->transform());
         root.SetActive(false);
         root.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
-        root.GetComponent<engine::RectTransform>()->sizeDelta = {0, 0};
+        root.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
         engine::GameObject& parent = Rect(world, "Parent", root.transform(), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
         engine::GameObject& coins = Rect(world, "Coins", parent.transform(), {0.5f, 0.5f}, {0, 0}, {1080, 1920});
         counter = &Rect(world, "Counter", parent.transform(), {1, 1}, {-120, -200}, {200, 90});
@@ -162,7 +162,7 @@ TEST_F(HudLowTest, EachCoinScattersToAWholePositionWithinFiveHundredOfTheCentre)
     Fly(true);
     std::set<std::pair<float, float>> spots;
     for (std::size_t i = 0; i < hud->liCurrentCoin.size(); ++i) {
-        const glm::vec2 p = hud->liCurrentCoin[i].CoinRect.Get()->anchoredPosition;
+        const glm::vec2 p = hud->liCurrentCoin[i].CoinRect.Get()->anchoredPosition();
         EXPECT_EQ(p, glm::floor(p)) << i;
         for (float v : {p.x, p.y}) {
             EXPECT_GE(v, -500.0f) << i;
@@ -220,7 +220,7 @@ TEST_F(HudLowTest, CoinsReachTheCounterWhereItIsNowAtHalfSize) {
     Fly(true);
     // The counter moves while the coins fly (the screen is laid out again): they follow it.
     engine::RectTransform* target = counter->GetComponent<engine::RectTransform>();
-    target->anchoredPosition = {-300, -150};
+    target->SetAnchoredPosition({-300, -150});
     Frames(kPool);  // every coin has appeared; coin 0 began its move a frame ago
     std::size_t checked = 0;
     for (int frame = 0; frame < 60 && checked < 3; ++frame) {
