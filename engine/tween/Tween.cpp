@@ -24,13 +24,16 @@ bool Tween::IsActive() const { return State() != nullptr; }
 Tween Tween::SetEase(Ease ease) const {
     if (TweenState* state = State()) {
         state->ease = ease;
-        state->easeCurve.reset();
+        state->easeByCurve = false;
     }
     return *this;
 }
 
 Tween Tween::SetEase(const AnimationCurve& curve) const {
-    if (TweenState* state = State()) state->easeCurve = curve;
+    if (TweenState* state = State()) {
+        state->easeCurve = curve;  // copied into the keys' storage the state keeps
+        state->easeByCurve = true;
+    }
     return *this;
 }
 

@@ -19,6 +19,10 @@ double SanitizeDelta(float deltaTime) {
 // conversion to an integer defined.
 constexpr double kMaxLoopsPerUpdate = 1e12;
 
+// Keys a new state has room for in its curve ease, so that a curve set on a reused state is
+// copied without allocating (the game's ease curves have two to four keys).
+constexpr std::size_t kCurveKeysKept = 8;
+
 // Calls a callback held in a tween's slot. The callback is moved out while it runs so that it can
 // replace itself through its handle without destroying the closure that is executing.
 void Invoke(std::function<void()>& slot) {
@@ -39,27 +43,44 @@ TweenManager::~TweenManager() {
     self.reset();
     auto activeTweens = std::move(active);
     auto joiningTweens = std::move(joining);
+    auto spareStates = std::move(spare);
     active.clear();
     joining.clear();
-    byId.clear();
+    spare.clear();
 }
 
-Tween TweenManager::Add(const void* target, std::unique_ptr<TweenValue> value, float duration) {
-    auto state = std::make_unique<TweenState>();
+Tween TweenManager::Add(const void* target, TweenValue value, float duration) {
+    std::unique_ptr<TweenState> state;
+    if (spare.empty() || clearing) {
+        state = std::make_unique<TweenState>();
+        std::vector<Keyframe> keys;
+        keys.reserve(kCurveKeysKept);
+        state->easeCurve = AnimationCurve(std::move(keys));
+    } else {
+        state = std::move(spare.back());
+        spare.pop_back();
+    }
     state->id = TweenId{++lastId};
     state->target = target;
     state->value = std::move(value);
     state->duration = duration > 0.0f && std::isfinite(duration) ? duration : 0.0f;
-    TweenId id = state->id;
-    byId[id.value] = state.get();
+    const TweenId id = state->id;
     joining.push_back(std::move(state));
     return Tween(self, id);
 }
 
+TweenState* TweenManager::Lookup(TweenId id) const {
+    for (const auto* list : {&active, &joining}) {
+        const auto at = std::lower_bound(list->begin(), list->end(), id.value,
+                                         [](const auto& state, std::uint64_t v) { return state->id.value < v; });
+        if (at != list->end() && (*at)->id == id) return at->get();
+    }
+    return nullptr;
+}
+
 TweenState* TweenManager::Find(TweenId id) const {
-    auto it = byId.find(id.value);
-    if (it == byId.end() || !it->second->Alive()) return nullptr;
-    return it->second;
+    TweenState* state = Lookup(id);
+    return state && state->Alive() ? state : nullptr;
 }
 
 void TweenManager::FixEnds(TweenId id) {
@@ -72,7 +93,7 @@ Tween TweenManager::ToRotation(const void* target, std::function<glm::quat()> ge
 }
 
 Tween TweenManager::DelayedCall(const void* target, float delay, std::function<void()> callback) {
-    Tween tween = Add(target, nullptr, 0.0f);
+    Tween tween = Add(target, TweenValue{}, 0.0f);
     TweenState* state = Find(tween.Id());
     state->delay = delay > 0.0f && std::isfinite(delay) ? delay : 0.0f;
     state->onComplete = std::move(callback);
@@ -131,7 +152,7 @@ void TweenManager::Guarded(TweenState& tween, F&& step) {
 
 void TweenManager::Begin(TweenState& tween) {
     tween.started = true;
-    if (tween.value) tween.value->Begin(tween.relative && !tween.endsFixed);
+    BeginValue(tween.value, tween.relative && !tween.endsFixed);
     Invoke(tween.onStart);
 }
 
@@ -166,7 +187,7 @@ void TweenManager::Advance(TweenState& tween, double deltaTime) {
     float fraction = static_cast<float>(tween.loopElapsed / tween.duration);
     // Odd loops of a yoyo play backwards: the same eased path, walked from its end.
     if (tween.loopType == LoopType::Yoyo && tween.completedLoops % 2 == 1) fraction = 1.0f - fraction;
-    if (tween.value) tween.value->Apply(tween.EasedFraction(fraction));
+    ApplyValue(tween.value, tween.EasedFraction(fraction));
     if (!tween.Alive()) return;
     Invoke(tween.onUpdate);
     if (!tween.Alive()) return;
@@ -188,7 +209,7 @@ void TweenManager::Finish(TweenState& tween) {
         std::int64_t lastLoop = tween.loops >= 0 ? std::max(tween.loops, 1) - 1 : tween.completedLoops;
         endsAtStart = lastLoop % 2 == 1;
     }
-    if (tween.value) tween.value->Apply(tween.EasedFraction(endsAtStart ? 0.0f : 1.0f));
+    ApplyValue(tween.value, tween.EasedFraction(endsAtStart ? 0.0f : 1.0f));
     if (tween.killed) return;
     Invoke(tween.onUpdate);
     if (tween.killed) return;
@@ -229,9 +250,9 @@ void TweenManager::Kill(const void* target) {
 }
 
 void TweenManager::Kill(TweenId id) {
-    auto it = byId.find(id.value);
-    if (it == byId.end()) return;
-    it->second->killed = true;
+    TweenState* state = Lookup(id);
+    if (!state) return;
+    state->killed = true;
     Sweep();
 }
 
@@ -265,9 +286,7 @@ std::size_t TweenManager::count() const {
 
 void TweenManager::Sweep() {
     if (walkDepth > 0) return;
-    // Dropped tweens are destroyed only after the lists are consistent again: their captures'
-    // destructors may call back into the manager.
-    std::vector<std::unique_ptr<TweenState>> dropped;
+    const std::size_t firstDropped = spare.size();
     for (auto* list : {&active, &joining}) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < list->size(); ++i) {
@@ -276,12 +295,21 @@ void TweenManager::Sweep() {
                 if (kept != i) (*list)[kept] = std::move(state);
                 ++kept;
             } else {
-                byId.erase(state->id.value);
-                dropped.push_back(std::move(state));
+                spare.push_back(std::move(state));
             }
         }
         list->resize(kept);
     }
+    // Dropped tweens' captures are let go only now that the lists are consistent again: their
+    // destructors may call back into the manager (a nested sweep clears what it drops itself).
+    const bool wasClearing = std::exchange(clearing, true);
+    for (std::size_t i = firstDropped; i < spare.size(); ++i) {
+        TweenState& state = *spare[i];
+        AnimationCurve keptKeys = std::move(state.easeCurve);
+        state = TweenState{};
+        state.easeCurve = std::move(keptKeys);
+    }
+    clearing = wasClearing;
 }
 
 }  // namespace engine

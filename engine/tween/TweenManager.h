@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -14,7 +14,7 @@
 
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenId.h"
-#include "engine/tween/TweenValueOf.h"
+#include "engine/tween/TweenValue.h"
 
 namespace engine {
 
@@ -59,14 +59,17 @@ public:
     template <Tweenable T>
     Tween To(const void* target, std::type_identity_t<std::function<T()>> getter,
              std::type_identity_t<std::function<void(T)>> setter, T end, float duration) {
-        return Add(target, std::make_unique<TweenValueOf<T>>(std::move(getter), std::move(setter), end, end), duration);
+        return Add(target,
+                   TweenValue(std::in_place_type<TweenValueOf<T>>, std::move(getter), std::move(setter), end, end),
+                   duration);
     }
 
     // From a fixed start to end; the start is first set when the tween starts, not now.
     template <Tweenable T>
     Tween FromTo(const void* target, std::type_identity_t<std::function<void(T)>> setter, T start, T end,
                  float duration) {
-        return Add(target, std::make_unique<TweenValueOf<T>>(nullptr, std::move(setter), start, end), duration);
+        return Add(target, TweenValue(std::in_place_type<TweenValueOf<T>>, nullptr, std::move(setter), start, end),
+                   duration);
     }
 
     // From `from` back to the current value: reads the getter and sets `from` now, at creation.
@@ -108,7 +111,9 @@ public:
 private:
     friend class Tween;
 
-    Tween Add(const void* target, std::unique_ptr<TweenValue> value, float duration);
+    Tween Add(const void* target, TweenValue value, float duration);
+    // The state of a tween still in the lists, alive or not; Find gives only a live one.
+    TweenState* Lookup(TweenId id) const;
     TweenState* Find(TweenId id) const;
     void FixEnds(TweenId id);
 
@@ -120,17 +125,23 @@ private:
     template <class F>
     void Guarded(TweenState& tween, F&& step);
     void CompleteWhere(const std::function<bool(const TweenState&)>& match);
-    // Drops finished and killed tweens, unless a walk of the lists is in progress.
+    // Moves finished and killed tweens to the spare states, unless a walk of the lists is in
+    // progress.
     void Sweep();
 
     // Handles watch this to know whether the manager still exists.
     std::shared_ptr<TweenManager* const> self;
+    // Both in creation order, so in the order of their ids, every id of `joining` above those of
+    // `active`: a tween is found by its id with a binary search.
     std::vector<std::unique_ptr<TweenState>> active;
     std::vector<std::unique_ptr<TweenState>> joining;  // created since the last update began
-    std::unordered_map<std::uint64_t, TweenState*> byId;
+    // States of ended tweens, cleared, for the next tweens created: tweens made on events in the
+    // middle of play (a coin's text) take no allocation of their own. All lists keep their capacity.
+    std::vector<std::unique_ptr<TweenState>> spare;
     std::uint64_t lastId = 0;
     int walkDepth = 0;  // > 0 while the lists are being walked (Update, Complete)
     bool updating = false;
+    bool clearing = false;  // spare states are being cleared: Add takes none of them meanwhile
     FaultHandler faultHandler;
 };
 

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/tween/Ease.h"
@@ -14,18 +12,22 @@
 namespace engine {
 
 // Everything the manager keeps about one tween: its settings (changed through Tween handles) and
-// its progress. Owned by TweenManager; nothing else holds a pointer to one across frames.
+// its progress. Owned by TweenManager, which clears and reuses the states of ended tweens;
+// nothing else holds a pointer to one across frames.
 struct TweenState {
     TweenId id;
     const void* target = nullptr;
-    std::unique_ptr<TweenValue> value;  // null for a delayed call, which only has callbacks
+    TweenValue value;  // empty for a delayed call, which only has callbacks
 
     // ---- settings. Delay and relative are read when the tween starts; the rest at every step.
     float duration = 0.0f;  // seconds of one loop
     float delay = 0.0f;     // seconds before the first loop, once (not per loop)
     Ease ease = DefaultEase;
-    std::optional<AnimationCurve> easeCurve;  // replaces ease when set, read over 0..1
-    int loops = 1;                            // negative: without end
+    // Replaces ease when easeByCurve is set, read over 0..1. Its keys' storage outlives the tween
+    // for the next one that takes this state.
+    AnimationCurve easeCurve;
+    bool easeByCurve = false;
+    int loops = 1;  // negative: without end
     LoopType loopType = LoopType::Restart;
     bool relative = false;
     bool endsFixed = false;    // both ends known at creation (From): relative cannot apply
@@ -47,7 +49,7 @@ struct TweenState {
     bool Alive() const { return !done && !killed; }
 
     float EasedFraction(float fraction) const {
-        return easeCurve ? easeCurve->Evaluate(fraction) : EvaluateEase(ease, fraction);
+        return easeByCurve ? easeCurve.Evaluate(fraction) : EvaluateEase(ease, fraction);
     }
 };
 

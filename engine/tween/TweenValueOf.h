@@ -10,7 +10,6 @@
 #include <glm/vec4.hpp>
 
 #include "engine/math/Math.h"
-#include "engine/tween/TweenValue.h"
 
 namespace engine {
 
@@ -23,7 +22,7 @@ concept Tweenable = std::same_as<T, float> || std::same_as<T, glm::vec2> || std:
 // getter when the tween starts. Rotations are slerped the short way; "relative" means end = start
 // + by for vectors and end = start * by (the turn by applied in the start's own frame) for rotations.
 template <Tweenable T>
-class TweenValueOf final : public TweenValue {
+class TweenValueOf {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
@@ -31,7 +30,7 @@ public:
     TweenValueOf(Getter getter, Setter setter, T start, T end)
         : getter(std::move(getter)), setter(std::move(setter)), start(start), end(end) {}
 
-    void Begin(bool relative) override {
+    void Begin(bool relative) {
         if (getter) start = getter();
         if (relative) {
             if constexpr (std::same_as<T, glm::quat>) {
@@ -42,7 +41,7 @@ public:
         }
     }
 
-    void Apply(float easedFraction) override {
+    void Apply(float easedFraction) {
         if (!setter) return;
         if (easedFraction == 0.0f) {
             setter(start);

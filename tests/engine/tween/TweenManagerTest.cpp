@@ -10,6 +10,7 @@
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -483,6 +484,90 @@ TEST_F(TweenManagerTest, CallbacksMayKillAllCompleteOthersOrReplaceThemselves) {
     EXPECT_EQ(c, 1.0f);
     EXPECT_EQ(tweens.count(), 0u);
     EXPECT_FALSE(self.IsActive());
+}
+
+// ---- reused storage --------------------------------------------------------------------------
+
+TEST_F(TweenManagerTest, TweensMadeAfterTheFirstOnesEndedTakeNoAllocation) {
+    glm::vec3 position(0.0f);
+    glm::vec4 colour(1.0f);
+    int completed = 0;
+    const AnimationCurve rise({{0, 0, 0, 2}, {0.6f, 1.1f, 0, 0}, {1, 1, 0, 0}});
+    // A coin's floating text: a rise on a curve, a fade with a callback, a delayed call, one
+    // of them stopped early by the next text.
+    auto text = [&] {
+        tweens.Kill(&ownerB);
+        tweens
+            .To<glm::vec3>(
+                &ownerA, [&] { return position; }, [&](glm::vec3 p) { position = p; }, glm::vec3(0, 1, 0), 0.5f)
+            .SetRelative()
+            .SetEase(rise);
+        tweens
+            .To<glm::vec4>(
+                &ownerB, [&] { return colour; }, [&](glm::vec4 c) { colour = c; }, glm::vec4(0.0f), 1.0f)
+            .SetEase(Ease::InQuad)
+            .OnComplete([&] { ++completed; });
+        tweens.DelayedCall(&ownerA, 0.25f, [&] { ++completed; });
+        Step(3);
+    };
+    text();
+    text();
+    const long allocations = test_support::AllocationsDuring([&] {
+        for (int i = 0; i < 4; ++i) text();
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(position, glm::vec3(0, 6, 0)) << "every rise ran to its end";
+    EXPECT_EQ(completed, 6) << "the delayed calls; each fade was stopped by the next text";
+    Step(4);
+    EXPECT_EQ(colour, glm::vec4(0.0f));
+    EXPECT_EQ(completed, 7);
+}
+
+TEST_F(TweenManagerTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesItsState) {
+    Tween ended = tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 0.25f);
+    Step(1);
+    ASSERT_FALSE(ended.IsActive());
+    float other = 0.0f;
+    Tween next = tweens.FromTo<float>(
+        &ownerB, [&](float v) { other = v; }, 0.0f, 8.0f, 1.0f);
+    ended.SetEase(Ease::Linear).SetDelay(5.0f).OnComplete([] { ADD_FAILURE() << "a stale handle's callback"; });
+    ended.Kill();
+    ended.Complete();
+    EXPECT_FALSE(ended.IsActive());
+    EXPECT_TRUE(next.IsActive());
+    Step(1);
+    EXPECT_NEAR(other, 8.0f * (1.0f - 0.75f * 0.75f), kTol) << "its own ease (OutQuad) and no delay";
+    Step(3);
+    EXPECT_EQ(other, 8.0f);
+}
+
+// Calls back into the manager when it is destroyed, as a capture holding a handle-owning object may.
+struct CallsBackWhenDropped {
+    TweenManager* tweens;
+    const void* other;
+    std::shared_ptr<int> made = std::make_shared<int>(0);
+    CallsBackWhenDropped(TweenManager* t, const void* o) : tweens(t), other(o) {}
+    CallsBackWhenDropped(const CallsBackWhenDropped&) = default;
+    ~CallsBackWhenDropped() {
+        if (made.use_count() != 1) return;  // only the last copy
+        tweens->Kill(other);
+        tweens->DelayedCall(other, 0.0f, [] {});
+    }
+    void operator()() const {}
+};
+
+TEST_F(TweenManagerTest, ACaptureThatCallsBackAsItsTweenIsDroppedLeavesTheManagerWhole) {
+    tweens.DelayedCall(&ownerB, 10.0f, [] {});
+    tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 0.25f).OnComplete(CallsBackWhenDropped(&tweens, &ownerB));
+    Step(1);  // the tween ends; dropping its callback kills ownerB's wait and makes a new one
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(tweens.count(), 1u);
+    EXPECT_TRUE(tweens.IsTweening(&ownerB));
+    Step(1);
+    EXPECT_EQ(tweens.count(), 0u);
+    tweens.FromTo<float>(&ownerA, Write(), 0.0f, 2.0f, 0.25f);
+    Step(1);
+    EXPECT_EQ(value, 2.0f);
 }
 
 }  // namespace
