@@ -16,20 +16,25 @@ namespace {
 constexpr float kGravity = 9.81f;
 }
 
+void ParticleSystem::ReserveSteadyPopulation() {
+    // Room for the whole steady population at once (what the rate keeps alive over a lifetime,
+    // the bursts of every cycle a particle can outlive), so that an effect that runs for long (a
+    // character's dust) never grows its list, and so never allocates, once it runs. Ages add up
+    // step by step and may reach the lifetime a step late: a tenth of a second more of the rate
+    // covers that at any frame time.
+    const float lifetime = std::max(main.startLifetime, 0.0f);
+    float steady = emission.enabled ? std::ceil(emission.rateOverTime * (lifetime + 0.1f)) : 0.0f;
+    const float cycles = main.loop ? std::ceil(lifetime / std::max(main.duration, 1e-3f)) + 1.0f : 1.0f;
+    for (const Burst& b : emission.bursts) steady += static_cast<float>(std::max(b.count, 0)) * cycles;
+    alive.reserve(static_cast<std::size_t>(std::clamp(steady + 2.0f, 0.0f, static_cast<float>(main.maxParticles))));
+}
+
 void ParticleSystem::Play() {
     if (!emitting) {
         cycleTime = 0.0f;
         rateCarry = 0.0f;
-        // Room for the whole steady population at once (what the rate keeps alive over a
-        // lifetime, the bursts of every cycle a particle can outlive), so that an effect that runs
-        // for long (a character's dust) never grows its list, and so never allocates, once it
-        // runs. Ages add up step by step and may reach the lifetime a step late: a tenth of a
-        // second more of the rate covers that at any frame time.
-        const float lifetime = std::max(main.startLifetime, 0.0f);
-        float steady = emission.enabled ? std::ceil(emission.rateOverTime * (lifetime + 0.1f)) : 0.0f;
-        const float cycles = main.loop ? std::ceil(lifetime / std::max(main.duration, 1e-3f)) + 1.0f : 1.0f;
-        for (const Burst& b : emission.bursts) steady += static_cast<float>(std::max(b.count, 0)) * cycles;
-        alive.reserve(static_cast<std::size_t>(std::clamp(steady + 2.0f, 0.0f, static_cast<float>(main.maxParticles))));
+        // Reserved when the effect was switched on already, unless its settings grew since.
+        ReserveSteadyPopulation();
         // Bursts at time 0 fire on the first simulated frame, not here: an effect is usually
         // played as its object is created, before the caller has moved it into place.
         startBurstsDue = true;
@@ -162,6 +167,9 @@ glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 
 void ParticleSystem::OnEnable() {
     if (auto* renderer = world().GetSystem<Renderer>()) renderer->Register(*this);
+    // Effects are switched on with their level and played on events in the middle of play (a
+    // defender's rush, a coin): their room is taken now.
+    ReserveSteadyPopulation();
     if (main.playOnAwake) Play();
 }
 

@@ -103,6 +103,7 @@ public:
     void Update() override;
 
 private:
+    void ReserveSteadyPopulation();
     void Spawn();
     void EmitBurstsBetween(float from, float to);
 

@@ -54,22 +54,33 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsThatManyPerSecondCarryingFractions) 
 }
 
 // An effect that runs for long (a runner's dust) fills to its steady population without growing
-// its list: from the first frame after Play, no frame allocates.
+// its list: from the first frame after Play, no frame allocates. One whose settings were there
+// when it was switched on (as a level file gives them) does not allocate as it starts playing
+// either: effects are played on events in the middle of play.
 TEST_F(ParticleSystemTest, ARunningEffectAllocatesNothingFromItsStart) {
     const struct {
         float rate, lifetime;
         int burst;
     } cases[] = {{30.0f, 0.6f, 0}, {12.0f, 1.5f, 5}, {200.0f, 2.0f, 0}};
     for (const auto& c : cases) {
-        ParticleSystem& ps = Make();
-        ps.emission.rateOverTime = c.rate;
-        ps.main.startLifetime = c.lifetime;
-        ps.main.duration = 1.0f;
-        if (c.burst) ps.emission.bursts.push_back({0.5f, c.burst});
-        ps.Play();
-        EXPECT_EQ(test_support::AllocationsDuring([&] { Run(ps, 5.0f, 1.0f / 60.0f); }), 0)
-            << c.rate << "/s for " << c.lifetime << " s";
-        EXPECT_GT(ps.particleCount(), 0);
+        for (const bool setWhileOff : {false, true}) {
+            ParticleSystem& ps = Make();
+            if (setWhileOff) ps.gameObject().SetActive(false);
+            ps.emission.rateOverTime = c.rate;
+            ps.main.startLifetime = c.lifetime;
+            ps.main.duration = 1.0f;
+            if (c.burst) ps.emission.bursts.push_back({0.5f, c.burst});
+            if (setWhileOff) {
+                ps.gameObject().SetActive(true);
+                EXPECT_EQ(test_support::AllocationsDuring([&] { ps.Play(); }), 0)
+                    << c.rate << "/s for " << c.lifetime << " s, played";
+            } else {
+                ps.Play();
+            }
+            EXPECT_EQ(test_support::AllocationsDuring([&] { Run(ps, 5.0f, 1.0f / 60.0f); }), 0)
+                << c.rate << "/s for " << c.lifetime << " s";
+            EXPECT_GT(ps.particleCount(), 0);
+        }
     }
 }
 
