@@ -37,6 +37,13 @@ void Opponent::Start() {
     DropBall();
     SetLayerWeight(bottomPlayerLayerIndex, 1.0f);
     if (!diveUtils) diveUtils = engine::MakeHandle(GetComponent<DiveUtils>());
+    // Heard from the start and acted on only during a dive: a subscription made as the dive
+    // starts would be made in the middle of play.
+    if (DiveUtils* relay = diveUtils.Get()) {
+        diveEndListener = relay->OnDiveEnd.Connect([this] {
+            if (awaitingDiveEnd) OnDiveEnd();
+        });
+    }
     // From the start on, so a waiting or rushing defender that touches someone goes down too.
     if (OnTriggerEvent* body = capsuleCollider.Get()) {
         bodyTriggerListener = body->OnTriggerEnterEvent.Connect(
@@ -103,7 +110,7 @@ void Opponent::DoActionRushPlayer() {
     if (!engine::Physics::Raycast(world(), eye, toPlayer, hit, jumpRange, layerMask.value)) return;
     if (!hit.collider || !hit.collider->gameObject().CompareTag(kPlayerTag)) return;
     SetModeDive();
-    if (DiveUtils* relay = diveUtils.Get()) diveEndListener = relay->OnDiveEnd.Connect([this] { OnDiveEnd(); });
+    awaitingDiveEnd = true;
     StartCoroutine(DiveAnimation());
 }
 
@@ -151,7 +158,7 @@ Co Opponent::DodgeCoinAfterDelay() {
 }
 
 void Opponent::StopListeningToDive() {
-    diveEndListener.Disconnect();
+    awaitingDiveEnd = false;
     bodyTriggerListener.Disconnect();
 }
 

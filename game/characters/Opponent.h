@@ -74,7 +74,10 @@ private:
     void StopListeningToDive();
     void DisableBodyTrigger();
 
-    // The two subscriptions a down defender gives up (the final-animation one lasts its life).
+    // The dive's end is heard for the defender's life and acted on while awaitingDiveEnd; the
+    // body trigger's subscription is given up when the defender goes down (the final-animation
+    // one lasts its life).
     engine::Connection diveEndListener;
     engine::Connection bodyTriggerListener;
+    bool awaitingDiveEnd = false;  // from the start of a dive until the defender goes down
 };
