@@ -187,8 +187,13 @@ void World::DestroyNow(GameObject& object) {
     object.destroyed = true;
     StructureChanged();
     handleTable->Release(object.handleSlot);
-    const std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children) DestroyNow(child->gameObject());
+    // The children as they are now (each leaves the list as it goes), on a stack kept for its
+    // capacity, read by index since a nested call may move the storage.
+    const std::size_t childrenFrom = destroyChildren.size();
+    for (Transform* child : object.transform().children()) destroyChildren.push_back(child);
+    const std::size_t childrenTo = destroyChildren.size();
+    for (std::size_t i = childrenFrom; i < childrenTo; ++i) DestroyNow(destroyChildren[i]->gameObject());
+    destroyChildren.resize(childrenFrom);
     for (const auto& c : object.componentList) DestroyComponentNow(*c);
     EachSystem("ObjectDestroyed", [&](System& s) { s.ObjectDestroyed(*this, object); });
     object.transform().DetachFromParent();
@@ -216,6 +221,12 @@ void World::ProcessDestroyQueue() {
         auto comps = std::exchange(componentDestroyQueue, {});
         for (Component* c : comps) DestroyComponentNow(*c);
         for (GameObject* o : objects) DestroyNow(*o);
+        // The batches' storage goes back to the queues nothing joined meanwhile, so that the
+        // next frame's destroys (a coin taken, a circle gone) do not allocate.
+        objects.clear();
+        comps.clear();
+        if (destroyQueue.empty()) destroyQueue.swap(objects);
+        if (componentDestroyQueue.empty()) componentDestroyQueue.swap(comps);
     }
     Purge();
 }

@@ -182,6 +182,7 @@ private:
     // and kept for their capacity, so that SetActive does not allocate.
     std::vector<Component*> activationComponents;
     std::vector<Transform*> activationChildren;
+    std::vector<Transform*> destroyChildren;  // DestroyNow's stack of children, kept like those
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::unordered_map<std::string, Recipe> templates;

@@ -1,7 +1,9 @@
-// Hook order, deferred and immediate destruction, activation and scene loads.
+// Hook order, deferred and immediate destruction, activation and scene loads, and what the
+// frame loop allocates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,6 +193,57 @@ struct Listener {
     int heard = 0;
 };
 struct ListeningPart : engine::Component, Listener {};
+
+namespace {
+
+// Counts its OnDestroy calls into a shared tally.
+class Tallied : public Component {
+public:
+    explicit Tallied(int& destroyed) : destroyed(destroyed) {}
+    void OnDestroy() override { ++destroyed; }
+    int& destroyed;
+};
+
+// Destroys its object, with the children it holds, in the Update of a given frame (a coin at the
+// end of its pickup animation), and a component of its own the frame before.
+class GoesOnFrame : public Component {
+public:
+    explicit GoesOnFrame(std::uint64_t frame) : frame(frame) {}
+    void Update() override {
+        if (world().time().frameCount + 1 == frame) {
+            if (Component* other = gameObject().GetComponent<Tallied>()) world().Destroy(*other);
+        }
+        if (world().time().frameCount == frame) world().Destroy(gameObject());
+    }
+    std::uint64_t frame;
+};
+
+}  // namespace
+
+TEST(Lifecycle, ObjectsDestroyedFrameAfterFrameCostNoAllocation) {
+    int destroyed = 0;
+    World world;
+    // A level before this one, built and torn down: the world has held this many objects already.
+    GameObject& earlier = world.CreateGameObject("earlier");
+    for (int i = 0; i < 40; ++i) world.CreateGameObject("piece", &earlier.transform());
+    world.DestroyImmediate(earlier);
+    for (std::uint64_t at = 3; at <= 13; at += 2) {
+        GameObject& coin = world.CreateGameObject("coin");
+        coin.AddComponent<GoesOnFrame>(at);
+        coin.AddComponent<Tallied>(destroyed);
+        world.CreateGameObject("model", &coin.transform());
+        world.CreateGameObject("sparks", &coin.transform()).AddComponent<Tallied>(destroyed);
+    }
+    ASSERT_EQ(world.objectCount(), 18u);
+    for (int i = 0; i < 4; ++i) world.Tick(kFrame);  // the first coin goes
+    ASSERT_EQ(world.objectCount(), 15u);
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+              }),
+              0);
+    EXPECT_EQ(world.objectCount(), 0u);
+    EXPECT_EQ(destroyed, 12) << "each coin's own component the frame before, its sparks with it";
+}
 
 TEST(Lifecycle, GetComponentAnswersFollowComponentsAddedAndDestroyed) {
     engine::World world;
