@@ -32,7 +32,7 @@ int Depth(const Transform& t) {
 
 void PhysicsWorld::Impl::RemoveBody(BodyRec& b) {
     for (auto& j : joints) {
-        if (b.body && (j->bodyA == b.body.get() || j->bodyB == b.body.get())) RemoveJointConstraint(*world, *j);
+        if (b.body && (j->bodyA == b.body.get() || j->bodyB == b.body.get())) RemoveJointConstraint(*j);
     }
     for (ColliderRec* child : std::vector<ColliderRec*>(b.children)) Detach(*child);
     if (b.inWorld) {
@@ -115,7 +115,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.writtenPosition = t.position();
     b.writtenRotation = t.rotation();
     for (auto& j : joints) {
-        if (j->bodyA == b.body.get() || j->bodyB == b.body.get()) RemoveJointConstraint(*world, *j);
+        if (j->bodyA == b.body.get() || j->bodyB == b.body.get()) RemoveJointConstraint(*j);
     }
 }
 
@@ -156,6 +156,7 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
         b.builtMass = mass;
         b.builtConstraints = ~0u;
         b.builtGravity = -1;
+        jointsDirty = true;
     }
     const int useGravity = rb.useGravity ? 1 : 0;
     if (useGravity != b.builtGravity || gravity != b.builtGravityVector) {
@@ -182,9 +183,10 @@ void PhysicsWorld::Impl::UpdateBodyProperties(BodyRec& b, const glm::vec3& gravi
     }
     if (!b.inWorld) {
         const int group = kinematic ? kKinematic : kDynamic;
-        world->addRigidBody(&body, group, MaskOf(group));
+        world->addRigidBody(&body, group, b.children.empty() ? 0 : MaskOf(group));
         MarkStale(body);
         b.inWorld = true;
+        jointsDirty = true;
     }
 }
 
@@ -249,6 +251,7 @@ void PhysicsWorld::Impl::WriteBack() {
             t.SetRotation(r);
             t.SetPosition(ToGlm(pose.getOrigin()) - r * b->comOffset);
         }
+        if (!b->written && b->rigidbody->isKinematic) continue;  // not posed in Bullet: nothing written there
         b->written = true;
         b->writtenPosition = t.position();
         b->writtenRotation = t.rotation();

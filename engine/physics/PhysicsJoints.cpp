@@ -15,11 +15,22 @@ namespace engine {
 
 using namespace physics_detail;
 
-void physics_detail::RemoveJointConstraint(btDiscreteDynamicsWorld& world, JointRec& j) {
-    if (j.constraint) world.removeConstraint(j.constraint.get());
+namespace {
+
+BodyRec* RecOfBody(btRigidBody* b) { return b ? static_cast<BodyRec*>(b->getUserPointer()) : nullptr; }
+
+}  // namespace
+
+void PhysicsWorld::Impl::RemoveJointConstraint(JointRec& j) {
+    if (j.constraint) {
+        world->removeConstraint(j.constraint.get());
+        if (BodyRec* a = RecOfBody(j.bodyA)) --a->joints;
+        if (BodyRec* b = RecOfBody(j.bodyB)) --b->joints;
+    }
     j.constraint.reset();
     j.bodyA = j.bodyB = nullptr;
     j.dirty = true;
+    jointsDirty = true;
 }
 
 // ---- registration -------------------------------------------------------------------------------
@@ -33,12 +44,13 @@ void PhysicsWorld::Add(Joint& j) {
     rec->joint = &j;
     rec->serial = impl->nextSerial++;
     impl->joints.push_back(std::move(rec));
+    impl->jointsDirty = true;
 }
 
 void PhysicsWorld::Remove(Joint& j) {
     for (auto it = impl->joints.begin(); it != impl->joints.end(); ++it) {
         if ((*it)->joint == &j) {
-            RemoveJointConstraint(*impl->world, **it);
+            impl->RemoveJointConstraint(**it);
             impl->joints.erase(it);
             return;
         }
@@ -54,7 +66,7 @@ void PhysicsWorld::CaptureFrames(Joint& j) {
 void PhysicsWorld::MarkDirty(Joint& j) {
     for (auto& r : impl->joints) {
         if (r->joint != &j) continue;
-        RemoveJointConstraint(*impl->world, *r);
+        impl->RemoveJointConstraint(*r);
         r->haveFrames = false;
     }
 }
@@ -110,6 +122,9 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
 
     if (!j.haveFrames || j.connected != joint.connectedBody) CaptureFrames(j);
     if (!j.haveFrames) return;
+    // The frame is taken as it would be for a constraint (limits count from that pose), but with
+    // both sides held there is nothing for Bullet to solve.
+    if (a->rigidbody->isKinematic && (!b || b->rigidbody->isKinematic)) return;
     auto toBody = [](const BodyRec& rec, const btTransform& objectFrame) {
         btTransform f = objectFrame;
         f.setOrigin(f.getOrigin() - ToBt(rec.comOffset));
@@ -162,6 +177,24 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     j.bodyA = a->body.get();
     j.bodyB = bodyB;
     j.dirty = false;
+    ++a->joints;
+    if (b) ++b->joints;
+}
+
+void PhysicsWorld::Impl::SyncJoints() {
+    if (!jointsDirty) return;
+    for (auto& j : joints) {
+        if (j->constraint) {
+            const BodyRec* a = RecOfBody(j->bodyA);
+            const BodyRec* b = RecOfBody(j->bodyB);
+            // Both sides turned kinematic since it was built: out until one of them is simulated again.
+            if (a && a->rigidbody->isKinematic && (!b || b->rigidbody->isKinematic)) RemoveJointConstraint(*j);
+            else continue;
+        }
+        if (j->joint->isActiveAndEnabled()) BuildJoint(*j);
+    }
+    // Whatever the loop took out or could not build waits for the next change, not the next sync.
+    jointsDirty = false;
 }
 
 }  // namespace engine

@@ -200,6 +200,8 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         }
         UpdateBodyProperties(*b, gravity);
     }
+    // Before the poses: whether a kinematic body is posed depends on its joints.
+    SyncJoints();
     // Poses of everything the transforms drive. A transform broken by a NaN is not passed on: Bullet's
     // broadphase would not recover from it.
     for (auto& rec : colliders) {
@@ -219,7 +221,9 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
     for (auto& b : bodies) {
         if (!b->body) continue;
         const Transform& t = b->rigidbody->transform();
-        if (b->synced && b->syncedVersion == t.poseVersion()) continue;
+        // `written` false: Bullet does not have the pose, which only an inert body may lack.
+        const bool inert = b->rigidbody->isKinematic && b->children.empty() && b->joints == 0;
+        if (b->synced && b->syncedVersion == t.poseVersion() && (inert || b->written)) continue;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
         if (!FinitePose(btTransform(ToBt(r), ToBt(p)))) continue;
@@ -227,6 +231,10 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         b->syncedRotation = r;
         b->synced = true;
         b->syncedVersion = t.poseVersion();
+        if (inert) {
+            b->written = false;
+            continue;
+        }
         const bool moved = !b->written || p != b->writtenPosition || r != b->writtenRotation;
         if (!moved) continue;
         const btTransform pose = btTransform(ToBt(r), ToBt(p)) *
@@ -239,9 +247,6 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         b->written = true;
         b->writtenPosition = p;
         b->writtenRotation = r;
-    }
-    for (auto& j : joints) {
-        if (!j->constraint && j->joint->isActiveAndEnabled()) BuildJoint(*j);
     }
 }
 

@@ -7,7 +7,13 @@
 //     the body's frame is its object's pose shifted to the centre of the colliders (comOffset);
 //   - every other collider (static, trigger, character controller) is a btCollisionObject of its own;
 //     triggers carry CF_NO_CONTACT_RESPONSE, so Bullet reports their overlaps without pushing;
-//   - broadphase groups (below) keep out the pairs nobody listens to (static against static).
+//   - broadphase groups (below) keep out the pairs nobody listens to (static against static); a body
+//     without colliders pairs with nothing, its empty shape could meet nothing;
+//   - a kinematic body without colliders and without a joint in Bullet is not posed there: nothing
+//     in Bullet could feel it (the bones of an animated rig, dozens, whose colliders come on only
+//     when it falls). Its velocity, which Bullet works out from the poses it is given, reads zero;
+//   - a joint whose two sides are held (kinematic bodies, or one and the world) is kept out of
+//     Bullet until one of them is simulated: it could move neither.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,6 +126,7 @@ struct BodyRec {
     std::uint32_t syncedVersion = 0;
     int depth = 0;
     glm::vec3 preStepVelocity{0.0f};
+    int joints = 0;  // constraints in Bullet that hold this body
 };
 
 struct JointRec {
@@ -136,8 +143,6 @@ struct JointRec {
     btTransform objectFrameA = btTransform::getIdentity();
     btTransform objectFrameB = btTransform::getIdentity();
 };
-// Takes the joint's constraint out of Bullet; it is built again at the next sync.
-void RemoveJointConstraint(btDiscreteDynamicsWorld& world, JointRec& j);
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, lower first
 
@@ -191,6 +196,10 @@ struct PhysicsWorld::Impl {
     // made with a collider from this set.
     std::unordered_set<const Collider*> alive;
     bool attachmentsDirty = true;
+    // Something a joint's constraint depends on changed (a joint added or to be rebuilt, a body
+    // entering the world or switching between kinematic and simulated): the next sync looks at
+    // every joint again.
+    bool jointsDirty = true;
 
     // Sorted; kept with their capacity (and the scratch lists below) so that a step whose contacts
     // are those of the last one allocates nothing.
@@ -223,6 +232,9 @@ struct PhysicsWorld::Impl {
     void UpdateBodyProperties(physics_detail::BodyRec& b, const glm::vec3& gravity);
     void CaptureFrames(physics_detail::JointRec& j);
     void BuildJoint(physics_detail::JointRec& j);
+    // Takes the joint's constraint out of Bullet; it is built again at the next sync that may.
+    void RemoveJointConstraint(physics_detail::JointRec& j);
+    void SyncJoints();
     void Sync(const glm::vec3& gravity);
     void MarkStale(btCollisionObject& o) { staleBoxes.push_back(&o); }
     void Unlist(const btCollisionObject& o) { std::erase(staleBoxes, &o); }

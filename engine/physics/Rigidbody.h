@@ -28,6 +28,9 @@ public:
     float angularDrag = 0.05f;  // angular damping, per second
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
+    // A kinematic body's is the one Bullet works out from how far it was moved over the last step;
+    // one without colliders and joints is not followed by Bullet (nothing there could feel it), and
+    // reads zero.
     glm::vec3 velocity() const;
     void SetVelocity(const glm::vec3& v);
     glm::vec3 angularVelocity() const;  // radians per second, world axes

@@ -265,3 +265,28 @@ TEST(Joints, LimitsAreMeasuredFromTheBindPoseUnlessRebuilt) {
         }
     }
 }
+
+TEST(Joints, AKinematicBodyWithoutCollidersStillCarriesWhatIsJointedToIt) {
+    // An anchor with a kinematic body and no collider, moved 0.3 m by a script, and a bone hanging
+    // from it by a cone-twist: simulated all along, or kinematic until after the anchor moved (the
+    // joint then holds two kinematic bodies and Bullet need not know where the anchor is, until the
+    // bone is let go). Either way the bone ends up hanging from where the anchor is now.
+    for (bool simulatedFromTheStart : {true, false}) {
+        SCOPED_TRACE(simulatedFromTheStart);
+        Scene s;
+        GameObject& anchor = s.Object("Anchor", {0, 3, 0});
+        anchor.AddComponent<Rigidbody>().isKinematic = true;
+        GameObject& bone = Bone(s, "Bone", {0, 3, 0}, 0.5f);
+        ConeTwist(bone, *anchor.GetComponent<Rigidbody>());
+        auto* body = bone.GetComponent<Rigidbody>();
+        body->isKinematic = !simulatedFromTheStart;
+        s.Step(5);
+        for (int i = 0; i < 30; ++i) {
+            anchor.transform().SetLocalPosition(anchor.transform().localPosition() + glm::vec3(0.01f, 0, 0));
+            s.Step();
+        }
+        body->isKinematic = false;
+        s.Step(100);
+        EXPECT_LT(glm::distance(bone.transform().position(), glm::vec3(0.3f, 3, 0)), 0.02f);
+    }
+}
