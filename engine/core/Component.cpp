@@ -12,7 +12,10 @@ bool Component::isActiveAndEnabled() const { return isEnabled && !destroyed && o
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
-    if (value) faulted = false;
+    if (value) {
+        faulted = false;
+        owner->world().MayStart();
+    }
     if (awoken && !destroyed && owner->activeInHierarchy()) owner->world().SetEnabledState(*this, value);
 }
 

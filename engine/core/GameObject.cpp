@@ -15,6 +15,7 @@ void GameObject::RefreshActiveInTree() {
     if (now == activeInTree) return;  // the subtree below already agrees with it
     activeInTree = now;
     owningWorld->StructureChanged();
+    if (now) owningWorld->MayStart();
     for (Transform* child : transformData.children()) child->gameObject().RefreshActiveInTree();
 }
 

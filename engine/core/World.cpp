@@ -78,6 +78,7 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     object.ForgetLookups();
     StructureChanged();
     pendingStart.push_back(&c);
+    MayStart();
     if (buildDepth > 0) {
         pendingAwake.push_back(&c);
     } else if (object.activeInHierarchy()) {
@@ -94,6 +95,7 @@ void World::AwakeAndEnable(Component& c) {
     if (c.destroyed) return;
     if (!c.awoken) {
         c.awoken = true;
+        MayStart();
         RunHook(c, "Awake", [&] { c.Awake(); });
     }
     if (c.isEnabled && !c.enabledCalled && !c.destroyed && c.owner->activeInHierarchy()) {
@@ -400,6 +402,12 @@ void World::EachSystem(const char* phase, F&& call) {
 }
 
 void World::RunStarts() {
+    // A component waiting to start (disabled, or on an inactive object: a rig's bone colliders, the
+    // hidden screens' widgets, a thousand of them at level 11) can only become ready by being
+    // awoken, enabled or activated; until one of those or a new component, there is nothing to
+    // look at.
+    if (!startsMayRun) return;
+    startsMayRun = false;
     // The two lists trade places each frame, so components that wait (disabled, never started)
     // cost no allocation frame after frame.
     std::vector<Component*>& batch = startBatch;

@@ -152,6 +152,9 @@ private:
     void RunStarts();
     void BeginBuild() { ++buildDepth; }
     void StructureChanged() { ++structureVersion; }
+    // Something may have made a component ready to start (added, awoken, enabled, its object made
+    // active): the next RunStarts looks at those waiting.
+    void MayStart() { startsMayRun = true; }
     void EndBuild();
     template <class F>
     void Walk(const std::vector<Component*>& list, const char* hookName, F&& call);
@@ -177,6 +180,7 @@ private:
     std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> startBatch;    // RunStarts' working list, kept for its capacity
+    bool startsMayRun = false;             // see MayStart
     std::vector<Component*> pendingAwake;  // components created while a template or scene builds
     // ActivationChanged's working lists, used as stacks (a hook it calls may switch objects too)
     // and kept for their capacity, so that SetActive does not allocate.

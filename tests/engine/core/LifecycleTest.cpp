@@ -371,6 +371,46 @@ TEST(Lifecycle, EveryClassThatHasAWalkedHookIsCalled) {
     }
 }
 
+// Components waiting to start are looked at again only after something that can make one ready:
+// each way must start it on the next frame, after quiet frames in which nothing changed.
+TEST(Lifecycle, AWaitingComponentStartsOnTheFrameAfterItBecomesReady) {
+    struct Case {
+        const char* what;
+        // Makes `waiting` wait (on `object`, under the active `parent`), then makes it ready.
+        std::function<void(engine::GameObject&parent, engine::GameObject&object, engine::Component&waiting)> wait,
+            ready;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", [](auto&, auto&, engine::Component& c) { c.SetEnabled(false); },
+         [](auto&, auto&, engine::Component& c) { c.SetEnabled(true); }},
+        {"its object switched on", [](auto&, engine::GameObject& o, auto&) { o.SetActive(false); },
+         [](auto&, engine::GameObject& o, auto&) { o.SetActive(true); }},
+        {"its parent switched on", [](engine::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         [](engine::GameObject& p, auto&, auto&) { p.SetActive(true); }},
+        {"moved out from under an inactive object",
+         [](engine::GameObject& p, engine::GameObject& o, auto&) {
+             o.transform().SetParent(&p.transform());
+             p.SetActive(false);
+         },
+         [](auto&, engine::GameObject& o, auto&) { o.transform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> j;
+        engine::World world;
+        engine::GameObject& parent = world.CreateGameObject("parent");
+        engine::GameObject& object = world.CreateGameObject("object", &parent.transform());
+        world.CreateGameObject("started").AddComponent<Recorder>(j, "started");
+        Recorder& waiting = object.AddComponent<Recorder>(j, "waiting");
+        c.wait(parent, object, waiting);
+        for (int frame = 0; frame < 3; ++frame) world.Tick(kFrame);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "waiting:Start"), 0) << c.what;
+        c.ready(parent, object, waiting);
+        j.clear();
+        world.Tick(kFrame);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "waiting:Start"), 1) << c.what;
+    }
+}
+
 TEST(Lifecycle, DeactivationDisablesTheSubtreeAndDefersAwake) {
     std::vector<std::string> j;  // outlives the world, whose teardown still reports hooks
     World world;
