@@ -33,6 +33,10 @@ Bounds OrientedBox(const glm::vec3& centre, const glm::quat& r, const glm::vec3&
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
 
+// A collider that starts switched off (a ragdoll's) is given its room in the physics world as it is
+// built, so that switching it on in play allocates nothing.
+void Collider::Awake() { PhysicsWorld::Of(world()).MakeRoom(*this); }
+
 void Collider::OnEnable() { PhysicsWorld::Of(world()).Add(*this); }
 
 void Collider::OnDisable() {

@@ -30,6 +30,7 @@ public:
     // The body this collider moves with: the nearest Rigidbody on its object or a parent; null = static.
     Rigidbody* attachedRigidbody() const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -40,7 +41,8 @@ protected:
 private:
     friend class PhysicsWorld;
     Kind shapeKind;
-    PhysicsWorld* physics = nullptr;  // set while registered
+    PhysicsWorld* physics = nullptr;  // set from Awake
+    bool roomMade = false;            // the physics world keeps a record ready for it
 };
 
 class BoxCollider : public Collider {

@@ -34,7 +34,8 @@ void PhysicsWorld::Impl::RemoveBody(BodyRec& b) {
     for (auto& j : joints) {
         if (b.body && (j->bodyA == b.body.get() || j->bodyB == b.body.get())) RemoveJointConstraint(*j);
     }
-    for (ColliderRec* child : std::vector<ColliderRec*>(b.children)) Detach(*child);
+    detaching.assign(b.children.begin(), b.children.end());  // Detach takes each out of b.children
+    for (ColliderRec* child : detaching) Detach(*child);
     if (b.inWorld) {
         world->removeRigidBody(b.body.get());
         Unlist(*b.body);
@@ -48,7 +49,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     const btTransform objectPose = PoseOf(t);
     const btTransform toObject = objectPose.inverse();
 
-    std::vector<btTransform> locals;
+    std::vector<btTransform>& locals = childPoses;
+    locals.clear();
     glm::vec3 sum{0.0f};
     for (ColliderRec* child : b.children) {
         const Collider& c = *child->collider;

@@ -152,7 +152,7 @@ void PhysicsWorld::Impl::CollectAndDispatch() {
 
     // Each callback goes through RunHook: a handler that throws switches only its own component
     // off, and the other contacts of this step are still delivered.
-    auto live = [this](const Collider* c) { return alive.count(c) && !c->isDestroyed(); };
+    auto live = [this](const Collider* c) { return IsAlive(c) && !c->isDestroyed(); };
     auto tellTrigger = [&](Collider& who, Collider& other) {
         Receivers(who, receivers);
         for (Component* comp : receivers) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -94,9 +95,24 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
+namespace {
+
+constexpr std::less<const Collider*> kByAddress;
+
+auto EntryOf(const std::vector<std::pair<const Collider*, ColliderRec*>>& list, const Collider* c) {
+    return std::lower_bound(list.begin(), list.end(), c,
+                            [](const auto& entry, const Collider* key) { return kByAddress(entry.first, key); });
+}
+
+}  // namespace
+
 ColliderRec* PhysicsWorld::Impl::Find(const Collider* c) const {
-    auto it = colliderOf.find(c);
-    return it == colliderOf.end() ? nullptr : it->second;
+    const auto it = EntryOf(colliderOf, c);
+    return it != colliderOf.end() && it->first == c ? it->second : nullptr;
+}
+
+bool PhysicsWorld::Impl::IsAlive(const Collider* c) const {
+    return std::binary_search(alive.begin(), alive.end(), c, kByAddress);
 }
 
 BodyRec* PhysicsWorld::Impl::Find(const Rigidbody* b) const {
@@ -114,14 +130,42 @@ void ForgetPairsOf(std::vector<PairKey>& pairs, std::uint64_t serial) {
 
 }  // namespace
 
+void PhysicsWorld::Impl::KeepRoom() {
+    while (spareColliders.size() + colliders.size() < roomFor)
+        spareColliders.push_back(std::make_unique<ColliderRec>());
+    colliders.reserve(roomFor);
+    colliderOf.reserve(roomFor);
+    alive.reserve(roomFor);
+    // Lists made each step or query, at most a few marks per object.
+    staleBoxes.reserve(2 * (roomFor + bodies.size()));
+    writeOrder.reserve(bodies.size());
+}
+
+void PhysicsWorld::MakeRoom(Collider& c) {
+    c.physics = this;
+    if (c.roomMade) return;
+    c.roomMade = true;
+    ++impl->roomFor;
+    impl->KeepRoom();
+}
+
 void PhysicsWorld::Add(Collider& c) {
     c.physics = this;
-    impl->alive.insert(&c);
-    if (impl->Find(&c)) return;
-    auto rec = std::make_unique<ColliderRec>();
+    const auto living = std::lower_bound(impl->alive.begin(), impl->alive.end(), &c, kByAddress);
+    if (living == impl->alive.end() || *living != &c) impl->alive.insert(living, &c);
+    const auto entry = EntryOf(impl->colliderOf, &c);
+    if (entry != impl->colliderOf.end() && entry->first == &c) return;
+    std::unique_ptr<ColliderRec> rec;
+    if (impl->spareColliders.empty()) {
+        rec = std::make_unique<ColliderRec>();
+    } else {
+        rec = std::move(impl->spareColliders.back());
+        impl->spareColliders.pop_back();
+        *rec = ColliderRec{};
+    }
     rec->collider = &c;
     rec->serial = impl->nextSerial++;
-    impl->colliderOf[&c] = rec.get();
+    impl->colliderOf.insert(entry, {&c, rec.get()});
     impl->colliders.push_back(std::move(rec));
     impl->attachmentsDirty = true;
 }
@@ -132,23 +176,36 @@ void PhysicsWorld::Remove(Collider& c) {
     impl->Detach(*rec);
     ForgetPairsOf(impl->triggerPairs, rec->serial);
     ForgetPairsOf(impl->contactPairs, rec->serial);
-    impl->colliderOf.erase(&c);
-    std::erase_if(impl->colliders, [rec](const auto& r) { return r.get() == rec; });
+    impl->colliderOf.erase(EntryOf(impl->colliderOf, &c));
+    const auto it = std::find_if(impl->colliders.begin(), impl->colliders.end(),
+                                 [rec](const auto& r) { return r.get() == rec; });
+    impl->spareColliders.push_back(std::move(*it));
+    impl->colliders.erase(it);
 }
 
 void PhysicsWorld::Forget(Collider& c) {
     Remove(c);
-    impl->alive.erase(&c);
+    const auto living = std::lower_bound(impl->alive.begin(), impl->alive.end(), &c, kByAddress);
+    if (living != impl->alive.end() && *living == &c) impl->alive.erase(living);
+    if (c.roomMade) {
+        c.roomMade = false;
+        --impl->roomFor;
+        // What the world keeps ready shrinks with it: a rebuilt level must not add to the last one's.
+        while (!impl->spareColliders.empty() && impl->spareColliders.size() + impl->colliders.size() > impl->roomFor)
+            impl->spareColliders.pop_back();
+    }
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
     b.physics = this;
     if (impl->Find(&b)) return;
     auto rec = std::make_unique<BodyRec>();
+    rec->children.reserve(4);  // room for its colliders, which may come on in play (a ragdoll's)
     rec->rigidbody = &b;
     rec->serial = impl->nextSerial++;
     impl->bodyOf[&b] = rec.get();
     impl->bodies.push_back(std::move(rec));
+    impl->KeepRoom();
     impl->attachmentsDirty = true;
 }
 

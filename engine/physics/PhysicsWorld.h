@@ -96,6 +96,7 @@ private:
     friend class Joint;
     friend class CharacterController;
 
+    void MakeRoom(Collider& c);  // a record kept ready for it until it is destroyed
     void Add(Collider& c);
     void Remove(Collider& c);  // out of Bullet (disabled); callbacks may still name it this step
     void Forget(Collider& c);  // destroyed: never named in a callback again

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -190,11 +189,18 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> colliders;  // in serial order
     std::vector<std::unique_ptr<physics_detail::BodyRec>> bodies;         // in serial order
     std::vector<std::unique_ptr<physics_detail::JointRec>> joints;        // in serial order
-    std::unordered_map<const Collider*, physics_detail::ColliderRec*> colliderOf;
+    // Colliders come and go in play (a falling defender's bones): their lists are kept sorted by
+    // address, looked up by halving, and a record taken out is kept for the next one in, with a
+    // fresh serial, so that a fall allocates nothing once the world has had as many colliders.
+    std::vector<std::pair<const Collider*, physics_detail::ColliderRec*>> colliderOf;
+    std::vector<std::unique_ptr<physics_detail::ColliderRec>> spareColliders;
+    std::size_t roomFor = 0;  // colliders awake and not destroyed
+    void KeepRoom();
     std::unordered_map<const Rigidbody*, physics_detail::BodyRec*> bodyOf;
     // Colliders that have been enabled at least once and are not destroyed: a callback may only be
     // made with a collider from this set.
-    std::unordered_set<const Collider*> alive;
+    std::vector<const Collider*> alive;
+    bool IsAlive(const Collider* c) const;
     bool attachmentsDirty = true;
     // Something a joint's constraint depends on changed (a joint added or to be rebuilt, a body
     // entering the world or switching between kinematic and simulated): the next sync looks at
@@ -213,6 +219,8 @@ struct PhysicsWorld::Impl {
     std::vector<Component*> receivers;  // of the contact being told
     Collision collision;                // the record handed to OnCollisionEnter, its points' capacity kept
     std::vector<physics_detail::BodyRec*> writeOrder;
+    std::vector<btTransform> childPoses;                  // RebuildBody's, kept with its capacity
+    std::vector<physics_detail::ColliderRec*> detaching;  // RemoveBody's
     // Bullet objects whose bounding box in the broadphase may no longer fit their pose or shape:
     // posed, added or reshaped since the last update, and the simulated bodies after a step. The
     // step redoes every box itself; a query between steps updates only these, in the world's

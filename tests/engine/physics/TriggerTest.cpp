@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "PhysicsScene.h"
 #include "tests/support/LogCapture.h"
@@ -100,6 +101,36 @@ TEST(TriggerEntry, OncePerOverlapOnBothSidesAgainAfterLeavingAndComingBack) {
         EXPECT_EQ(volumeHeard.triggers.size(), std::size_t(2 * c.expected));
         EXPECT_EQ(visitorHeard.triggers.size(), std::size_t(2 * c.expected));
     }
+}
+
+TEST(TriggerEntry, OverlapsBeginningTogetherAreToldInTheOrderTheCollidersWereSwitchedOn) {
+    // Two coins overlap a visitor at once: told in the order they were switched on, a coin switched
+    // off and on again (its record in the physics world kept for the next one on) counting from
+    // when it came back, not from its first time.
+    Scene s;
+    GameObject& visitor = s.Ball("Visitor", {0, 0, -5}, 0.25f, 1.0f, "Player");
+    visitor.GetComponent<Rigidbody>()->isKinematic = true;
+    auto& heard = visitor.AddComponent<Recorder>();
+    for (const char* name : {"CoinA", "CoinB"}) {
+        GameObject& coin = s.Box(name, {0, 0, 0}, {1, 1, 1}, "Coin");
+        coin.GetComponent<BoxCollider>()->isTrigger = true;
+    }
+    auto passThrough = [&] {
+        Teleport(visitor, 0.0f);
+        s.Step(2);
+        Teleport(visitor, -5.0f);
+        s.Step(2);
+    };
+    s.Step(2);
+    passThrough();
+    auto* first = s.world.Find("CoinA")->GetComponent<BoxCollider>();
+    first->SetEnabled(false);
+    s.Step();
+    first->SetEnabled(true);
+    passThrough();
+    std::vector<std::string> names;
+    for (const Heard& h : heard.triggers) names.push_back(h.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"CoinA", "CoinB", "CoinB", "CoinA"}));
 }
 
 TEST(TriggerEntry, ATriggerOnABodyMeetsStaticColliders) {
