@@ -134,6 +134,9 @@ Coroutine CoroutineScheduler::Start(const void* owner, Co co) {
     std::unique_ptr<CoroutineEntry> entry;
     if (spare.empty()) {
         entry = std::make_unique<CoroutineEntry>();
+        // Room among the spares for every entry there is, so that ending sequences never grows
+        // that list in the middle of play.
+        if (++entriesMade > spare.capacity()) spare.reserve(2 * entriesMade);
     } else {
         entry = std::move(spare.back());
         spare.pop_back();

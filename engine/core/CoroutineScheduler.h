@@ -2,6 +2,7 @@
 // Runs the timed sequences of one world. Entries are resumed in the order they were started;
 // a sequence started during a pass first runs inside StartCoroutine and is not resumed again by
 // that pass. Stopping a sequence that is executing right now is deferred until it suspends.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -66,6 +67,7 @@ private:
     // Entries of ended sequences, cleared, for the next ones started: a sequence started in the
     // middle of play takes no allocation of its own.
     std::vector<std::unique_ptr<CoroutineEntry>> spare;
+    std::size_t entriesMade = 0;
     std::uint64_t nextId = 0;
     int passDepth = 0;
     FaultHandler faultHandler;

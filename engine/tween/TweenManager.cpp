@@ -56,6 +56,9 @@ Tween TweenManager::Add(const void* target, TweenValue value, float duration) {
         std::vector<Keyframe> keys;
         keys.reserve(kCurveKeysKept);
         state->easeCurve = AnimationCurve(std::move(keys));
+        // Room among the spares for every state there is, so that ending tweens never grows that
+        // list in the middle of play.
+        if (++statesMade > spare.capacity()) spare.reserve(2 * statesMade);
     } else {
         state = std::move(spare.back());
         spare.pop_back();

@@ -138,6 +138,7 @@ private:
     // States of ended tweens, cleared, for the next tweens created: tweens made on events in the
     // middle of play (a coin's text) take no allocation of their own. All lists keep their capacity.
     std::vector<std::unique_ptr<TweenState>> spare;
+    std::size_t statesMade = 0;
     std::uint64_t lastId = 0;
     int walkDepth = 0;  // > 0 while the lists are being walked (Update, Complete)
     bool updating = false;
