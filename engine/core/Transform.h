@@ -51,6 +51,9 @@ public:
     const std::vector<Transform*>& children() const { return childList; }
     std::size_t childCount() const { return childList.size(); }
     Transform* GetChild(std::size_t index) const { return index < childList.size() ? childList[index] : nullptr; }
+    // Room for this many children, so that parenting up to that many later (a prop placed in the
+    // middle of play) does not allocate.
+    void ReserveChildren(std::size_t count) { childList.reserve(count); }
     // Keeps the world pose by default, as reparenting a prop should not make it jump.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     bool IsChildOf(const Transform& other) const;

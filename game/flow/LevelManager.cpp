@@ -187,7 +187,12 @@ void LevelManager::StartWaitAndGenerateRandomShotCircle() {
     // A wait already running (a revive starts play again, or one started before the level was
     // rebuilt) goes on beside the new one. The circle is built now, so that the wait only places
     // it: in the middle of play that reads no file and makes no object.
-    if (!prefabCirlceShot.empty()) waitingShotCircles.push_back(BuildWaitingShotCircle());
+    if (!prefabCirlceShot.empty()) {
+        waitingShotCircles.push_back(BuildWaitingShotCircle());
+        // Any spot may receive every circle under way.
+        for (engine::Transform* spot : spots->transform().children())
+            spot->ReserveChildren(spot->childCount() + waitingShotCircles.size());
+    }
     StartCoroutine(WaitAndGenerateRandomShotCircle());
 }
 

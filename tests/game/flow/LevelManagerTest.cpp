@@ -27,6 +27,7 @@
 #include "game/ui/SC_EndScreen.h"
 #include "game/ui/SC_UIManager.h"
 #include "game/ui/SC_UI_Screen.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameDataSession.h"
 #include "tests/support/LogCapture.h"
@@ -503,7 +504,12 @@ TEST_F(LevelBuild, AWaitGoesOnAcrossARebuildAndTheDunkRemovesTheCirclesStillWait
     GameManager::OnGameReset.Raise();
     GameManager::OnGameStart.Raise();
     EXPECT_EQ(WaitingCircles(manager), 2);
-    for (int i = 0; i < 130; ++i) session->world.Tick(1.0f / 60.0f);
+    session->world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(test_support::AllocationsDuring([&] {
+                  for (int i = 0; i < 130; ++i) session->world.Tick(1.0f / 60.0f);
+              }),
+              0)
+        << "placing a circle built before reads no file and makes no object";
     EXPECT_EQ(CirclesPerSpot(manager), (std::vector<int>{2, 0})) << "both waits place theirs in the new level";
     EXPECT_EQ(WaitingCircles(manager), 0);
 
