@@ -224,9 +224,6 @@ engine::Co SC_UIManager::DelayedBoolChange(std::function<void()> act, double del
 }
 
 engine::Co SC_UIManager::ObjectPop(float duration, engine::Handle<engine::GameObject> _t_Object) {
-    // The curve is copied before the first wait: the sequence runs on the caller, which may
-    // outlive the manager.
-    const engine::AnimationCurve curve = animationPop;
     engine::GameObject* object = _t_Object.Get();
     if (!object) co_return;
     object->SetActive(true);
@@ -235,8 +232,11 @@ engine::Co SC_UIManager::ObjectPop(float duration, engine::Handle<engine::GameOb
     while (duration > 0.0f) {
         const float elapsed = static_cast<float>(time.unscaledTime - start);
         if (elapsed > duration) break;
-        // Without a curve in the data the object simply stands at its full size.
-        const float s = curve.Length() > 0 ? curve.Evaluate(elapsed / duration) : 1.0f;
+        // The sequence runs on the caller, which may outlive the manager: the curve is read
+        // through it only while it is still the manager. Without a curve in the data, or
+        // without the manager, the object simply stands at its full size.
+        const bool curved = Instance == this && animationPop.Length() > 0;
+        const float s = curved ? animationPop.Evaluate(elapsed / duration) : 1.0f;
         object->transform().SetLocalScale(glm::vec3(s));
         co_await engine::NextFrame();
         object = _t_Object.Get();
@@ -341,8 +341,10 @@ void SC_UIManager::DODisplayCoinText(int coins, int comboCount) {
             glm::vec4(glm::vec3(colour), 0.0f), duration)
         .SetEase(kCoinTextFade)
         .SetUpdate(true)
-        .OnComplete([self = engine::MakeHandle(*this)] {
-            if (SC_UIManager* manager = self.Get()) manager->comboWaiting = 0;
+        // Only while this is still the manager; a pointer alone, which the callback holds in
+        // place, where a handle would be allocated with it.
+        .OnComplete([this] {
+            if (Instance == this) comboWaiting = 0;
         });
 }
 
