@@ -14,7 +14,9 @@
 // out. Counters: `allocs` and `bytes` of ours per frame, `library_allocs` the libraries' per
 // frame, `allocating` the share of frames that allocated at all (most allocations come with an
 // event: a contact, a defender's dive, a coin), `running` the share of frames with the player
-// running, `runs_ended` the frames left out.
+// running, `runs_ended` the frames left out. The figures follow a first run of the level, whose
+// frames' allocations per frame are `first_run_allocs`: what grows once in a process (a list's
+// first room) is not the steady frame's.
 //
 // To find where they come from, set DD_ALLOC_STACKS=N: the call stacks of the first N counted
 // allocations go to stderr (raw frames: pipe through c++filt), each frame's followed by "==== frame
@@ -238,6 +240,20 @@ void CountFrames(benchmark::State& state, bool graphics) {
         state.SkipWithError("the level cannot be built, or no usable OpenGL 3.3: run dunkdash --check-data");
         return;
     }
+    // A first run, counted apart: the lists that grow once in a process (the first coin text's
+    // tween, the first contacts' receivers) are sized by it, so the figures are the steady frame's.
+    game.NewRun();
+    allocations = 0;
+    long firstRunFrames = 0;
+    for (int frame = kWarmUpFrames; frame < kRunFrames; ++frame) {
+        counting = true;
+        game.Weave(frame);
+        counting = false;
+        ++firstRunFrames;
+        const Player* player = Player::Instance();
+        if (!player || !player->isAlive || player->onDunk() || !LevelManager::IsInGame) break;
+    }
+    const long firstRunAllocations = allocations;
     if (const char* stacks = std::getenv("DD_ALLOC_STACKS")) stacksLeft = std::atol(stacks);
     game.NewRun();
     int frame = kWarmUpFrames;
@@ -280,6 +296,9 @@ void CountFrames(benchmark::State& state, bool graphics) {
     state.counters["library_allocs"] = perFrame(libraryAllocations);
     state.counters["running"] = perFrame(running);
     state.counters["runs_ended"] = static_cast<double>(ends);
+    state.counters["first_run_allocs"] = firstRunFrames ? static_cast<double>(firstRunAllocations) /
+                                                              static_cast<double>(firstRunFrames)
+                                                        : 0.0;
 }
 
 void BM_HeadlessFrameAllocs(benchmark::State& state) { CountFrames(state, false); }

@@ -131,14 +131,26 @@ void ForgetPairsOf(std::vector<PairKey>& pairs, std::uint64_t serial) {
 }  // namespace
 
 void PhysicsWorld::Impl::KeepRoom() {
-    while (spareColliders.size() + colliders.size() < roomFor)
-        spareColliders.push_back(std::make_unique<ColliderRec>());
-    colliders.reserve(roomFor);
-    colliderOf.reserve(roomFor);
-    alive.reserve(roomFor);
+    const bool roomy = spareColliders.size() + colliders.size() >= roomFor && colliders.capacity() >= roomFor &&
+                       staleBoxes.capacity() >= 2 * (roomFor + bodies.size()) && writeOrder.capacity() >= bodies.size();
+    if (roomy) return;
+    const std::size_t room = roomFor + kRoomStep;
+    while (spareColliders.size() + colliders.size() < room) spareColliders.push_back(std::make_unique<ColliderRec>());
+    colliders.reserve(room);
+    colliderOf.reserve(room);
+    alive.reserve(room);
     // Lists made each step or query, at most a few marks per object.
-    staleBoxes.reserve(2 * (roomFor + bodies.size()));
+    staleBoxes.reserve(2 * (room + bodies.size()));
     writeOrder.reserve(bodies.size());
+    // A step's contacts: a pair or two per collider is far more than a level's court and cast make,
+    // so a step that meets new contacts does not grow them in play.
+    triggerPairs.reserve(room);
+    contactPairs.reserve(room);
+    seenTriggers.reserve(room);
+    seenContacts.reserve(room);
+    enteringPoints.reserve(room);
+    triggerEnters.reserve(room);
+    contactEnters.reserve(room);
 }
 
 void PhysicsWorld::MakeRoom(Collider& c) {
@@ -190,9 +202,13 @@ void PhysicsWorld::Forget(Collider& c) {
     if (c.roomMade) {
         c.roomMade = false;
         --impl->roomFor;
-        // What the world keeps ready shrinks with it: a rebuilt level must not add to the last one's.
-        while (!impl->spareColliders.empty() && impl->spareColliders.size() + impl->colliders.size() > impl->roomFor)
-            impl->spareColliders.pop_back();
+        // What the world keeps ready shrinks with it, a step behind: a rebuilt level must not add
+        // to the last one's.
+        if (impl->spareColliders.size() + impl->colliders.size() > impl->roomFor + 2 * Impl::kRoomStep) {
+            while (!impl->spareColliders.empty() &&
+                   impl->spareColliders.size() + impl->colliders.size() > impl->roomFor + Impl::kRoomStep)
+                impl->spareColliders.pop_back();
+        }
     }
 }
 

@@ -195,6 +195,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<const Collider*, physics_detail::ColliderRec*>> colliderOf;
     std::vector<std::unique_ptr<physics_detail::ColliderRec>> spareColliders;
     std::size_t roomFor = 0;  // colliders awake and not destroyed
+    // Room is made in steps of this many records beyond those: a collider that wakes for the
+    // first time in play (a shot circle's trigger, switched on as its wait ends) finds its record
+    // and its room already made, and only a shrink by more than a step gives records back.
+    static constexpr std::size_t kRoomStep = 16;
     void KeepRoom();
     std::unordered_map<const Rigidbody*, physics_detail::BodyRec*> bodyOf;
     // Colliders that have been enabled at least once and are not destroyed: a callback may only be
