@@ -39,7 +39,7 @@ FrameCache::~FrameCache() {
     for (std::size_t i = 0; i < kFrameClasses; ++i) {
         while (FreeFrame* f = lists[i]) {
             lists[i] = f->next;
-            ::operator delete(f, (i + 1) * kFrameGrain);
+            ::operator delete(f);
         }
     }
 }
@@ -64,10 +64,9 @@ void* Co::promise_type::operator new(std::size_t size) {
 
 void Co::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     const std::size_t c = FrameClass(size);
-    if (c == kFrameClasses) {
-        ::operator delete(frame, size);
-    } else if (frameCacheClosed) {
-        ::operator delete(frame, (c + 1) * kFrameGrain);
+    // The unsized global delete: clang declares the sized one only with -fsized-deallocation.
+    if (c == kFrameClasses || frameCacheClosed) {
+        ::operator delete(frame);
     } else {
         frameCache.lists[c] = ::new (frame) FreeFrame{frameCache.lists[c]};
     }
