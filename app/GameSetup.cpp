@@ -21,6 +21,12 @@
 
 namespace app {
 
+namespace {
+
+constexpr std::size_t kTweensReady = 64;
+
+}  // namespace
+
 engine::Assets ShippedAssets(const Options& options) {
     return engine::Assets(engine::Assets::FindRoot(options.assetsDir));
 }
@@ -75,7 +81,9 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     // canvases draw before the renderer does.
     world.AddSystem<engine::EventSystem>();
     engine::PhysicsWorld::Of(world);
-    engine::TweenSystem::Of(world);
+    // The most tweens a level has alive at once (the coin flight's, the HUD's, the coin texts of a
+    // run of pickups) with room to spare: a new high in the middle of play takes no allocation.
+    engine::TweenSystem::Of(world).Reserve(kTweensReady);
     engine::RegisterUiProperties(engine::AnimatorSystem::Of(world).properties());
     // Headless runs never open a sound device: tests must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));

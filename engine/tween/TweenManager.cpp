@@ -49,16 +49,29 @@ TweenManager::~TweenManager() {
     spare.clear();
 }
 
+std::unique_ptr<TweenState> TweenManager::MakeState() {
+    auto state = std::make_unique<TweenState>();
+    std::vector<Keyframe> keys;
+    keys.reserve(kCurveKeysKept);
+    state->easeCurve = AnimationCurve(std::move(keys));
+    // Room among the spares for every state there is, so that ending tweens never grows that list
+    // in the middle of play.
+    if (++statesMade > spare.capacity()) spare.reserve(2 * statesMade);
+    return state;
+}
+
+void TweenManager::Reserve(std::size_t count) {
+    if (clearing) return;
+    spare.reserve(count);
+    while (statesMade < count) spare.push_back(MakeState());
+    active.reserve(count);
+    joining.reserve(count);
+}
+
 Tween TweenManager::Add(const void* target, TweenValue value, float duration) {
     std::unique_ptr<TweenState> state;
     if (spare.empty() || clearing) {
-        state = std::make_unique<TweenState>();
-        std::vector<Keyframe> keys;
-        keys.reserve(kCurveKeysKept);
-        state->easeCurve = AnimationCurve(std::move(keys));
-        // Room among the spares for every state there is, so that ending tweens never grows that
-        // list in the middle of play.
-        if (++statesMade > spare.capacity()) spare.reserve(2 * statesMade);
+        state = MakeState();
     } else {
         state = std::move(spare.back());
         spare.pop_back();

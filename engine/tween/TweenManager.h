@@ -55,6 +55,10 @@ public:
     // of this update are ignored.
     void Update(float scaledDeltaTime, float unscaledDeltaTime);
 
+    // Makes ready the states of `count` tweens alive at once (made now, kept as spares), so that
+    // play reaching that many takes no allocation.
+    void Reserve(std::size_t count);
+
     // From the value the getter reads when the tween starts, to end.
     template <Tweenable T>
     Tween To(const void* target, std::type_identity_t<std::function<T()>> getter,
@@ -139,6 +143,7 @@ private:
     // middle of play (a coin's text) take no allocation of their own. All lists keep their capacity.
     std::vector<std::unique_ptr<TweenState>> spare;
     std::size_t statesMade = 0;
+    std::unique_ptr<TweenState> MakeState();
     std::uint64_t lastId = 0;
     int walkDepth = 0;  // > 0 while the lists are being walked (Update, Complete)
     bool updating = false;

@@ -523,6 +523,22 @@ TEST_F(TweenManagerTest, TweensMadeAfterTheFirstOnesEndedTakeNoAllocation) {
     EXPECT_EQ(completed, 7);
 }
 
+TEST_F(TweenManagerTest, ReservedStatesServeANewHighOfTweensWithoutAllocation) {
+    float values[12] = {};
+    tweens.Reserve(12);
+    // More tweens alive at once than ever before, none of them started earlier.
+    const long allocations = test_support::AllocationsDuring([&] {
+        for (float& v : values)
+            tweens.To<float>(
+                &v, [&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f);
+        Step(1);
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(tweens.count(), 12u);
+    Step(60);
+    for (float v : values) EXPECT_EQ(v, 1.0f) << "a tween made from a reserved state runs as any other";
+}
+
 TEST_F(TweenManagerTest, AHandleOfAnEndedTweenNeverReachesTheTweenThatReusesItsState) {
     Tween ended = tweens.FromTo<float>(&ownerA, Write(), 0.0f, 1.0f, 0.25f);
     Step(1);
