@@ -43,34 +43,24 @@ glm::vec2 RectTransform::anchoredPosition() const {
     return anchored + (glm::vec2(transform().localPosition()) - written);
 }
 
-void RectTransform::SetAnchorMin(glm::vec2 value) {
-    if (value == anchorLow) return;
-    anchorLow = value;
+void RectTransform::Assign(glm::vec2& field, glm::vec2 value) {
+    if (value == field) return;
+    field = value;
     SetLayoutDirty();
 }
 
-void RectTransform::SetAnchorMax(glm::vec2 value) {
-    if (value == anchorHigh) return;
-    anchorHigh = value;
-    SetLayoutDirty();
-}
+void RectTransform::SetAnchorMin(glm::vec2 value) { Assign(anchorLow, value); }
+
+void RectTransform::SetAnchorMax(glm::vec2 value) { Assign(anchorHigh, value); }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     SetAnchorMin(min);
     SetAnchorMax(max);
 }
 
-void RectTransform::SetPivot(glm::vec2 value) {
-    if (value == pivotPoint) return;
-    pivotPoint = value;
-    SetLayoutDirty();
-}
+void RectTransform::SetPivot(glm::vec2 value) { Assign(pivotPoint, value); }
 
-void RectTransform::SetSizeDelta(glm::vec2 value) {
-    if (value == sizeAdded) return;
-    sizeAdded = value;
-    SetLayoutDirty();
-}
+void RectTransform::SetSizeDelta(glm::vec2 value) { Assign(sizeAdded, value); }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 value) {
     if (value == anchoredPosition()) return;

@@ -91,6 +91,8 @@ public:
     void SetLayoutDirty();
 
 private:
+    // Sets a field that places the rectangle, marking the layout only when it changes.
+    void Assign(glm::vec2& field, glm::vec2 value);
     friend class Canvas;
 
     glm::vec2 anchorLow{0.5f};
