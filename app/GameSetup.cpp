@@ -24,6 +24,7 @@ namespace app {
 namespace {
 
 constexpr std::size_t kTweensReady = 64;
+constexpr std::size_t kSequencesReady = 64;
 
 }  // namespace
 
@@ -84,6 +85,8 @@ void AddEngineSystems(engine::World& world, const GameConfig& config) {
     // The most tweens a level has alive at once (the coin flight's, the HUD's, the coin texts of a
     // run of pickups) with room to spare: a new high in the middle of play takes no allocation.
     engine::TweenSystem::Of(world).Reserve(kTweensReady);
+    // Likewise for the timed sequences alive at once (a defender's rush, the coin pickups' flights).
+    world.coroutines().Reserve(kSequencesReady);
     engine::RegisterUiProperties(engine::AnimatorSystem::Of(world).properties());
     // Headless runs never open a sound device: tests must not depend on one.
     world.AddSystem<engine::AudioSystem>(engine::CreateAudioBackend(!config.headless));

@@ -128,6 +128,15 @@ constexpr double kTimeEpsilon = 1e-6;
 
 CoroutineScheduler::~CoroutineScheduler() { StopAll(); }
 
+void CoroutineScheduler::Reserve(std::size_t count) {
+    entries.reserve(count);
+    spare.reserve(count);
+    while (entriesMade < count) {
+        spare.push_back(std::make_unique<CoroutineEntry>());
+        ++entriesMade;
+    }
+}
+
 Coroutine CoroutineScheduler::Start(const void* owner, Co co) {
     if (!co.valid()) return {};
     std::unique_ptr<CoroutineEntry> entry;

@@ -51,6 +51,10 @@ public:
     // Resumes the sequences waiting for a frame, for time or for a condition (called after Update).
     void ResumeFrame();
 
+    // Makes `count` entries ready, so that up to that many sequences alive at once never
+    // allocate an entry in the middle of play.
+    void Reserve(std::size_t count);
+
     void Arm(CoroutineEntry& entry, WaitState wait);
     void SetFaultHandler(FaultHandler handler) { faultHandler = std::move(handler); }
 

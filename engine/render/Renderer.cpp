@@ -162,6 +162,20 @@ void Renderer::FindExisting(World& world) {
     }
 }
 
+// A renderer's mesh and texture go to the GPU when it enters the world, switched on or not, so
+// that something shown in the middle of play (a shot circle built off and switched on later)
+// neither uploads nor allocates on the frame it first shows.
+void Renderer::UploadNewMeshes(World& world) {
+    if (world.structureChanges() == uploadedStructure) return;
+    uploadedStructure = world.structureChanges();
+    const std::shared_ptr<Texture> white = ProceduralTextures::White();
+    for (const MeshRenderer* r : world.ObjectsOfType<MeshRenderer>(true)) {
+        if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
+        gl->cache.MeshFor(r->mesh);
+        gl->cache.TextureFor(r->material->texture ? r->material->texture : white);
+    }
+}
+
 // ---- graphics set-up ----------------------------------------------------------------------------
 
 bool Renderer::InitGraphics(std::string& error) {
@@ -228,6 +242,7 @@ void Renderer::Render(World& world) {
         uiList.Clear();
         return;
     }
+    UploadNewMeshes(world);
     gl->target.BindForDrawing();
     const Camera* camera = activeCamera();
     const glm::vec4 clear = camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);

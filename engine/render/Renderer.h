@@ -96,6 +96,7 @@ public:
 private:
     struct Gl;
     void FindExisting(World& world);
+    void UploadNewMeshes(World& world);
     void DrawScene(const Camera& camera, FrameStats& stats);
     void DrawParticles(const Camera& camera, FrameStats& stats);
     void DrawInterface(FrameStats& stats);
@@ -114,6 +115,7 @@ private:
     float anisotropyLevel = 8.0f;
     std::string device;
     bool scanned = false;
+    std::uint64_t uploadedStructure = 0;  // the world's structure count the GPU copies were made for
 };
 
 }  // namespace engine

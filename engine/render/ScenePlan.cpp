@@ -54,6 +54,15 @@ auto LookKey(const MeshRenderer& r) {
 void ScenePlan::Build(const std::vector<MeshRenderer*>& renderers, const glm::mat4& viewProjection,
                       const glm::vec3& eye) {
     const Frustum frustum(viewProjection);
+    // No list can hold more than every renderer; room for twice as many keeps a renderer switched
+    // on in the middle of play (a shot circle) from growing them on the frame it first shows.
+    if (renderers.size() > runList.capacity()) {
+        const std::size_t room = 2 * renderers.size();
+        opaque.reserve(room);
+        transparent.reserve(room);
+        instanceList.reserve(room);
+        runList.reserve(room);
+    }
     opaque.clear();
     transparent.clear();
     instanceList.clear();

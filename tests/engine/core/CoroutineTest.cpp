@@ -269,3 +269,24 @@ TEST(Coroutine, SequencesStartedAgainAfterTheFirstRoundTakeNoAllocation) {
     world.Tick(kFrame);
     EXPECT_EQ(seq.resumed, 25);
 }
+
+TEST(Coroutine, ReservedEntriesServeANewHighOfSequencesWithoutAllocation) {
+    // The frames come from a cache shared by every world: fill it with a first world's round,
+    // so that what is counted below is the second world's own bookkeeping.
+    auto startTwelve = [](EventSequences& seq) {
+        for (int i = 0; i < 12; ++i) seq.StartCoroutine(seq.Short());
+    };
+    World warm;
+    auto& first = warm.CreateGameObject("seq").AddComponent<EventSequences>();
+    startTwelve(first);
+    for (int i = 0; i < 10; ++i) warm.Tick(kFrame);
+    ASSERT_EQ(first.resumed, 12);
+
+    World world;
+    auto& seq = world.CreateGameObject("seq").AddComponent<EventSequences>();
+    world.coroutines().Reserve(12);
+    EXPECT_EQ(test_support::AllocationsDuring([&] { startTwelve(seq); }), 0);
+    EXPECT_EQ(world.coroutines().runningCount(), 12u);
+    for (int i = 0; i < 10; ++i) world.Tick(kFrame);
+    EXPECT_EQ(seq.resumed, 12) << "a sequence on a reserved entry runs as any other";
+}

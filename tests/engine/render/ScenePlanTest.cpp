@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScenePlan.h"
 #include "engine/render/Texture.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -167,3 +168,19 @@ TEST_F(ScenePlanTest, TransparentSurfacesFollowTheOpaqueOnesFarToNear) {
 }
 
 }  // namespace
+
+TEST_F(ScenePlanTest, ARendererSwitchedOnAfterTheFirstFramesIsPlannedWithoutAllocation) {
+    const auto white = std::make_shared<Material>(glm::vec4(1.0f));
+    auto glass = std::make_shared<Material>(glm::vec4(1.0f, 1.0f, 1.0f, 0.5f));
+    glass->transparent = true;
+    for (int i = 0; i < 10; ++i) Add("Piece", glm::vec3(static_cast<float>(i) - 5.0f, 0, 10), body, white);
+    Plan();
+    Plan();
+    // A circle and its glow, shown only once a wait ends, each in a list of its own.
+    MeshRenderer& circle = Add("Circle", glm::vec3(0, 0, 6), head, white);
+    MeshRenderer& glow = Add("Glow", glm::vec3(0, 0, 7), head, glass);
+    EXPECT_EQ(test_support::AllocationsDuring([&] { Plan(); }), 0);
+    EXPECT_NE(InstanceOf(circle), nullptr);
+    EXPECT_NE(InstanceOf(glow), nullptr);
+    EXPECT_EQ(plan.runs().size() - plan.opaqueRunCount(), 1u);
+}
