@@ -220,12 +220,15 @@ void PhysicsWorld::Impl::ApplyQueuedForces(float step) {
     }
 }
 
+bool PhysicsWorld::Impl::AnySimulated() const {
+    return std::any_of(bodies.begin(), bodies.end(),
+                       [](const auto& b) { return b->body && !b->rigidbody->isKinematic; });
+}
+
 void PhysicsWorld::Impl::WriteBack() {
     // Parents first, so that each object's world pose is final before its children's are set:
     // a simulated bone moves the bones below it, which then take their own pose.
-    bool anyDynamic = false;
-    for (auto& b : bodies) anyDynamic = anyDynamic || (b->body && !b->rigidbody->isKinematic);
-    if (!anyDynamic) return;
+    if (!AnySimulated()) return;
     std::vector<BodyRec*>& order = writeOrder;
     order.clear();
     for (auto& b : bodies) {

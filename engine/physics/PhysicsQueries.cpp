@@ -154,7 +154,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return false;
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
-    SyncTransforms();
+    SyncForQuery();
     const glm::vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
@@ -172,7 +172,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::vec3& displacement, glm::vec3& moved) {
     moved = glm::vec3(0.0f);
-    SyncTransforms();
+    SyncForQuery();
     ColliderRec* rec = impl->Find(&cc);
     if (!rec || !rec->object) return CollisionFlags::None;
     btCollisionObject& self = *rec->object;

@@ -244,7 +244,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 
 // ---- sync ---------------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
+void PhysicsWorld::Impl::Sync(const glm::vec3& gravity, SyncFor purpose) {
+    const bool forStep = purpose == SyncFor::Step;
     if (attachmentsDirty) {
         for (auto& rec : colliders) {
             Rigidbody* attached = nullptr;
@@ -271,7 +272,10 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
             if (!FinitePose(PoseOf(b->rigidbody->transform()))) continue;
             RebuildBody(*b);
         }
-        UpdateBodyProperties(*b, gravity);
+        // Between steps only what changes the shapes a query meets: a body entering the world, or
+        // switching between kinematic and simulated (its broadphase group).
+        if (forStep || !b->inWorld || int(b->rigidbody->isKinematic) != b->builtKinematic)
+            UpdateBodyProperties(*b, gravity);
     }
     // Before the poses: whether a kinematic body is posed depends on its joints.
     SyncJoints();
@@ -291,11 +295,18 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         rec->posedVersion = t.poseVersion();
         rec->posedKey = rec->key;
     }
+    // An inert body's pose is read only to hold it in place when a simulated body above it moves
+    // in the step (WriteBack): the animated bones of a rig, dozens, are not looked at otherwise.
+    const bool anyDynamic = forStep && AnySimulated();
     for (auto& b : bodies) {
         if (!b->body) continue;
         const Transform& t = b->rigidbody->transform();
         // `written` false: Bullet does not have the pose, which only an inert body may lack.
         const bool inert = b->rigidbody->isKinematic && b->children.empty() && b->joints == 0;
+        if (inert && !anyDynamic) {
+            b->written = false;
+            continue;
+        }
         if (b->synced && b->syncedVersion == t.poseVersion() && (inert || b->written)) continue;
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
@@ -304,7 +315,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity) {
         b->syncedRotation = r;
         b->synced = true;
         b->syncedVersion = t.poseVersion();
-        if (inert) {
+        if (inert && !anyDynamic) {
             b->written = false;
             continue;
         }
@@ -352,13 +363,18 @@ void PhysicsWorld::Impl::UpdateStaleBoxes() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl->Sync(gravityVector);
+    impl->Sync(gravityVector, Impl::SyncFor::Step);
+    impl->UpdateStaleBoxes();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    impl->Sync(gravityVector, Impl::SyncFor::Query);
     impl->UpdateStaleBoxes();
 }
 
 void PhysicsWorld::FixedStep(World&, float step) {
     if (step <= 0.0f) return;
-    impl->Sync(gravityVector);
+    impl->Sync(gravityVector, Impl::SyncFor::Step);
     impl->ApplyQueuedForces(step);
     impl->world->stepSimulation(step, 0, step);
     // The step redid every box before it moved the simulated bodies: theirs are the ones left behind.

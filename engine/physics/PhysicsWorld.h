@@ -96,6 +96,8 @@ private:
     friend class Joint;
     friend class CharacterController;
 
+    // SyncTransforms as far as a query needs it: shapes and poses (see Impl::SyncFor).
+    void SyncForQuery();
     void MakeRoom(Collider& c);  // a record kept ready for it until it is destroyed
     void Add(Collider& c);
     void Remove(Collider& c);  // out of Bullet (disabled); callbacks may still name it this step

@@ -247,11 +247,16 @@ struct PhysicsWorld::Impl {
     // Takes the joint's constraint out of Bullet; it is built again at the next sync that may.
     void RemoveJointConstraint(physics_detail::JointRec& j);
     void SyncJoints();
-    void Sync(const glm::vec3& gravity);
+    // What a sync is for. A query (a ray, a character's move) sees only shapes and poses: a body's
+    // mass, gravity, drag and axis locks, and the pose of a body nothing in Bullet can feel, wait
+    // for the sync before the step, which is the only reader of them.
+    enum class SyncFor { Query, Step };
+    void Sync(const glm::vec3& gravity, SyncFor purpose);
     void MarkStale(btCollisionObject& o) { staleBoxes.push_back(&o); }
     void Unlist(const btCollisionObject& o) { std::erase(staleBoxes, &o); }
     void UpdateStaleBoxes();
     void ApplyQueuedForces(float step);
+    bool AnySimulated() const;  // a built body that is not kinematic
     void WriteBack();
     void CollectAndDispatch();
 };

@@ -91,6 +91,30 @@ TEST(Rigidbody, KinematicBodiesFollowTheirTransformAndCarryDynamicOnes) {
     EXPECT_NEAR(crate.GetComponent<Rigidbody>()->velocity().y, 1.0f, 0.2f);
 }
 
+TEST(Rigidbody, AKinematicBodyBelowOneLetGoStaysWhereItWasLastPut) {
+    // A bone with a collider and below it a finger with a kinematic body and nothing else (which
+    // nothing in Bullet can feel): the finger is moved by a script for a while, then the bone is
+    // let go and falls. The finger keeps the place it was last put in, not an older one, and is
+    // not dragged down with the bone.
+    Scene s;
+    GameObject& bone = s.Box("Bone", {0, 3, 0}, {0.2f, 0.5f, 0.2f});
+    auto& boneBody = bone.AddComponent<Rigidbody>();
+    boneBody.isKinematic = true;
+    GameObject& finger = s.Object("Finger", {0, 2.5f, 0});
+    finger.transform().SetParent(&bone.transform(), true);
+    finger.AddComponent<Rigidbody>().isKinematic = true;
+    for (int i = 0; i < 20; ++i) {
+        finger.transform().SetLocalPosition(finger.transform().localPosition() + glm::vec3(0.01f, 0, 0));
+        s.Step();
+    }
+    const glm::vec3 lastPut = finger.transform().position();
+    ASSERT_NEAR(lastPut.x, 0.2f, 1e-5f);
+    boneBody.isKinematic = false;
+    s.Step(30);
+    EXPECT_LT(bone.transform().position().y, 2.5f) << "the bone fell";
+    EXPECT_EQ(finger.transform().position(), lastPut);
+}
+
 TEST(Rigidbody, DynamicBodiesDriveTheirTransformAndJumpWhereGameCodePutsThem) {
     Scene s;
     s.Floor();
