@@ -267,7 +267,13 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity, SyncFor purpose) {
         Detach(*rec);
         Build(*rec, key);
     }
+    // A query cannot meet a body without shapes (it pairs with nothing): between steps such a body
+    // waits for the step's sync, whatever changed on it. The bones of an animated rig are dozens.
+    const auto unseenByQueries = [forStep](const BodyRec& b) {
+        return !forStep && b.body && !b.shapeDirty && b.children.empty();
+    };
     for (auto& b : bodies) {
+        if (unseenByQueries(*b)) continue;
         if (b->shapeDirty || !b->body) {
             if (!FinitePose(PoseOf(b->rigidbody->transform()))) continue;
             RebuildBody(*b);
@@ -299,7 +305,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity, SyncFor purpose) {
     // in the step (WriteBack): the animated bones of a rig, dozens, are not looked at otherwise.
     const bool anyDynamic = forStep && AnySimulated();
     for (auto& b : bodies) {
-        if (!b->body) continue;
+        if (!b->body || unseenByQueries(*b)) continue;
         const Transform& t = b->rigidbody->transform();
         // `written` false: Bullet does not have the pose, which only an inert body may lack.
         const bool inert = b->rigidbody->isKinematic && b->children.empty() && b->joints == 0;
