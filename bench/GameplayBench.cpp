@@ -17,7 +17,8 @@
 // The dunk frames report `in`, the share of timed frames that were of that state, and their mean
 // `timeScale` (the dunk moment puts it back to 1).
 // Each frame benchmark also weighs its frames against Bullet stepping the same bodies alone
-// (FrameTimer: `bulletMs`, `overBullet`).
+// (FrameTimer: `bulletMs`, `overBullet`), and against that and Bullet's answers to the frame's
+// queries together (`queryMs`, `overBulletWork`).
 //   BM_LevelBuild         the rebuild at each reset (the old level destroyed, the template copied,
 //                         its landmarks found) and the frame that starts its components
 //   BM_BootToPlayable     a boot from nothing to the first frame a tap would start level 1 in:

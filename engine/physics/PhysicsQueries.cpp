@@ -1,5 +1,6 @@
 // Queries against the physics world between steps: ray casts and the character controller's sweeps.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -45,6 +46,23 @@ bool Contains(const ShapeKey& k, const btTransform& pose, const btVector3& p) {
     }
     return false;
 }
+
+// Adds the time of one Bullet call to `sum`, when timing is on.
+class QueryClock {
+public:
+    QueryClock(bool on, double& sum) : sum(on ? &sum : nullptr) {
+        if (on) started = std::chrono::steady_clock::now();
+    }
+    ~QueryClock() {
+        if (sum) *sum += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    QueryClock(const QueryClock&) = delete;
+    QueryClock& operator=(const QueryClock&) = delete;
+
+private:
+    double* sum;
+    std::chrono::steady_clock::time_point started;
+};
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld::Impl& impl_, const btVector3& from_, int layerMask_)
@@ -160,7 +178,10 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     RayCallback cb(*impl, from, layerMask);
-    impl->world->rayTest(from, to, cb);
+    {
+        const QueryClock clock(queryTiming, queryTime);
+        impl->world->rayTest(from, to, cb);
+    }
     if (!cb.hit) return false;
     hit.collider = cb.hit->collider;
     hit.distance = cb.m_closestHitFraction * reach;
@@ -194,6 +215,7 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
         pose.setIdentity();
         pose.setOrigin(ToBt(p));
         self.setWorldTransform(pose);
+        const QueryClock clock(queryTiming, queryTime);
         world.updateSingleAabb(&self);
     };
 
@@ -201,7 +223,10 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
     for (int i = 0; i < 4; ++i) {
         place(pos);
         PenetrationCallback overlap(cc, &self);
-        world.contactTest(&self, overlap);
+        {
+            const QueryClock clock(queryTiming, queryTime);
+            world.contactTest(&self, overlap);
+        }
         if (overlap.deepest <= 1e-4f) break;
         pos += ToGlm(overlap.push) * overlap.deepest;
     }
@@ -218,7 +243,10 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const glm::v
         a.setOrigin(ToBt(from));
         b.setOrigin(ToBt(from + dir * (len + skin)));
         SweepCallback cb(cc, a.getOrigin(), b.getOrigin());
-        world.convexSweepTest(&shape, a, b, cb, 0.0f);
+        {
+            const QueryClock clock(queryTiming, queryTime);
+            world.convexSweepTest(&shape, a, b, cb, 0.0f);
+        }
         if (!cb.hasHit()) return false;
         const float hitDistance = cb.m_closestHitFraction * (len + skin);
         if (hitDistance - skin >= len) return false;

@@ -87,6 +87,10 @@ public:
     std::shared_ptr<const SavedBodies> SaveBodies() const;
     void RestoreBodies(const SavedBodies& saved);
     void StepBulletAlone(float step);
+    // Time Bullet spends answering queries (rays, and a character's overlap tests, sweeps and
+    // placing), summed while timing is on. Off by default: play reads no clock for it.
+    void TimeQueries(bool on) { queryTiming = on; }
+    double querySeconds() const { return queryTime; }
 
     struct Impl;
 
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<Impl> impl;
     glm::vec3 gravityVector{0.0f, -9.81f, 0.0f};
     unsigned long long steps = 0;
+    bool queryTiming = false;
+    double queryTime = 0.0;
 };
 
 }  // namespace engine
