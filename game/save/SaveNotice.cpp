@@ -77,5 +77,7 @@ void SaveNotice::Draw(engine::UiDrawList& ui) const {
 }
 
 void SaveNotice::LateUpdate() {
-    if (auto* renderer = world().GetSystem<engine::Renderer>()) Draw(renderer->ui());
+    // Headless, nothing draws the list: building it would be work thrown away.
+    auto* renderer = world().GetSystem<engine::Renderer>();
+    if (renderer && renderer->hasGraphics()) Draw(renderer->ui());
 }
