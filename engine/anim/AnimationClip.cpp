@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
@@ -15,12 +16,17 @@ namespace {
 // dropped rather than letting one frame call a handler thousands of times.
 constexpr double kMaxLoopsPerUpdate = 64.0;
 
-// Index of the last key at or before `time`; keys are sorted and not empty.
+// Index of the first key of the pair around `time`; keys are sorted and at least two. A NaN
+// time passes every comparison of the search: keeping the pair in range lets it sample as NaN
+// instead of reading past the last key.
 template <class Key>
 std::size_t KeyBefore(const std::vector<Key>& keys, float time) {
     auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    return it == keys.begin() ? 0 : static_cast<std::size_t>(it - keys.begin()) - 1;
+    const std::size_t after = static_cast<std::size_t>(it - keys.begin());
+    return std::min(after == 0 ? 0 : after - 1, keys.size() - 2);
 }
+
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 template <class Key>
 float Fraction(const Key& a, const Key& b, float time) {
@@ -32,15 +38,33 @@ float Fraction(const Key& a, const Key& b, float time) {
 
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time) {
     if (keys.empty()) return Math::Identity;
-    if (time <= keys.front().time) return keys.front().value;
+    if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     const std::size_t i = KeyBefore(keys, time);
     return Math::Slerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
 }
 
+void BoneCurve::PrepareSpans() {
+    spans.clear();
+    for (std::size_t i = 1; i < rotation.size(); ++i)
+        spans.push_back(MakeSlerpSpan(rotation[i - 1].value, rotation[i].value));
+}
+
+glm::quat SampleRotation(const BoneCurve& curve, float time) {
+    const std::vector<RotationKey>& keys = curve.rotation;
+    if (keys.size() < 2 || curve.spans.size() + 1 != keys.size()) return SampleRotation(keys, time);
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    const std::size_t i = KeyBefore(keys, time);
+    const SlerpSpan& span = curve.spans[i];
+    // Keys changed after the spans were made are sampled as they are now.
+    if (!SameBits(span.from, keys[i].value) || !SameBits(span.to, keys[i + 1].value)) return SampleRotation(keys, time);
+    return SlerpAcross(span, Fraction(keys[i], keys[i + 1], time));
+}
+
 glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time) {
     if (keys.empty()) return glm::vec3(0.0f);
-    if (time <= keys.front().time) return keys.front().value;
+    if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     const std::size_t i = KeyBefore(keys, time);
     return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));

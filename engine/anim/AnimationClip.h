@@ -25,6 +25,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/anim/PoseMath.h"
 #include "engine/math/AnimationCurve.h"
 
 namespace engine {
@@ -45,6 +46,12 @@ struct BoneCurve {
     int bone = -1;                      // index into AnimatorController::bones
     std::vector<RotationKey> rotation;  // sorted by time; empty: the clip leaves the rotation alone
     std::vector<PositionKey> position;  // sorted by time; empty: the clip leaves the position alone
+    // One per pair of neighbouring rotation keys, worked out once when the clip is read
+    // (PrepareSpans), so that a frame's sample costs no arccosine. A curve without them (or with
+    // keys changed since) samples without them, to the same result.
+    std::vector<SlerpSpan> spans;
+
+    void PrepareSpans();
 };
 
 // What a property track holds, and so which setter a property must have to take it: a float
@@ -106,6 +113,8 @@ struct AnimationClip {
 };
 
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time);
+// The same for a curve's rotation keys, through its spans when they are prepared.
+glm::quat SampleRotation(const BoneCurve& curve, float time);
 glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time);
 
 }  // namespace engine

@@ -255,6 +255,7 @@ AnimationClip AnimationFileReader::ReadClip(std::string name, const Json& c, con
             if (auto r = b.value().find("rotation"); r != b.value().end()) {
                 curve.rotation = ReadBoneKeys<RotationKey>(*this, *r, Child(at, "rotation"), clip.length, "euler",
                                                            [](glm::vec3 e) { return Math::Euler(e); });
+                curve.PrepareSpans();
             }
             if (auto p = b.value().find("position"); p != b.value().end()) {
                 curve.position = ReadBoneKeys<PositionKey>(*this, *p, Child(at, "position"), clip.length, "value",

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/PoseMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
@@ -14,16 +15,21 @@ namespace {
 
 // Adds a clip's pose at `localTime` into the layer samples with cover `share`, blending with what a
 // clip added before it (the fading-out state is added first, the fading-in one over it). A state
-// fading in covers the bones it keys only by its fade fraction.
+// fading in covers the bones it keys only by its fade fraction. Each bone keyed is listed once in
+// `keyed`, for the layer's blend to visit only those.
 template <class Scratch>
 void AddClip(const AnimationClip& clip, float localTime, float share, Scratch& s) {
     for (const BoneCurve& curve : clip.curves) {
         const auto b = static_cast<std::size_t>(curve.bone);
+        if (!s.isKeyed[b]) {
+            s.isKeyed[b] = 1;
+            s.keyed.push_back(b);
+        }
         if (!curve.rotation.empty()) {
-            const glm::quat q = SampleRotation(curve.rotation, localTime);
+            const glm::quat q = SampleRotation(curve, localTime);
             const float before = s.rotationCover[b];
             const float total = before + share;
-            s.sampleRotation[b] = before <= 0.0f ? q : Math::Slerp(s.sampleRotation[b], q, share / total);
+            s.sampleRotation[b] = before <= 0.0f ? q : BlendRotation(s.sampleRotation[b], q, share / total);
             s.rotationCover[b] = total;
         }
         if (!curve.position.empty()) {
@@ -56,8 +62,8 @@ void AddTracks(const AnimationClip& clip, float localTime, float share, Scratch&
     }
 }
 
-// Calls `add(clip, localTime, share)` for the layer's states that play a clip: the fading-out
-// state first with the share the fade has left it, then the fading-in one with the fade fraction.
+// Calls `add(clip, elapsed, share)` for the layer's states that play a clip: the fading-out state
+// first with the share the fade has left it, then the fading-in one with the fade fraction.
 template <class Layer, class Add>
 void ForLayerClips(const AnimatorController& controller, const AnimatorLayer& data, const Layer& layer,
                    const Add& add) {
@@ -65,7 +71,7 @@ void ForLayerClips(const AnimatorController& controller, const AnimatorLayer& da
         const int clip = data.states[static_cast<std::size_t>(playback.state)].clip;
         if (clip < 0 || share <= 0.0f) return;
         const AnimationClip& c = controller.clips[static_cast<std::size_t>(clip)];
-        add(c, c.LocalTime(playback.time), share);
+        add(c, playback.time, share);
     };
     float fade = 1.0f;
     if (layer.previous.state >= 0) {
@@ -325,7 +331,19 @@ void Animator::ForgetObject(const GameObject& object) {
 
 void Animator::WritePose() {
     const std::size_t count = bones.size();
+    if (count == 0) return;
     PoseScratch& s = scratch;
+    // The layer samples are left cleared after each layer, bone by bone, so a layer touches only
+    // the bones its clips key.
+    if (s.rotationCover.size() != count || s.blends.size() != count * layers.size()) {
+        s.sampleRotation.assign(count, Math::Identity);
+        s.samplePosition.assign(count, glm::vec3(0.0f));
+        s.rotationCover.assign(count, 0.0f);
+        s.positionCover.assign(count, 0.0f);
+        s.isKeyed.assign(count, 0);
+        s.keyed.reserve(count);
+        s.blends.assign(count * layers.size(), {});
+    }
     s.rotation.resize(count);
     s.offset.assign(count, glm::vec3(0.0f));
     for (std::size_t b = 0; b < count; ++b) s.rotation[b] = bones[b].bindRotation;
@@ -335,19 +353,24 @@ void Animator::WritePose() {
     for (std::size_t l = 0; l < layers.size(); ++l) {
         const LayerRuntime& layer = layers[l];
         if (layer.weight <= 0.0f) continue;
-        s.sampleRotation.assign(count, Math::Identity);
-        s.samplePosition.assign(count, glm::vec3(0.0f));
-        s.rotationCover.assign(count, 0.0f);
-        s.positionCover.assign(count, 0.0f);
+        s.keyed.clear();
         ForLayerClips(*controllerData, controllerData->layers[l], layer,
-                      [&](const AnimationClip& c, float localTime, float share) { AddClip(c, localTime, share, s); });
+                      [&](const AnimationClip& c, double elapsed, float share) {
+                          if (!c.curves.empty()) AddClip(c, c.LocalTime(elapsed), share, s);
+                      });
         const std::vector<char>& mask = masks[l];
-        for (std::size_t b = 0; b < count; ++b) {
-            if (!mask[b]) continue;
-            const float r = layer.weight * std::min(1.0f, s.rotationCover[b]);
-            if (r > 0.0f) rotation[b] = Math::Slerp(rotation[b], s.sampleRotation[b], r);
-            const float p = layer.weight * std::min(1.0f, s.positionCover[b]);
-            if (p > 0.0f) offset[b] = Math::LerpUnclamped(offset[b], s.samplePosition[b], p);
+        RotationBlendMemo* blends = &s.blends[l * count];
+        // A bone the layer's clips do not key has no cover, so the layer leaves it as it is.
+        for (const std::size_t b : s.keyed) {
+            if (mask[b]) {
+                const float r = layer.weight * std::min(1.0f, s.rotationCover[b]);
+                if (r > 0.0f) rotation[b] = blends[b].Blend(rotation[b], s.sampleRotation[b], r);
+                const float p = layer.weight * std::min(1.0f, s.positionCover[b]);
+                if (p > 0.0f) offset[b] = Math::LerpUnclamped(offset[b], s.samplePosition[b], p);
+            }
+            s.rotationCover[b] = 0.0f;
+            s.positionCover[b] = 0.0f;
+            s.isKeyed[b] = 0;
         }
     }
     for (std::size_t b = 0; b < count; ++b) {
@@ -369,7 +392,9 @@ void Animator::WriteProperties() {
         s.sampleValue.assign(count, glm::vec4(0.0f));
         s.valueCover.assign(count, 0.0f);
         ForLayerClips(*controllerData, controllerData->layers[l], layer,
-                      [&](const AnimationClip& c, float localTime, float share) { AddTracks(c, localTime, share, s); });
+                      [&](const AnimationClip& c, double elapsed, float share) {
+                          if (!c.tracks.empty()) AddTracks(c, c.LocalTime(elapsed), share, s);
+                      });
         for (std::size_t b = 0; b < count; ++b) {
             if (s.valueCover[b] <= 0.0f) continue;
             const float w = layer.weight * std::min(1.0f, s.valueCover[b]);

@@ -37,6 +37,7 @@
 
 #include "engine/anim/AnimationEventSender.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/PoseMath.h"
 #include "engine/anim/PropertyRegistry.h"
 #include "engine/core/Component.h"
 
@@ -146,11 +147,14 @@ private:
     bool bound = false;
     // Working arrays of the posing, kept between updates so a character's every-frame pose
     // allocates nothing: the pose so far, and one layer's samples with how much of each bone the
-    // layer covers.
+    // layer covers and which bones it keys; and each layer's last blend of each bone.
     struct PoseScratch {
         std::vector<glm::quat> rotation, sampleRotation;
         std::vector<glm::vec3> offset, samplePosition;
         std::vector<float> rotationCover, positionCover;
+        std::vector<std::size_t> keyed;
+        std::vector<char> isKeyed;
+        std::vector<RotationBlendMemo> blends;  // by layer, then bone
         std::vector<glm::vec4> value, sampleValue;
         std::vector<float> valueCover;
         std::vector<char> valueWritten;

@@ -261,6 +261,33 @@ TEST(AnimatorLayers, WeightsBlendPosesAndMasksLimitThem) {
     EXPECT_NEAR(s.ArmAngleX(), 0.0f, 1e-2f);
 }
 
+// What a layer's clips keyed must not linger into the next layer or the next update: a bone its
+// mask keeps out, or one a new state no longer keys, starts from nothing.
+TEST(AnimatorLayers, ALayersSamplesDoNotReachTheNextLayerOrUpdate) {
+    const char* json = R"({
+      "clips": {
+        "Both": {"length": 1, "loop": true, "bones": {"Arm": {"rotation": [{"t": 0, "euler": [60, 0, 0]}]},
+                                                      "Leg": {"rotation": [{"t": 0, "euler": [60, 0, 0]}]}}},
+        "ArmAt30": {"length": 1, "loop": true, "bones": {"Arm": {"rotation": [{"t": 0, "euler": [30, 0, 0]}]}}},
+        "LegOnly": {"length": 1, "loop": true, "bones": {"Leg": {"rotation": [{"t": 0, "euler": [20, 0, 0]}]}}}
+      },
+      "layers": [
+        {"name": "Base", "states": [{"name": "Both", "clip": "Both"}, {"name": "LegOnly", "clip": "LegOnly"}]},
+        {"name": "LegMask", "mask": ["Leg"], "states": [{"name": "Both", "clip": "Both"}]},
+        {"name": "Top", "weight": 0, "states": [{"name": "ArmAt30", "clip": "ArmAt30"}]}
+      ]})";
+    Scene s(json);
+    s.animator->SetLayerWeight(2, 1.0f);
+    s.world.Tick(kFrame);
+    EXPECT_NEAR(s.ArmAngleX(), 30.0f, 1e-2f) << "the masked layer's arm sample must not blend into the top layer's";
+    s.animator->SetLayerWeight(2, 0.0f);
+    s.animator->Play("LegOnly", 0);
+    s.animator->SetLayerWeight(1, 0.0f);
+    s.world.Tick(kFrame);
+    EXPECT_NEAR(s.ArmAngleX(), 0.0f, 1e-2f) << "a bone no layer keys any more is back in its bind pose";
+    EXPECT_NEAR(Math::EulerAngles(s.leg.transform().localRotation()).x, 20.0f, 1e-2f);
+}
+
 TEST(AnimatorLayers, CrossFadeBlendsOverItsDuration) {
     Scene s(R"({
       "clips": {
