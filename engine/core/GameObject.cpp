@@ -14,7 +14,7 @@ void GameObject::RefreshActiveInTree() {
     const bool now = active && (!parent || parent->gameObject().activeInTree);
     if (now == activeInTree) return;  // the subtree below already agrees with it
     activeInTree = now;
-    owningWorld->StructureChanged();
+    owningWorld->StructureChanged(transformData);
     if (now) owningWorld->MayStart();
     for (Transform* child : transformData.children()) child->gameObject().RefreshActiveInTree();
 }

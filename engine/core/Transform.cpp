@@ -26,9 +26,11 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
-    std::erase(parentTransform->childList, this);
+    Transform& former = *parentTransform;
+    std::erase(former.childList, this);
     parentTransform = nullptr;
-    owner->world().StructureChanged();
+    owner->world().StructureChanged(former);
+    owner->world().StructureChanged(*this);
     Invalidate();
     owner->RefreshActiveInTree();
 }
@@ -42,10 +44,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const bool wasActive = owner->activeInHierarchy();
     // Unlinked by hand: DetachFromParent would mark the subtree and work out its activity for the
     // moment between the two parents, which the lines below do again for the new one.
-    if (parentTransform) std::erase(parentTransform->childList, this);
+    if (parentTransform) {
+        std::erase(parentTransform->childList, this);
+        owner->world().StructureChanged(*parentTransform);
+    }
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
-    owner->world().StructureChanged();
+    owner->world().StructureChanged(*this);
     Invalidate();
     owner->RefreshActiveInTree();
     if (worldPositionStays) {

@@ -71,6 +71,13 @@ public:
     // compares this with the count it saw then.
     std::uint32_t poseVersion() const { return version; }
 
+    // The world's structureChanges() count at the last change of structure in this object's
+    // subtree, itself included: a component added or destroyed, an object destroyed, switched on
+    // or off, given or taken a child. Whoever keeps something worked out from a subtree (a
+    // canvas's layout) compares this with the count it saw then, and is not troubled by changes
+    // elsewhere in the world.
+    std::uint64_t treeChangedAt() const { return treeStamp; }
+
     glm::vec3 position() const { return Cached().position; }
     void SetPosition(const glm::vec3& world);
     glm::quat rotation() const { return Cached().rotation; }
@@ -139,6 +146,7 @@ private:
     mutable WorldValues cache;
     mutable glm::mat4 inverse{1.0f};
     std::uint32_t version = 0;
+    std::uint64_t treeStamp = 0;
     mutable bool worldDirty = true;
     mutable bool inverseDirty = true;
 };

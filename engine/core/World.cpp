@@ -76,7 +76,7 @@ Component& World::Register(GameObject& object, std::unique_ptr<Component> compon
     if (c.walkedHooks & Component::kLateUpdateHook) lateUpdaters.push_back(&c);
     object.componentList.push_back(std::move(component));
     object.ForgetLookups();
-    StructureChanged();
+    StructureChanged(object.transform());
     pendingStart.push_back(&c);
     MayStart();
     if (buildDepth > 0) {
@@ -179,6 +179,11 @@ void World::DestroyImmediate(GameObject& object) {
     Purge();
 }
 
+void World::StructureChanged(Transform& at) {
+    ++structureVersion;
+    for (Transform* t = &at; t; t = t->parent()) t->treeStamp = structureVersion;
+}
+
 void World::DontDestroyOnLoad(GameObject& object) {
     if (object.transform().parent()) object.transform().SetParent(nullptr, true);
     object.keepOnLoad = true;
@@ -187,7 +192,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::DestroyNow(GameObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
-    StructureChanged();
+    StructureChanged(object.transform());
     handleTable->Release(object.handleSlot);
     // The children as they are now (each leaves the list as it goes), on a stack kept for its
     // capacity, read by index since a nested call may move the storage.
@@ -209,7 +214,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken) RunHook(c, "OnDestroy", [&] { c.OnDestroy(); });
     c.destroyed = true;
     c.owner->ForgetLookups();
-    StructureChanged();
+    StructureChanged(c.owner->transform());
     handleTable->Release(c.handleSlot);
     // Its event handlers end with it, even in the middle of a raise.
     c.subscriptions.clear();

@@ -151,7 +151,8 @@ private:
     void ProcessSceneLoads();
     void RunStarts();
     void BeginBuild() { ++buildDepth; }
-    void StructureChanged() { ++structureVersion; }
+    // A change of structure at `at`: counted, and stamped on `at` and every object above it.
+    void StructureChanged(Transform& at);
     // Something may have made a component ready to start (added, awoken, enabled, its object made
     // active): the next RunStarts looks at those waiting.
     void MayStart() { startsMayRun = true; }

@@ -45,8 +45,9 @@ void Canvas::Layout() {
     t.SetPosition(glm::vec3(half, t.position().z));
     t.SetLocalScale(glm::vec3(scale, scale, 1.0f));
     // A widget added, destroyed or moved elsewhere in the tree, or one switched on or off, leaves
-    // no mark of its own: the world counts those changes, and any of them lays everything out.
-    const std::uint64_t structure = world().structureChanges();
+    // no mark of its own: the world stamps those changes on the objects above them, and one
+    // below this canvas lays all of it out. Changes elsewhere (a coin picked up) leave it be.
+    const std::uint64_t structure = t.treeChangedAt();
     const bool all = structure != laidStructure || canvasSize != laidSize;
     if (!all && !belowDirty) return;
     laidStructure = structure;

@@ -88,8 +88,8 @@ private:
 
     UiBatcher batcher;  // kept between frames for its buffers
     bool belowDirty = true;
-    // What the last layout was made for: the world's tree (its count of structure changes) and
-    // the canvas's size in canvas units.
+    // What the last layout was made for: the canvas's subtree (the world's count of structure
+    // changes at the last change in it) and the canvas's size in canvas units.
     std::uint64_t laidStructure = 0;
     glm::vec2 laidSize{-1.0f};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,3 +169,66 @@ TEST(TransformTest, ActiveInHierarchyIsKeptThroughFlagsAndParentsChanging) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Marker : engine::Component {};
+
+// Two trees: a root with a branch and a leaf under it, a second branch beside it, and a root apart.
+struct StampedTrees {
+    engine::World world;
+    engine::GameObject& root = world.CreateGameObject("root");
+    engine::GameObject& branch = world.CreateGameObject("branch", &root.transform());
+    engine::GameObject& leaf = world.CreateGameObject("leaf", &branch.transform());
+    engine::GameObject& other = world.CreateGameObject("other", &root.transform());
+    engine::GameObject& apart = world.CreateGameObject("apart");
+    StampedTrees() {
+        leaf.AddComponent<Marker>();
+        world.Tick(0.02f);  // started: what a later frame does to the trees is the change alone
+    }
+};
+
+struct StructureChange {
+    const char* name;
+    std::function<void(StampedTrees&)> change;
+    std::vector<std::string> stamped;  // the objects whose subtree is told of it
+    bool leafGone = false;             // the change destroys the leaf
+};
+
+}  // namespace
+
+TEST(TransformTest, AChangeOfStructureIsStampedOnTheObjectsAboveItAndNoOthers) {
+    const StructureChange cases[] = {
+        {"a component added", [](StampedTrees& t) { t.branch.AddComponent<Marker>(); }, {"branch", "root"}},
+        {"a component destroyed at the frame's end",
+         [](StampedTrees& t) {
+             t.world.Destroy(*t.leaf.GetComponent<Marker>());
+             t.world.Tick(0.02f);
+         },
+         {"leaf", "branch", "root"}},
+        {"an object switched off", [](StampedTrees& t) { t.branch.SetActive(false); }, {"leaf", "branch", "root"}},
+        {"an object destroyed", [](StampedTrees& t) { t.world.DestroyImmediate(t.leaf); }, {"branch", "root"}, true},
+        {"an object moved to another tree",
+         [](StampedTrees& t) { t.leaf.transform().SetParent(&t.apart.transform()); },
+         {"leaf", "branch", "root", "apart"}},
+        {"an object moved within its tree",
+         [](StampedTrees& t) { t.leaf.transform().SetParent(&t.other.transform()); },
+         {"leaf", "branch", "other", "root"}},
+    };
+    for (const StructureChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        StampedTrees t;
+        std::vector<engine::GameObject*> all{&t.root, &t.branch, &t.leaf, &t.other, &t.apart};
+        std::vector<std::uint64_t> before;
+        for (const engine::GameObject* o : all) before.push_back(o->transform().treeChangedAt());
+        const std::uint64_t count = t.world.structureChanges();
+        c.change(t);
+        ASSERT_GT(t.world.structureChanges(), count);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (c.leafGone && all[i] == &t.leaf) continue;
+            const bool told = all[i]->transform().treeChangedAt() != before[i];
+            const bool expected = std::find(c.stamped.begin(), c.stamped.end(), all[i]->name) != c.stamped.end();
+            EXPECT_EQ(told, expected) << all[i]->name;
+        }
+    }
+}
