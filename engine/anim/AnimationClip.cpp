@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
@@ -16,32 +15,14 @@ namespace {
 // dropped rather than letting one frame call a handler thousands of times.
 constexpr double kMaxLoopsPerUpdate = 64.0;
 
-// Index of the first key of the pair around `time`; keys are sorted and at least two. A NaN
-// time passes every comparison of the search: keeping the pair in range lets it sample as NaN
-// instead of reading past the last key.
-template <class Key>
-std::size_t KeyBefore(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    const std::size_t after = static_cast<std::size_t>(it - keys.begin());
-    return std::min(after == 0 ? 0 : after - 1, keys.size() - 2);
-}
-
-bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-template <class Key>
-float Fraction(const Key& a, const Key& b, float time) {
-    const float span = b.time - a.time;
-    return span > 0.0f ? Math::Clamp01((time - a.time) / span) : 1.0f;
-}
-
 }  // namespace
 
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time) {
     if (keys.empty()) return Math::Identity;
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const std::size_t i = KeyBefore(keys, time);
-    return Math::Slerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
+    const std::size_t i = sampling::KeyBefore(keys, time);
+    return Math::Slerp(keys[i].value, keys[i + 1].value, sampling::Fraction(keys[i], keys[i + 1], time));
 }
 
 void BoneCurve::PrepareSpans() {
@@ -50,24 +31,12 @@ void BoneCurve::PrepareSpans() {
         spans.push_back(MakeSlerpSpan(rotation[i - 1].value, rotation[i].value));
 }
 
-glm::quat SampleRotation(const BoneCurve& curve, float time) {
-    const std::vector<RotationKey>& keys = curve.rotation;
-    if (keys.size() < 2 || curve.spans.size() + 1 != keys.size()) return SampleRotation(keys, time);
-    if (time <= keys.front().time) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    const std::size_t i = KeyBefore(keys, time);
-    const SlerpSpan& span = curve.spans[i];
-    // Keys changed after the spans were made are sampled as they are now.
-    if (!SameBits(span.from, keys[i].value) || !SameBits(span.to, keys[i + 1].value)) return SampleRotation(keys, time);
-    return SlerpAcross(span, Fraction(keys[i], keys[i + 1], time));
-}
-
 glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time) {
     if (keys.empty()) return glm::vec3(0.0f);
     if (keys.size() == 1 || time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const std::size_t i = KeyBefore(keys, time);
-    return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], time));
+    const std::size_t i = sampling::KeyBefore(keys, time);
+    return Math::LerpUnclamped(keys[i].value, keys[i + 1].value, sampling::Fraction(keys[i], keys[i + 1], time));
 }
 
 int ChannelCount(PropertyKind kind) {

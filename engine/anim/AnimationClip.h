@@ -15,6 +15,7 @@
 //
 // Every key list holds its first value before its first key and its last value after its last key.
 // A clip that does not loop holds its last frame once its playhead passes the end.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -113,8 +114,43 @@ struct AnimationClip {
 };
 
 glm::quat SampleRotation(const std::vector<RotationKey>& keys, float time);
-// The same for a curve's rotation keys, through its spans when they are prepared.
-glm::quat SampleRotation(const BoneCurve& curve, float time);
+
+namespace sampling {
+
+// Index of the first key of the pair around `time`; keys are sorted and at least two. A NaN
+// time passes every comparison of the search: keeping the pair in range lets it sample as NaN
+// instead of reading past the last key.
+template <class Key>
+std::size_t KeyBefore(const std::vector<Key>& keys, float time) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+    const std::size_t after = static_cast<std::size_t>(it - keys.begin());
+    return std::min(after == 0 ? 0 : after - 1, keys.size() - 2);
+}
+
+// How far `time` is from key a to key b, 0..1.
+template <class Key>
+float Fraction(const Key& a, const Key& b, float time) {
+    const float span = b.time - a.time;
+    return span > 0.0f ? Math::Clamp01((time - a.time) / span) : 1.0f;
+}
+
+}  // namespace sampling
+
+// SampleRotation of a curve's rotation keys, through its spans when they are prepared. Inline,
+// as it runs for every keyed bone of every layer of every rig each frame.
+inline glm::quat SampleRotation(const BoneCurve& curve, float time) {
+    const std::vector<RotationKey>& rotation = curve.rotation;
+    if (rotation.size() < 2 || curve.spans.size() + 1 != rotation.size()) return SampleRotation(rotation, time);
+    if (time <= rotation.front().time) return rotation.front().value;
+    if (time >= rotation.back().time) return rotation.back().value;
+    const std::size_t i = sampling::KeyBefore(rotation, time);
+    const SlerpSpan& span = curve.spans[i];
+    // Keys changed after the spans were made are sampled as they are now.
+    if (!pose::SameBits(span.from, rotation[i].value) || !pose::SameBits(span.to, rotation[i + 1].value)) {
+        return SampleRotation(rotation, time);
+    }
+    return SlerpAcross(span, sampling::Fraction(rotation[i], rotation[i + 1], time));
+}
 glm::vec3 SamplePosition(const std::vector<PositionKey>& keys, float time);
 
 }  // namespace engine
