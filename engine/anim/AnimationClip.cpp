@@ -1,7 +1,9 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/AnimationFileReader.h"
 #include "engine/math/Math.h"
@@ -59,10 +61,30 @@ const char* KindName(PropertyKind kind) {
     return "?";
 }
 
+namespace {
+
+// A channel keyed +0 throughout with flat slopes (the still axes of a spin) evaluates to +0 anywhere
+// from its first key to its last: at a key it gives the key's +0, and between two keys each term
+// of the Hermite sum is a signed zero, the far key's value times its weight (which is not negative)
+// a +0, and a sum of zeros that holds a +0 is +0. So the sum is not worked out there. A -0 key, a
+// slope or a time outside the keys (where the curve's wrap modes apply) goes to Evaluate.
+bool FlatZeroAt(const AnimationCurve& curve, float time) {
+    const std::vector<Keyframe>& keys = curve.Keys();
+    if (keys.empty() || !(time >= keys.front().time && time <= keys.back().time)) return false;
+    for (const Keyframe& k : keys) {
+        if (std::bit_cast<std::uint32_t>(k.value) != 0u || k.inTangent != 0.0f || k.outTangent != 0.0f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 glm::vec4 PropertyTrack::Sample(float time) const {
     glm::vec4 out(0.0f);
     const std::size_t n = std::min<std::size_t>(channels.size(), 4);
-    for (std::size_t c = 0; c < n; ++c) out[static_cast<glm::length_t>(c)] = channels[c].Evaluate(time);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (!FlatZeroAt(channels[c], time)) out[static_cast<glm::length_t>(c)] = channels[c].Evaluate(time);
+    }
     if (kind == PropertyKind::Bool) out.x = out.x > 0.5f ? 1.0f : 0.0f;
     return out;
 }

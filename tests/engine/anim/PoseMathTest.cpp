@@ -1,5 +1,6 @@
-// The posing's shortcuts of Math::Slerp and its sampling of rotation keys through prepared spans:
-// each must give the very bits of the plain computation, or replays and saved poses would drift.
+// The posing's shortcuts of Math::Slerp, its sampling of rotation keys through prepared spans and
+// of flat property channels without their curves: each must give the very bits of the plain
+// computation, or replays and saved poses would drift.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/PoseMath.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Math.h"
 
 using namespace engine;
@@ -123,5 +125,33 @@ TEST(PoseMath, TheBlendMemoAnswersOnlyForTheSameBits) {
     RotationBlendMemo memo;
     for (const Call& c : calls) {
         EXPECT_TRUE(Matches(memo.Blend(c.from, c.to, c.t), BlendRotation(c.from, c.to, c.t))) << "t " << c.t;
+    }
+}
+
+TEST(PoseMath, FlatZeroChannelsSampleAsTheirCurvesEvaluate) {
+    // Each channel against its own Evaluate, at its keys, between them, outside them and at NaN.
+    const std::vector<std::vector<Keyframe>> channels = {
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f, 0.0f}},                                // a still axis of a spin
+        {{0.0f, 0.0f, -0.0f, -0.0f}, {0.7f, 0.0f, -0.0f, 0.0f}, {1.3f, 0.0f, 0.0f, -0.0f}},  // signed flat slopes
+        {{0.4f, 0.0f, 0.0f, 0.0f}},                                                          // one key
+        {{0.0f, -0.0f, 0.0f, 0.0f}, {1.0f, -0.0f, 0.0f, 0.0f}},                              // -0 is not +0
+        {{0.0f, 0.0f, 0.0f, 1e-30f}, {1.0f, 0.0f, 0.0f, 0.0f}},                              // a slope, however small
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.5f, 2.0f, 0.0f, 0.0f}},      // flat, then not
+    };
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        for (const auto wrap : {AnimationCurve::WrapMode::Clamp, AnimationCurve::WrapMode::Loop}) {
+            PropertyTrack track;
+            AnimationCurve curve(channels[i]);
+            curve.preWrapMode = curve.postWrapMode = wrap;
+            track.channels = {curve};
+            std::vector<float> times = {-0.5f, 2.5f, 1e-7f, kNaN};
+            for (const Keyframe& k : channels[i]) times.push_back(k.time);
+            for (int step = 0; step <= 997; ++step) times.push_back(2.0f * static_cast<float>(step) / 997.0f);
+            for (float t : times) {
+                const float sampled = track.Sample(t).x, evaluated = curve.Evaluate(t);
+                EXPECT_EQ(std::memcmp(&sampled, &evaluated, sizeof sampled), 0)
+                    << "channel " << i << " at " << t << ": " << sampled << " against " << evaluated;
+            }
+        }
     }
 }
