@@ -228,7 +228,7 @@ bool PhysicsWorld::Impl::AnySimulated() const {
 void PhysicsWorld::Impl::WriteBack() {
     // Parents first, so that each object's world pose is final before its children's are set:
     // a simulated bone moves the bones below it, which then take their own pose.
-    if (!AnySimulated()) return;
+    if (!simulatedInStep) return;
     std::vector<BodyRec*>& order = writeOrder;
     order.clear();
     for (auto& b : bodies) {

@@ -303,7 +303,8 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity, SyncFor purpose) {
     }
     // An inert body's pose is read only to hold it in place when a simulated body above it moves
     // in the step (WriteBack): the animated bones of a rig, dozens, are not looked at otherwise.
-    const bool anyDynamic = forStep && AnySimulated();
+    if (forStep) simulatedInStep = AnySimulated();
+    const bool anyDynamic = forStep && simulatedInStep;
     for (auto& b : bodies) {
         if (!b->body || unseenByQueries(*b)) continue;
         const Transform& t = b->rigidbody->transform();
@@ -321,7 +322,7 @@ void PhysicsWorld::Impl::Sync(const glm::vec3& gravity, SyncFor purpose) {
         b->syncedRotation = r;
         b->synced = true;
         b->syncedVersion = t.poseVersion();
-        if (inert && !anyDynamic) {
+        if (inert) {
             b->written = false;
             continue;
         }

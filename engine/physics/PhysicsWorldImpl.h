@@ -256,7 +256,8 @@ struct PhysicsWorld::Impl {
     void Unlist(const btCollisionObject& o) { std::erase(staleBoxes, &o); }
     void UpdateStaleBoxes();
     void ApplyQueuedForces(float step);
-    bool AnySimulated() const;  // a built body that is not kinematic
+    bool AnySimulated() const;     // a built body that is not kinematic
+    bool simulatedInStep = false;  // AnySimulated() as the step's sync found it, for WriteBack
     void WriteBack();
     void CollectAndDispatch();
 };
