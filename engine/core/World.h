@@ -87,8 +87,8 @@ public:
     template <class T>
     const std::vector<T*>& ObjectsOfType(bool includeInactive = false) const;
     // Counts the changes that can alter what the FindObjectsOfType family answers (those above),
-    // and the moves of an object to another parent: the interface lays its canvases out again
-    // after any of them.
+    // and the moves of an object to another parent. Each is also stamped on the objects above it
+    // (Transform::treeChangedAt), for whoever cares about one subtree only.
     std::uint64_t structureChanges() const { return structureVersion; }
     std::size_t objectCount() const;
 
